@@ -37,7 +37,7 @@ inline double median(std::vector<double> v)
 struct BenchDatabase {
     QTemporaryDir dir;
     PrintingMessages messages;
-    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<DataModule> dm;
 
     bool open()
     {
@@ -47,9 +47,9 @@ struct BenchDatabase {
             std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
             return false;
         }
-        TDataModule1::Services services;
+        DataModule::Services services;
         services.messages = &messages;
-        dm = std::make_unique<TDataModule1>(folder, services);
+        dm = std::make_unique<DataModule>(folder, services);
         return dm->isConnected();
     }
 };

@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     BenchDatabase bench;
     if (!bench.open())
         return 1;
-    TDataModule1& dm = *bench.dm;
+    DataModule& dm = *bench.dm;
     PrintingMessages& messages = bench.messages;
     sqlite3* db = dm.db().handle();
     const QDate today = QDate::currentDate();
@@ -167,9 +167,9 @@ int main(int argc, char** argv)
     GridNode node{QStringLiteral("1"), QStringLiteral("0")};
     host.currentNode = [&node] { return node; };
     GridPages grids(&dm, &rules, &messages, nullptr, host);
-    for (RecordSet* q : {dm.ADOQuery6, dm.ADOQuery9})
+    for (RecordSet* q : {dm.accounts, dm.categoryChoices})
         q->open();
-    grids.ComboBox2->setCurrentIndex(5); // this year
+    grids.rangeCombo->setCurrentIndex(5); // this year
     grids.listRefresh(QStringLiteral("1"));
 
     const QByteArray yearStart = QDate(today.year(), 1, 1).toString(Qt::ISODate).toLatin1();
@@ -201,20 +201,20 @@ int main(int argc, char** argv)
              node = nodes[0];
              return measure(reps, [&](int i) {
                  if (i % 2 == 0)
-                     grids.ComboBox2Change(i % 4 == 0 ? 6 : 5);
+                     grids.rangeChosen(i % 4 == 0 ? 6 : 5);
                  else
-                     grids.ComboBox1Change(i % 4 == 1 ? 1 : 0);
+                     grids.includedChosen(i % 4 == 1 ? 1 : 0);
              });
          },
          [&] { return measure(reps, [&](int) { rawView(db, "(UserID = ?)", {}, {}); }); }},
         {"grid_post",
          [&] {
-             grids.ComboBox2->setCurrentIndex(5);
+             grids.rangeCombo->setCurrentIndex(5);
              node = nodes[1];
              grids.listRefresh(QStringLiteral("1"));
-             RecordSet* rs = dm.ADOTable1;
+             RecordSet* rs = dm.entries;
              return measure(reps, [&](int) {
-                 grids.ActInsertExecute();
+                 grids.insertRecord();
                  rs->setValue(QStringLiteral("TypeID2"), QStringLiteral("201"));
                  rs->setValue(QStringLiteral("OutAmount"), QVariant::fromValue(Money::fromRaw(123400)));
                  grids.postPending(QStringLiteral("1"));

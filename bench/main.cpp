@@ -268,7 +268,7 @@ int main(int argc, char** argv)
     BenchDatabase bench;
     if (!bench.open())
         return 1;
-    TDataModule1& dm = *bench.dm;
+    DataModule& dm = *bench.dm;
     PrintingMessages& messages = bench.messages;
     sqlite3* db = dm.db().handle();
     // BENCH_PRAGMA="PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL" tries
@@ -293,13 +293,13 @@ int main(int argc, char** argv)
     dm.currentUser = QStringLiteral("1");
     dm.bindToCurrentUser();
     LedgerRules rules(&dm);
-    RecordSet* ledger = dm.ADOTable1;
+    RecordSet* ledger = dm.entries;
     // The ledger view as the program opens it by default: the recent entries.
     const QDate viewFrom = gToday.addDays(-30);
     const QString viewSql = QStringLiteral("SELECT * FROM AC_List WHERE UserID = ? AND ActDate >= ? ORDER BY ActDate, ActID");
     ledger->setSql(viewSql, {1, viewFrom});
     ledger->open();
-    dm.ADOQuery6->open();
+    dm.accounts->open();
     {
         QueryResult r;
         dm.db().select(QStringLiteral("SELECT count(*) FROM AC_List WHERE UserID = 1 AND TypeID = '101'"), {}, &r);

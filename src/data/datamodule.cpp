@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-TDataModule1::TDataModule1(const QString& programFolder, const Services& services, QObject* parent)
+DataModule::DataModule(const QString& programFolder, const Services& services, QObject* parent)
     : QObject(parent), programFolder_(programFolder), services_(services)
 {
     if (!programFolder_.endsWith(QLatin1Char('/')))
@@ -16,34 +16,30 @@ TDataModule1::TDataModule1(const QString& programFolder, const Services& service
         };
         return rs;
     };
-    ADOTable1 = make(QStringLiteral("ADOTable1"));
-    ADOTable1->setTable(QStringLiteral("AC_List"));
-    ADOTable1->setKeyFields({QStringLiteral("UserID"), QStringLiteral("TypeID"), QStringLiteral("ActID")});
-    ADOTable2 = make(QStringLiteral("ADOTable2"));
-    ADOTable2->setTable(QStringLiteral("AC_Plan"));
-    ADOTable2->setKeyFields({QStringLiteral("UserID"), QStringLiteral("ID")});
-    ADOTable3 = make(QStringLiteral("ADOTable3"));
-    ADOTable3->setTable(QStringLiteral("AC_Address"));
-    ADOTable3->setKeyFields({QStringLiteral("UserID"), QStringLiteral("ID")});
-    ADOTable4 = make(QStringLiteral("ADOTable4"));
-    ADOTable4->setTable(QStringLiteral("AC_Memo"));
-    ADOTable4->setKeyFields({QStringLiteral("UserID"), QStringLiteral("ID")});
-    ADOTable5 = make(QStringLiteral("ADOTable5"));
-    ADOTable5->setTable(QStringLiteral("AC_Diary"));
-    ADOTable5->setKeyFields({QStringLiteral("UserID"), QStringLiteral("ID")});
-    ADOTable6 = make(QStringLiteral("ADOTable6"));
-    ADOTable6->setTable(QStringLiteral("AC_Alert"));
-    ADOTable6->setKeyFields({QStringLiteral("UserID"), QStringLiteral("ID")});
-    ADOQuery2 = make(QStringLiteral("ADOQuery2"));
-    ADOQuery3 = make(QStringLiteral("ADOQuery3"));
-    ADOQuery4 = make(QStringLiteral("ADOQuery4"));
-    ADOQuery5 = make(QStringLiteral("ADOQuery5"));
-    ADOQuery6 = make(QStringLiteral("ADOQuery6"));
-    ADOQuery7 = make(QStringLiteral("ADOQuery7"));
-    ADOQuery8 = make(QStringLiteral("ADOQuery8"));
-    ADOQuery9 = make(QStringLiteral("ADOQuery9"));
-    ADOQuery10 = make(QStringLiteral("ADOQuery10"));
-    for (RecordSet* q : {ADOQuery6, ADOQuery7, ADOQuery8, ADOQuery9, ADOQuery10})
+    entries = make(QStringLiteral("entries"));
+    entries->setTable(QStringLiteral("AC_List"));
+    entries->setKeyFields({QStringLiteral("UserID"), QStringLiteral("TypeID"), QStringLiteral("ActID")});
+    plan = make(QStringLiteral("plan"));
+    plan->setTable(QStringLiteral("AC_Plan"));
+    plan->setKeyFields({QStringLiteral("UserID"), QStringLiteral("ID")});
+    addressBook = make(QStringLiteral("addressBook"));
+    addressBook->setTable(QStringLiteral("AC_Address"));
+    addressBook->setKeyFields({QStringLiteral("UserID"), QStringLiteral("ID")});
+    favourites = make(QStringLiteral("favourites"));
+    favourites->setTable(QStringLiteral("AC_Memo"));
+    favourites->setKeyFields({QStringLiteral("UserID"), QStringLiteral("ID")});
+    diary = make(QStringLiteral("diary"));
+    diary->setTable(QStringLiteral("AC_Diary"));
+    diary->setKeyFields({QStringLiteral("UserID"), QStringLiteral("ID")});
+    alerts = make(QStringLiteral("alerts"));
+    alerts->setTable(QStringLiteral("AC_Alert"));
+    alerts->setKeyFields({QStringLiteral("UserID"), QStringLiteral("ID")});
+    accounts = make(QStringLiteral("accounts"));
+    addressGroups = make(QStringLiteral("addressGroups"));
+    fulfilment = make(QStringLiteral("fulfilment"));
+    categoryChoices = make(QStringLiteral("categoryChoices"));
+    favouriteGroups = make(QStringLiteral("favouriteGroups"));
+    for (RecordSet* q : {accounts, addressGroups, fulfilment, categoryChoices, favouriteGroups})
         q->setReadOnly(true);
 
     connectDatabase();
@@ -51,15 +47,15 @@ TDataModule1::TDataModule1(const QString& programFolder, const Services& service
         applySavedSkin();
 }
 
-TDataModule1::~TDataModule1() { disconnectDatabase(); }
+DataModule::~DataModule() { disconnectDatabase(); }
 
-QString TDataModule1::errorText(const QString& prefix, const QString& what, const SqlError& e)
+QString DataModule::errorText(const QString& prefix, const QString& what, const SqlError& e)
 {
     return prefix + QStringLiteral("{") + what + QStringLiteral("}, 详细信息：{") + e.className + QStringLiteral(": ")
            + e.message + QStringLiteral("}, 请与") + supportAddress() + QStringLiteral("联系");
 }
 
-void TDataModule1::connectDatabase()
+void DataModule::connectDatabase()
 {
     if (db_.isOpen())
         return;
@@ -72,14 +68,14 @@ void TDataModule1::connectDatabase()
     }
 }
 
-void TDataModule1::disconnectDatabase()
+void DataModule::disconnectDatabase()
 {
     for (RecordSet* rs : findChildren<RecordSet*>())
         rs->close();
     db_.close();
 }
 
-bool TDataModule1::query(const QString& sql, const QVariantList& params)
+bool DataModule::query(const QString& sql, const QVariantList& params)
 {
     if (db_.select(sql, params, &scratch_))
         return true;
@@ -89,7 +85,7 @@ bool TDataModule1::query(const QString& sql, const QVariantList& params)
     return false;
 }
 
-bool TDataModule1::exec(const QString& sql, const QVariantList& params)
+bool DataModule::exec(const QString& sql, const QVariantList& params)
 {
     if (db_.exec(sql, params))
         return true;
@@ -98,7 +94,7 @@ bool TDataModule1::exec(const QString& sql, const QVariantList& params)
     return false;
 }
 
-void TDataModule1::refresh(RecordSet* rs)
+void DataModule::refresh(RecordSet* rs)
 {
     rs->disableControls();
     if (!rs->reopen()) {
@@ -111,7 +107,7 @@ void TDataModule1::refresh(RecordSet* rs)
     rs->enableControls();
 }
 
-TDataModule1::Work::Work(TDataModule1& dm) : dm_(dm)
+DataModule::Work::Work(DataModule& dm) : dm_(dm)
 {
     open_ = dm_.db_.begin();
     if (!open_)
@@ -120,13 +116,13 @@ TDataModule1::Work::Work(TDataModule1& dm) : dm_(dm)
                                      MsgIcon::Critical);
 }
 
-TDataModule1::Work::~Work()
+DataModule::Work::~Work()
 {
     if (open_)
         dm_.db_.rollback();
 }
 
-bool TDataModule1::Work::commit()
+bool DataModule::Work::commit()
 {
     if (!open_)
         return false;
@@ -144,7 +140,7 @@ bool TDataModule1::Work::commit()
     return true;
 }
 
-QString TDataModule1::readSetting(int id)
+QString DataModule::readSetting(int id)
 {
     if (!query(QStringLiteral("SELECT SettingValue FROM AC_Setting WHERE SettingID = ?"), {id}) || scratch_.isEmpty())
         return QStringLiteral("0");
@@ -152,7 +148,7 @@ QString TDataModule1::readSetting(int id)
     return v.isNull() ? QString() : v.toString();
 }
 
-void TDataModule1::writeSetting(int id, const QString& value)
+void DataModule::writeSetting(int id, const QString& value)
 {
     if (!query(QStringLiteral("SELECT * FROM AC_Setting WHERE SettingID = ?"), {id}))
         return;
@@ -162,7 +158,7 @@ void TDataModule1::writeSetting(int id, const QString& value)
         exec(QStringLiteral("UPDATE AC_Setting SET SettingValue = ? WHERE SettingID = ?"), {value, id});
 }
 
-void TDataModule1::playSound(const QString& relativePath)
+void DataModule::playSound(const QString& relativePath)
 {
     if (readSetting(1) == QLatin1String("1") || !services_.sound)
         return;
@@ -171,7 +167,7 @@ void TDataModule1::playSound(const QString& relativePath)
         services_.sound->play(path);
 }
 
-void TDataModule1::applySavedSkin()
+void DataModule::applySavedSkin()
 {
     if (!services_.skins)
         return;
@@ -185,28 +181,28 @@ void TDataModule1::applySavedSkin()
         services_.skins->off();
 }
 
-void TDataModule1::bindToCurrentUser()
+void DataModule::bindToCurrentUser()
 {
     const QVariantList user{currentUserId()};
     const QString byUser = QStringLiteral("UserID = ?");
-    ADOTable2->setTableCondition(byUser, user);
-    ADOTable2->setSort(QStringLiteral("ID ASC"));
-    ADOTable3->setTableCondition(byUser, user);
-    ADOTable4->setTableCondition(byUser, user);
-    ADOTable5->setTableCondition(byUser, user);
-    ADOTable6->setTableCondition(byUser, user);
+    plan->setTableCondition(byUser, user);
+    plan->setSort(QStringLiteral("ID ASC"));
+    addressBook->setTableCondition(byUser, user);
+    favourites->setTableCondition(byUser, user);
+    diary->setTableCondition(byUser, user);
+    alerts->setTableCondition(byUser, user);
     const QString classRows = QStringLiteral(
         "SELECT * FROM AC_Type WHERE UserID = ? AND TypeFlag = ? AND UseFlag <> '0' ORDER BY TypeID");
-    ADOQuery6->setSql(classRows, {currentUserId(), QStringLiteral("1")});
-    ADOQuery7->setSql(classRows, {currentUserId(), QStringLiteral("5")});
-    ADOQuery8->setSql(QStringLiteral("SELECT * FROM AC_Fullfill WHERE UserID = ? ORDER BY MonthNo"), user);
-    ADOQuery9->setSql(QStringLiteral("SELECT * FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND (TypeFlag = '2' OR "
+    accounts->setSql(classRows, {currentUserId(), QStringLiteral("1")});
+    addressGroups->setSql(classRows, {currentUserId(), QStringLiteral("5")});
+    fulfilment->setSql(QStringLiteral("SELECT * FROM AC_Fullfill WHERE UserID = ? ORDER BY MonthNo"), user);
+    categoryChoices->setSql(QStringLiteral("SELECT * FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND (TypeFlag = '2' OR "
                                      "TypeFlag = '3') AND UseFlag <> '0' ORDER BY TypeID"),
                       user);
-    ADOQuery10->setSql(classRows, {currentUserId(), QStringLiteral("6")});
+    favouriteGroups->setSql(classRows, {currentUserId(), QStringLiteral("6")});
 }
 
-QString TDataModule1::currentUserName()
+QString DataModule::currentUserName()
 {
     if (!query(QStringLiteral("SELECT UserName FROM AC_User WHERE UserID = ?"), {currentUserId()}) || scratch_.isEmpty())
         return QString();

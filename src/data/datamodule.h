@@ -13,7 +13,7 @@
 #include <QObject>
 #include <functional>
 
-class TDataModule1 : public QObject {
+class DataModule : public QObject {
     Q_OBJECT
 public:
     struct Services {
@@ -23,8 +23,8 @@ public:
     };
 
     // programFolder ends with '/'. Creation connects and applies the saved skin.
-    TDataModule1(const QString& programFolder, const Services& services, QObject* parent = nullptr);
-    ~TDataModule1() override;
+    DataModule(const QString& programFolder, const Services& services, QObject* parent = nullptr);
+    ~DataModule() override;
 
     static QString supportAddress() { return QStringLiteral("zelko.support@163.com"); }
     QString programFolder() const { return programFolder_; }
@@ -39,10 +39,10 @@ public:
     bool isConnected() const { return db_.isOpen(); }
 
     // --- query, statement and refresh routines ---------------------------------
-    // Runs a SELECT into the scratch query ADOQuery1. On failure the "程序错误"
+    // Runs a SELECT into the scratch query lastResult. On failure the "程序错误"
     // box names the statement, and the result is empty. Values are bound.
     bool query(const QString& sql, const QVariantList& params = {});
-    const QueryResult& ADOQuery1() const { return scratch_; }
+    const QueryResult& lastResult() const { return scratch_; }
     // Runs a statement; on failure the "程序错误" box names it. Returns success,
     // so that a unit of work can stop and roll back.
     bool exec(const QString& sql, const QVariantList& params = {});
@@ -53,11 +53,11 @@ public:
     // or not at all. A failed statement (already reported) makes commit() roll back.
     class Work {
     public:
-        explicit Work(TDataModule1& dm);
+        explicit Work(DataModule& dm);
         ~Work();          // rolls back when not committed
         bool commit();    // false when something failed; everything is undone then
     private:
-        TDataModule1& dm_;
+        DataModule& dm_;
         bool open_ = false;
     };
 
@@ -86,21 +86,17 @@ public:
     void requestPageRefresh() { if (refreshCurrentPage) refreshCurrentPage(); }
 
     // --- datasets ----------------------------------------------------------------------
-    RecordSet* ADOTable1;  // ledger entries (AC_List), SQL set by the ledger view
-    RecordSet* ADOTable2;  // AC_Plan of the current user, "ID ASC"
-    RecordSet* ADOTable3;  // AC_Address of the current user
-    RecordSet* ADOTable4;  // AC_Memo of the current user
-    RecordSet* ADOTable5;  // AC_Diary
-    RecordSet* ADOTable6;  // AC_Alert
-    RecordSet* ADOQuery2;  // work queries of statistics, import and maintenance
-    RecordSet* ADOQuery3;
-    RecordSet* ADOQuery4;
-    RecordSet* ADOQuery5;
-    RecordSet* ADOQuery6;  // the user's accounts
-    RecordSet* ADOQuery7;  // address-book groups
-    RecordSet* ADOQuery8;  // AC_Fullfill by month
-    RecordSet* ADOQuery9;  // the category drop-down (2xx, 3xx with 200, 299, 300)
-    RecordSet* ADOQuery10; // favourites groups
+    RecordSet* entries;         // ledger entries (AC_List), SQL set by the ledger view
+    RecordSet* plan;            // AC_Plan of the current user, "ID ASC"
+    RecordSet* addressBook;     // AC_Address of the current user
+    RecordSet* favourites;      // AC_Memo of the current user
+    RecordSet* diary;           // AC_Diary
+    RecordSet* alerts;          // AC_Alert
+    RecordSet* accounts;        // the user's accounts
+    RecordSet* addressGroups;   // address-book groups
+    RecordSet* fulfilment;      // AC_Fullfill by month
+    RecordSet* categoryChoices; // the category drop-down (2xx, 3xx with 200, 299, 300)
+    RecordSet* favouriteGroups; // favourites groups
 
     // Points the datasets at the current user (done when the main window is created).
     void bindToCurrentUser();

@@ -139,7 +139,7 @@ bool Importer::amountOf(const QString& text, Money* out)
 // ---------------------------------------------------------------------------------
 // Shared steps
 
-bool Importer::failed() const { return const_cast<TDataModule1&>(dm_).db().transactionFailed(); }
+bool Importer::failed() const { return const_cast<DataModule&>(dm_).db().transactionFailed(); }
 
 QString Importer::lookupType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag)
 {
@@ -160,9 +160,9 @@ QString Importer::lookupType(const QString& name, const QString& flag, bool with
                                       "AND trim(TypeName) = ? COLLATE NOCASE AND TypeFlag = ? AND UseFlag <> '0' "
                                       "ORDER BY TypeID"),
                        {user, name, flag});
-    if (!ok || dm_.ADOQuery1().isEmpty())
+    if (!ok || dm_.lastResult().isEmpty())
         return QString();
-    return dm_.ADOQuery1().text(0, QStringLiteral("TypeID"));
+    return dm_.lastResult().text(0, QStringLiteral("TypeID"));
 }
 
 QString Importer::createType(const QString& name, const QString& flag, bool counted, Outcome& o)
@@ -178,9 +178,9 @@ qint64 Importer::nextId(const QString& table, const QString& column)
     // table and column are fixed names of this file, never user text.
     if (!dm_.query(QStringLiteral("SELECT max(%1) AS ID FROM %2 WHERE UserID = ?").arg(column, table),
                    {dm_.currentUserId()})
-        || dm_.ADOQuery1().isEmpty() || dm_.ADOQuery1().value(0, 0).isNull())
+        || dm_.lastResult().isEmpty() || dm_.lastResult().value(0, 0).isNull())
         return 1;
-    return dm_.ADOQuery1().integer(0, QStringLiteral("ID")) + 1;
+    return dm_.lastResult().integer(0, QStringLiteral("ID")) + 1;
 }
 
 // The posting engine's balance operations; during an
@@ -202,7 +202,7 @@ Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, Impor
     Outcome o;
     const int firstLine = log.lines.size();
     {
-        TDataModule1::Work w(dm_);
+        DataModule::Work w(dm_);
         QList<QStringList> copy = rows;
         if (k == ImportKind::Ledger)
             ledgerRows(copy, log, o, step);
@@ -231,9 +231,9 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
     const bool transfersCounted = dm_.readSetting(2) != QLatin1String("0");
     auto nameOf = [this](const QString& code) {
         if (!dm_.query(QStringLiteral("SELECT TypeName FROM AC_Type WHERE UserID = 0 AND TypeID = ?"), {code})
-            || dm_.ADOQuery1().isEmpty())
+            || dm_.lastResult().isEmpty())
             return QString();
-        return dm_.ADOQuery1().text(0, QStringLiteral("TypeName")).trimmed();
+        return dm_.lastResult().text(0, QStringLiteral("TypeName")).trimmed();
     };
     const QString outName = nameOf(kTransferOut);
     const QString inName = nameOf(kTransferIn);
@@ -299,7 +299,7 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
         if (!transfer) {
             included = dm_.query(QStringLiteral("SELECT FundFlag FROM AC_Type WHERE UserID = ? AND TypeID = ?"),
                                  {user, category})
-                       && !dm_.ADOQuery1().isEmpty() && dm_.ADOQuery1().boolean(0, QStringLiteral("FundFlag"));
+                       && !dm_.lastResult().isEmpty() && dm_.lastResult().boolean(0, QStringLiteral("FundFlag"));
         } else {
             included = transfersCounted;
             if (relName.isEmpty()) { refuse(QStringLiteral("行，对应帐户为空[日期：")); done(); continue; }
@@ -324,7 +324,7 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
                                       "AND coalesce(RelateTypeID, '') = ? AND coalesce(trim(Mark), '') = ? LIMIT 1"),
                        {user, date, category, in.raw(), out.raw(), account, relate, note}))
             break;
-        if (!dm_.ADOQuery1().isEmpty()) {
+        if (!dm_.lastResult().isEmpty()) {
             refuse(QStringLiteral("行，重复记录[日期："), kNoteEnd);
             done();
             continue;
@@ -412,8 +412,8 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
         } else if (fixed.contains(type)) {
             months = 0;
             if (dm_.query(QStringLiteral("SELECT Months FROM AC_Plan WHERE UserID = ? AND ID = 1"), {user})
-                && !dm_.ADOQuery1().isEmpty())
-                months = int(dm_.ADOQuery1().integer(0, QStringLiteral("Months")));
+                && !dm_.lastResult().isEmpty())
+                months = int(dm_.lastResult().integer(0, QStringLiteral("Months")));
             total = Money::fromRaw(amount.raw() * months);
         } else if (!single.contains(type) && type != funds) {
             refuse(QStringLiteral("类别不在指定范围内"));
@@ -438,7 +438,7 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
                                           "AND coalesce(trim(Description), '') = ? LIMIT 1"),
                            {user, type, amount.raw(), desc}))
                 break;
-            if (!dm_.ADOQuery1().isEmpty()) { refuse(QStringLiteral("重复记录"), kNoteEnd); continue; }
+            if (!dm_.lastResult().isEmpty()) { refuse(QStringLiteral("重复记录"), kNoteEnd); continue; }
             const qint64 id = nextId(QStringLiteral("AC_Plan"), QStringLiteral("ID"));
             if (!dm_.exec(QStringLiteral("INSERT INTO AC_Plan VALUES (?, ?, ?, ?, NULL, ?, ?, ?)"),
                           {id, type, desc, amount.raw(), months, total.raw(), user}))
@@ -503,13 +503,13 @@ void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog&
         }
         if (!dm_.query(sql + QStringLiteral(" LIMIT 1"), params))
             break;
-        if (!dm_.ADOQuery1().isEmpty()) { refuse(QStringLiteral("重复记录"), kNoteEnd); continue; }
+        if (!dm_.lastResult().isEmpty()) { refuse(QStringLiteral("重复记录"), kNoteEnd); continue; }
 
         if (!name.isEmpty()) {
             if (!dm_.query(QStringLiteral("SELECT ID FROM %1 WHERE UserID = ? AND trim(Name) = ? LIMIT 1").arg(table),
                            {user, name}))
                 break;
-            if (!dm_.ADOQuery1().isEmpty())
+            if (!dm_.lastResult().isEmpty())
                 log.add(QStringLiteral("第%1行，存在同名记录，新记录").arg(n) + fields
                         + QStringLiteral("]将被导入，请手工检查原同名记录是否为同一条记录!"));
         }

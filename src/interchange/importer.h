@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <functional>
 
-class TDataModule1;
+class DataModule;
 
 enum class ImportKind { None, Ledger, Plan, Address, Memo };
 
@@ -35,7 +35,7 @@ public:
 
 class Importer {
 public:
-    explicit Importer(TDataModule1& dm) : dm_(dm) {}
+    explicit Importer(DataModule& dm) : dm_(dm) {}
 
     // The kind of data taken by a tree node's branch code ("1" ... "9").
     static ImportKind kindOfBranch(const QString& branch);
@@ -73,5 +73,5 @@ private:
     void sideRows(bool address, const QList<QStringList>& rows, ImportLog& log, Outcome& o,
                   const std::function<void()>& step);
 
-    TDataModule1& dm_;
+    DataModule& dm_;
 };

@@ -1,10 +1,10 @@
 #include "interchangeinstall.h"
 
 #include "datamodule.h"
-#include "dbgrid.h"
+#include "recordgrid.h"
 #include "gridpages.h"
-#include "tmainfrm.h"
-#include "tprogressbardlg.h"
+#include "mainwindow.h"
+#include "progressdialog.h"
 
 #include <QAction>
 #include <QChartView>
@@ -64,7 +64,7 @@ QString printTitle(const QString& b)
     return QString();
 }
 
-QList<int> shownColumns(DBGrid* grid, bool ledger)
+QList<int> shownColumns(RecordGrid* grid, bool ledger)
 {
     QList<int> out;
     QHeaderView* h = grid->horizontalHeader();
@@ -81,9 +81,9 @@ QList<int> shownColumns(DBGrid* grid, bool ledger)
 
 } // namespace
 
-InterchangeCommands::InterchangeCommands(TMainFrm& frm, TDataModule1& dm, IMessageBox& messages, IFileDialog& files,
+InterchangeCommands::InterchangeCommands(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
                                          IDesktop& desktop)
-    : QObject(&frm), frm_(frm), dm_(dm), messages_(messages), files_(files), desktop_(desktop)
+    : QObject(&window), frm_(window), dm_(dm), messages_(messages), files_(files), desktop_(desktop)
 {
     showPreview = [](QPrintPreviewDialog* d) { d->exec(); };
     printChart = [](QWidget* chart) {
@@ -106,7 +106,7 @@ InterchangeCommands::InterchangeCommands(TMainFrm& frm, TDataModule1& dm, IMessa
 
 QString InterchangeCommands::logPath() const { return dm_.programFolder() + QStringLiteral("Data/Import.log"); }
 
-TableFile::Rows InterchangeCommands::gridRows(DBGrid* grid, bool ledger)
+TableFile::Rows InterchangeCommands::gridRows(RecordGrid* grid, bool ledger)
 {
     TableFile::Rows rows;
     GridModel* m = grid->gridModel();
@@ -131,7 +131,7 @@ TableFile::Rows InterchangeCommands::gridRows(DBGrid* grid, bool ledger)
     return rows;
 }
 
-PrintTable InterchangeCommands::printTable(DBGrid* grid, bool ledger, const QString& title, const QFont& font)
+PrintTable InterchangeCommands::printTable(RecordGrid* grid, bool ledger, const QString& title, const QFont& font)
 {
     PrintTable t;
     t.title = title;
@@ -149,7 +149,7 @@ PrintTable InterchangeCommands::printTable(DBGrid* grid, bool ledger, const QStr
 // ---------------------------------------------------------------------------------
 // Import
 
-void InterchangeCommands::ActImportExecute()
+void InterchangeCommands::importRecords()
 {
     dm_.clickSound();
     QString filter;
@@ -183,7 +183,7 @@ void InterchangeCommands::ActImportExecute()
     }
     Importer::Outcome o;
     {
-        TProgressBarDlg progress(&dm_, &frm_);
+        ProgressDialog progress(&dm_, &frm_);
         progress.setWindowTitle(QStringLiteral("正在导入数据..."));
         progress.setMaximum(rows.size());
         progress.show();
@@ -214,23 +214,23 @@ void InterchangeCommands::refreshAfterImport(ImportKind k, const Importer::Outco
     };
     switch (k) {
     case ImportKind::Ledger:
-        reopen(dm_.ADOQuery6);
-        reopen(dm_.ADOQuery9);
+        reopen(dm_.accounts);
+        reopen(dm_.categoryChoices);
         frm_.listRefresh();
         frm_.refreshBalances();
         break;
     case ImportKind::Plan:
         frm_.listRefresh(); // recalculates the plan
-        reopen(dm_.ADOTable2);
+        reopen(dm_.plan);
         break;
     case ImportKind::Address:
-        reopen(dm_.ADOQuery7);
-        reopen(dm_.ADOTable3);
+        reopen(dm_.addressGroups);
+        reopen(dm_.addressBook);
         frm_.listRefresh();
         break;
     case ImportKind::Memo:
-        reopen(dm_.ADOQuery10);
-        reopen(dm_.ADOTable4);
+        reopen(dm_.favouriteGroups);
+        reopen(dm_.favourites);
         frm_.listRefresh();
         break;
     case ImportKind::None:
@@ -241,11 +241,11 @@ void InterchangeCommands::refreshAfterImport(ImportKind k, const Importer::Outco
 // ---------------------------------------------------------------------------------
 // Export
 
-void InterchangeCommands::ActExportExecute()
+void InterchangeCommands::exportRecords()
 {
     dm_.clickSound();
     const QString b = frm_.branchCode();
-    DBGrid* grid = frm_.gridPages() ? frm_.gridPages()->gridOf(b) : nullptr;
+    RecordGrid* grid = frm_.gridPages() ? frm_.gridPages()->gridOf(b) : nullptr;
     if (!grid || Importer::kindOfBranch(b) == ImportKind::None)
         return;
     QString filter;
@@ -272,7 +272,7 @@ void InterchangeCommands::ActExportExecute()
 // ---------------------------------------------------------------------------------
 // Print
 
-void InterchangeCommands::previewGrid(DBGrid* grid, bool ledger, const QString& title)
+void InterchangeCommands::previewGrid(RecordGrid* grid, bool ledger, const QString& title)
 {
     QFont font = frm_.chosenFont();
     if (font.family().isEmpty())
@@ -290,17 +290,18 @@ void InterchangeCommands::previewGrid(DBGrid* grid, bool ledger, const QString& 
         showPreview(&dlg);
 }
 
-void InterchangeCommands::ActPrintExecute()
+void InterchangeCommands::printRecords()
 {
     dm_.clickSound();
     const QString b = frm_.branchCode();
-    DBGrid* grid = frm_.gridPages() ? frm_.gridPages()->gridOf(b) : nullptr;
+    RecordGrid* grid = frm_.gridPages() ? frm_.gridPages()->gridOf(b) : nullptr;
     if (Importer::kindOfBranch(b) == ImportKind::None)
         return;
     if (isLedger(b)) {
         // The active tab's position among the visible tabs: 0 the list,
-        // 1 to 3 the charts Chart1 to Chart3.
-        QTabWidget* tabs = frm_.PageControl1;
+        // 1 to 3 the income / expense chart, the category pie and the
+        // balance chart.
+        QTabWidget* tabs = frm_.statisticsTabs;
         int position = 0;
         if (tabs && tabs->currentIndex() >= 0) {
             for (int i = 0; i < tabs->currentIndex(); ++i)
@@ -311,8 +312,9 @@ void InterchangeCommands::ActPrintExecute()
             if (grid)
                 previewGrid(grid, true, printTitle(b));
         } else if (position <= 3 && tabs) {
-            // Chart1, Chart2 and Chart3 of the statistics tabs, wherever they sit.
-            QWidget* chart = tabs->findChild<QWidget*>(QStringLiteral("Chart%1").arg(position));
+            // Chosen by position, wherever these charts sit among the tabs.
+            static const char* const printedCharts[] = {"incomeExpenseChart", "categoryPieChart", "balanceChart"};
+            QWidget* chart = tabs->findChild<QWidget*>(QLatin1String(printedCharts[position - 1]));
             if (chart && printChart)
                 printChart(chart);
         }
@@ -322,12 +324,12 @@ void InterchangeCommands::ActPrintExecute()
         previewGrid(grid, false, printTitle(b));
 }
 
-InterchangeCommands* installInterchange(TMainFrm& frm, TDataModule1& dm, IMessageBox& messages, IFileDialog& files,
+InterchangeCommands* installInterchange(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
                                         IDesktop& desktop)
 {
-    auto* c = new InterchangeCommands(frm, dm, messages, files, desktop);
-    frm.actionHooks[QStringLiteral("ActImport")] = [c] { c->ActImportExecute(); };
-    frm.actionHooks[QStringLiteral("ActExport")] = [c] { c->ActExportExecute(); };
-    frm.actionHooks[QStringLiteral("ActPrint")] = [c] { c->ActPrintExecute(); };
+    auto* c = new InterchangeCommands(window, dm, messages, files, desktop);
+    window.actionHooks[QStringLiteral("import")] = [c] { c->importRecords(); };
+    window.actionHooks[QStringLiteral("export")] = [c] { c->exportRecords(); };
+    window.actionHooks[QStringLiteral("print")] = [c] { c->printRecords(); };
     return c;
 }

@@ -9,30 +9,30 @@
 #include <QObject>
 #include <functional>
 
-class DBGrid;
+class RecordGrid;
 class IDesktop;
 class IFileDialog;
 class IMessageBox;
 class QPrinter;
 class QPrintPreviewDialog;
-class TDataModule1;
-class TMainFrm;
+class DataModule;
+class MainWindow;
 
 class InterchangeCommands : public QObject {
     Q_OBJECT
 public:
-    InterchangeCommands(TMainFrm& frm, TDataModule1& dm, IMessageBox& messages, IFileDialog& files,
+    InterchangeCommands(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
                         IDesktop& desktop);
 
-    void ActImportExecute();
-    void ActExportExecute();
-    void ActPrintExecute();
+    void importRecords();
+    void exportRecords();
+    void printRecords();
 
     // The list of a grid as it shows it: titles of the visible columns in
     // their order, one row per record, and for the ledger its footer row.
     // The ledger's "统计" column is left out.
-    static TableFile::Rows gridRows(DBGrid* grid, bool ledger);
-    static PrintTable printTable(DBGrid* grid, bool ledger, const QString& title, const QFont& font);
+    static TableFile::Rows gridRows(RecordGrid* grid, bool ledger);
+    static PrintTable printTable(RecordGrid* grid, bool ledger, const QString& title, const QFont& font);
 
     QString logPath() const;
 
@@ -45,15 +45,15 @@ public:
 
 private:
     void refreshAfterImport(ImportKind k, const Importer::Outcome& o);
-    void previewGrid(DBGrid* grid, bool ledger, const QString& title);
+    void previewGrid(RecordGrid* grid, bool ledger, const QString& title);
 
-    TMainFrm& frm_;
-    TDataModule1& dm_;
+    MainWindow& frm_;
+    DataModule& dm_;
     IMessageBox& messages_;
     IFileDialog& files_;
     IDesktop& desktop_;
 };
 
-// Hooks ActImport, ActExport and ActPrint of the main window.
-InterchangeCommands* installInterchange(TMainFrm& frm, TDataModule1& dm, IMessageBox& messages, IFileDialog& files,
+// Hooks importAction, exportAction and printAction of the main window.
+InterchangeCommands* installInterchange(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
                                         IDesktop& desktop);

@@ -25,7 +25,7 @@ QString Catalogue::create(const QString& name, const QString& classCode, bool fl
                                    "AND TypeFlag = ? AND UseFlag <> '0'"),
                     {user, name, classCode}))
         return QString();
-    if (!dm_->ADOQuery1().isEmpty()) {
+    if (!dm_->lastResult().isEmpty()) {
         dm_->messages()->info(kDuplicate);
         return QString();
     }
@@ -33,7 +33,7 @@ QString Catalogue::create(const QString& name, const QString& classCode, bool fl
                                    "AND TypeID <> '299' AND TypeFlag = ?"),
                     {user, classCode}))
         return QString();
-    const QString highest = dm_->ADOQuery1().isEmpty() ? QString() : dm_->ADOQuery1().text(0, QStringLiteral("TypeID"));
+    const QString highest = dm_->lastResult().isEmpty() ? QString() : dm_->lastResult().text(0, QStringLiteral("TypeID"));
     const QString candidate = highest.isEmpty() ? classCode + QStringLiteral("01")
                                                 : QString::number(highest.toInt() + 1);
     if (candidate.left(1) != classCode || candidate == QLatin1String("299") || candidate.size() != 3) {
@@ -53,7 +53,7 @@ bool Catalogue::rename(const QString& code, const QString& name, bool flag)
                                    "AND TypeName = ? AND TypeFlag = ? AND UseFlag <> '0'"),
                     {user, code, name, code.left(1)}))
         return false;
-    if (!dm_->ADOQuery1().isEmpty()) {
+    if (!dm_->lastResult().isEmpty()) {
         dm_->messages()->info(kDuplicate);
         return false;
     }

@@ -4,13 +4,13 @@
 
 #include <QString>
 
-class TDataModule1;
+class DataModule;
 
 class Catalogue {
 public:
-    explicit Catalogue(TDataModule1* dm) : dm_(dm) {}
+    explicit Catalogue(DataModule* dm) : dm_(dm) {}
 
-    // The rows in the scratch query ADOQuery1, ordered by TypeID. Without a
+    // The rows in the scratch query lastResult, ordered by TypeID. Without a
     // class: every row in normal use (classes included, system members not);
     // with a class: its members, system members included.
     bool list(const QString& classCode = QString());
@@ -27,5 +27,5 @@ public:
     bool retire(const QString& code);
 
 private:
-    TDataModule1* dm_;
+    DataModule* dm_;
 };

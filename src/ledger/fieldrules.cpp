@@ -137,15 +137,15 @@ QString percentText(double v)
     return l.toString(v, 'f', 2) + QLatin1Char('%');
 }
 
-void install(TDataModule1* dm)
+void install(DataModule* dm)
 {
     const qint64 big = 99999999;
-    RecordSet* list = dm->ADOTable1;
+    RecordSet* list = dm->entries;
     moneyField(list, QStringLiteral("InAmount"), true, -big, big);
     moneyField(list, QStringLiteral("OutAmount"), true, -big, big);
     dateField(list, QStringLiteral("ActDate"), {});
 
-    RecordSet* plan = dm->ADOTable2;
+    RecordSet* plan = dm->plan;
     moneyField(plan, QStringLiteral("Amount"), false, 0, big);
     moneyField(plan, QStringLiteral("Total"), false, 0, big);
     dateField(plan, QStringLiteral("StartDate"), [](const RecordSet& r, int row) { return planId(r, row) == 1; });
@@ -171,7 +171,7 @@ void install(TDataModule1* dm)
         return r.setValue(f, n);
     });
 
-    RecordSet* full = dm->ADOQuery8;
+    RecordSet* full = dm->fulfilment;
     moneyField(full, QStringLiteral("SaveAmount"), false, -big, big);
     full->setGetText(QStringLiteral("Fullfill"), [](const RecordSet& r, int row, const QString& f) {
         return percentText(rowValue(r, row, f).toDouble());

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QVariant>
 
-class TDataModule1;
+class DataModule;
 class RecordSet;
 
 namespace FieldRules {
@@ -21,8 +21,8 @@ namespace FieldRules {
 // a half-typed date is seen as such and refused.
 inline const QString kDateMask = QStringLiteral("9999-99-99; ");
 
-// Installs the get-text and set-text hooks on ADOTable1, ADOTable2 and ADOQuery8.
-void install(TDataModule1* dm);
+// Installs the get-text and set-text hooks on entries, plan and fulfilment.
+void install(DataModule* dm);
 
 // "%g is not a valid value for field '%s'. The allowed range is %g to %g"
 QString rangeMessage(double value, const QString& field, double low, double high);

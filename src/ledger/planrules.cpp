@@ -1,14 +1,11 @@
-// The budget plan's branches of the shared dataset events, its field rules
-// and the recalculation of the figures and the monthly fulfilment.
+#include "planrules.h"
+
+#include "clock.h"
+#include "datamodule.h"
+#include "fieldrules.h"
 #include "ledgerrules.h"
 
 namespace {
-
-struct RulesScope {
-    explicit RulesScope(int& n) : n_(n) { ++n_; }
-    ~RulesScope() { --n_; }
-    int& n_;
-};
 
 const QString kFixedIn = QStringLiteral("固定收入");
 const QString kFixedOut = QStringLiteral("固定支出");
@@ -49,58 +46,88 @@ Money divideToCents(Money a, qint64 n)
 
 } // namespace
 
-void LedgerRules::planNewRecord(RecordSet& rs)
+QString FulfilmentFooter::overallText() const { return FieldRules::percentText(overall); }
+
+PlanRules::PlanRules(LedgerRules& owner, RecordSet* rs) : RecordSetRules(owner, rs)
 {
+    rs->onNewRecord = [this](RecordSet& r) { fillNewRow(r); };
+    rs->afterInsert = [this](RecordSet& r) { rowInserted(r); };
+    rs->afterEdit = [this](RecordSet& r) { editStarted(r); };
+    rs->beforePost = [this](RecordSet& r) { return aboutToPost(r); };
+    rs->afterCommit = [this](RecordSet& r) { committed(r); };
+    rs->beforeDelete = [this](RecordSet& r) { return aboutToRemove(r); };
+    rs->afterDelete = [this](RecordSet& r) { removed(r); };
+    rs->onFieldChange = [this](RecordSet& r, const QString& f) { fieldChanged(r, f); };
+}
+
+void PlanRules::fillNewRow(RecordSet& rs)
+{
+    OwnChange own(ownChanges_);
     qint64 id = 1;
     if (dm_->query(QStringLiteral("SELECT max(ID) AS ID FROM AC_Plan WHERE UserID = ?"), {user()})
-        && !dm_->ADOQuery1().isEmpty() && !dm_->ADOQuery1().value(0, 0).isNull())
-        id = dm_->ADOQuery1().integer(0, QStringLiteral("ID")) + 1;
+        && !dm_->lastResult().isEmpty() && !dm_->lastResult().value(0, 0).isNull())
+        id = dm_->lastResult().integer(0, QStringLiteral("ID")) + 1;
     rs.setValue(QStringLiteral("ID"), id);
-    planTypeReadOnly = false;
-    planStartReadOnly = true;
-    planMonthsReadOnly = true;
-    emit columnStatesChanged();
+    owner_.planTypeReadOnly = false;
+    owner_.planStartReadOnly = true;
+    owner_.planMonthsReadOnly = true;
+    emit owner_.columnStatesChanged();
     rs.setValue(QStringLiteral("Amount"), QVariant::fromValue(Money()));
     rs.setValue(QStringLiteral("StartDate"), QVariant(QMetaType(QMetaType::QDate)));
     int months = 1;
     if (dm_->query(QStringLiteral("SELECT Months FROM AC_Plan WHERE UserID = ? AND ID = 1"), {user()})
-        && !dm_->ADOQuery1().isEmpty())
-        months = int(dm_->ADOQuery1().integer(0, QStringLiteral("Months")));
+        && !dm_->lastResult().isEmpty())
+        months = int(dm_->lastResult().integer(0, QStringLiteral("Months")));
     rs.setValue(QStringLiteral("Months"), months);
     rs.setValue(QStringLiteral("Total"), QVariant::fromValue(Money()));
     rs.setValue(QStringLiteral("UserID"), user());
 }
 
-void LedgerRules::planAfterEdit(RecordSet& rs)
+void PlanRules::rowInserted(RecordSet& rs)
 {
-    const qint64 id = rs.integer(QStringLiteral("ID"));
-    if (id == 1) {
-        planTypeReadOnly = true;
-        planStartReadOnly = planMonthsReadOnly = planTotalReadOnly = false;
-    } else if (id == 2) {
-        planTypeReadOnly = planStartReadOnly = planMonthsReadOnly = planTotalReadOnly = true;
-    } else {
-        planTypeReadOnly = false;
-        planStartReadOnly = planMonthsReadOnly = planTotalReadOnly = true;
-    }
-    emit columnStatesChanged();
-    emit focusColumn(&rs, id <= 2 ? QStringLiteral("Description") : QStringLiteral("Type"));
+    setUndo(true);
+    setGridEditing(rs, true);
+    requestFocus(rs, QStringLiteral("Type"));
 }
 
-void LedgerRules::ADOTable2TotalChange(RecordSet& rs)
+void PlanRules::editStarted(RecordSet& rs)
+{
+    LedgerRules& o = owner_;
+    const qint64 id = rs.integer(QStringLiteral("ID"));
+    if (id == 1) {
+        o.planTypeReadOnly = true;
+        o.planStartReadOnly = o.planMonthsReadOnly = o.planTotalReadOnly = false;
+    } else if (id == 2) {
+        o.planTypeReadOnly = o.planStartReadOnly = o.planMonthsReadOnly = o.planTotalReadOnly = true;
+    } else {
+        o.planTypeReadOnly = false;
+        o.planStartReadOnly = o.planMonthsReadOnly = o.planTotalReadOnly = true;
+    }
+    emit o.columnStatesChanged();
+    requestFocus(rs, id <= 2 ? QStringLiteral("Description") : QStringLiteral("Type"));
+}
+
+void PlanRules::fieldChanged(RecordSet& rs, const QString& field)
+{
+    if (field.compare(QStringLiteral("Total"), Qt::CaseInsensitive) == 0)
+        totalChanged(rs);
+}
+
+void PlanRules::totalChanged(RecordSet& rs)
 {
     // Typing a target sum on row 1 spreads it over the months.
-    if (inRules_ || rs.integer(QStringLiteral("ID")) != 1 || planFocusedColumn != QStringLiteral("小计"))
+    if (ownChanges_ || rs.integer(QStringLiteral("ID")) != 1 || owner_.planFocusedColumn != QStringLiteral("小计"))
         return;
-    RulesScope scope(inRules_);
+    OwnChange own(ownChanges_);
     const qint64 months = rs.integer(QStringLiteral("Months"));
     if (months <= 0)
         return;
     rs.setValue(QStringLiteral("Amount"), QVariant::fromValue(divideToCents(rs.money(QStringLiteral("Total")), months)));
 }
 
-bool LedgerRules::planBeforePost(RecordSet& rs)
+bool PlanRules::aboutToPost(RecordSet& rs)
 {
+    OwnChange own(ownChanges_);
     const qint64 id = rs.integer(QStringLiteral("ID"));
     qint64 months = rs.integer(QStringLiteral("Months"));
     if (id == 1) {
@@ -123,8 +150,8 @@ bool LedgerRules::planBeforePost(RecordSet& rs)
         if (type == kFixedIn || type == kFixedOut) {
             months = 1;
             if (dm_->query(QStringLiteral("SELECT Months FROM AC_Plan WHERE UserID = ? AND ID = 1"), {user()})
-                && !dm_->ADOQuery1().isEmpty())
-                months = dm_->ADOQuery1().integer(0, QStringLiteral("Months"));
+                && !dm_->lastResult().isEmpty())
+                months = dm_->lastResult().integer(0, QStringLiteral("Months"));
         } else if (type == kOnceIn || type == kOnceOut || id == 2) {
             months = 1;
         } else {
@@ -137,44 +164,59 @@ bool LedgerRules::planBeforePost(RecordSet& rs)
     return true;
 }
 
-bool LedgerRules::updateExistingFunds(const QDate& start)
+void PlanRules::committed(RecordSet& rs)
+{
+    setUndo(false);
+    recalc();
+    dm_->refresh(&rs);
+}
+
+bool PlanRules::aboutToRemove(RecordSet& rs)
+{
+    // Rows 1 and 2 of the plan always exist (the delete command says why).
+    return rs.integer(QStringLiteral("ID")) >= 3;
+}
+
+void PlanRules::removed(RecordSet&) { recalc(); }
+
+bool PlanRules::updateExistingFunds(const QDate& start)
 {
     if (!dm_->query(QStringLiteral("SELECT TypeID FROM AC_Type WHERE UserID = ? AND TypeFlag = '1' AND UseFlag <> '0' "
                                    "AND FundFlag = 0 ORDER BY TypeID"),
                     {user()}))
         return false;
-    const QueryResult accounts = dm_->ADOQuery1();
+    const QueryResult accounts = dm_->lastResult();
     Money sum;
     for (int i = 0; i < accounts.size(); ++i) {
         if (!dm_->query(QStringLiteral("SELECT Balance FROM AC_List WHERE UserID = ? AND TypeID = ? AND ActDate < ? "
                                        "ORDER BY ActDate DESC, ActID DESC LIMIT 1"),
                         {user(), accounts.text(i, QStringLiteral("TypeID")), start}))
             return false;
-        if (!dm_->ADOQuery1().isEmpty())
-            sum += dm_->ADOQuery1().money(0, QStringLiteral("Balance"));
+        if (!dm_->lastResult().isEmpty())
+            sum += dm_->lastResult().money(0, QStringLiteral("Balance"));
     }
     return dm_->exec(QStringLiteral("UPDATE AC_Plan SET Amount = ?, Total = ? WHERE UserID = ? AND ID = 2"),
                      {sum.raw(), sum.raw(), user()});
 }
 
-bool LedgerRules::updateFixedMonths(int months)
+bool PlanRules::updateFixedMonths(int months)
 {
     return dm_->exec(QStringLiteral("UPDATE AC_Plan SET Months = ?, Total = Amount * ? WHERE UserID = ? "
                                     "AND (Type = ? OR Type = ?)"),
                      {months, months, user(), kFixedIn, kFixedOut});
 }
 
-void LedgerRules::planRecalc()
+void PlanRules::recalc()
 {
     Money T, F;
-    QDate S = QDate::currentDate();
+    QDate S = Clock::today();
     qint64 M = 1;
     {
-        TDataModule1::Work w(*dm_);
+        DataModule::Work w(*dm_);
         if (dm_->query(QStringLiteral("SELECT Total, StartDate, Months FROM AC_Plan WHERE UserID = ? AND ID = 1"),
                        {user()})
-            && !dm_->ADOQuery1().isEmpty()) {
-            const QueryResult& r = dm_->ADOQuery1();
+            && !dm_->lastResult().isEmpty()) {
+            const QueryResult& r = dm_->lastResult();
             T = r.money(0, QStringLiteral("Total"));
             if (r.date(0, QStringLiteral("StartDate")).isValid())
                 S = r.date(0, QStringLiteral("StartDate"));
@@ -182,12 +224,12 @@ void LedgerRules::planRecalc()
         }
         const QDate E = S.addMonths(int(M));
         if (dm_->query(QStringLiteral("SELECT Total FROM AC_Plan WHERE UserID = ? AND ID = 2"), {user()})
-            && !dm_->ADOQuery1().isEmpty())
-            F = dm_->ADOQuery1().money(0, QStringLiteral("Total"));
+            && !dm_->lastResult().isEmpty())
+            F = dm_->lastResult().money(0, QStringLiteral("Total"));
         auto sumOf = [this](const QString& suffix) {
             if (dm_->query(QStringLiteral("SELECT Sum(Total) AS Total FROM AC_Plan WHERE UserID = ? AND substr(Type, -2) = ?"),
                            {user(), suffix}))
-                return dm_->ADOQuery1().money(0, QStringLiteral("Total"));
+                return dm_->lastResult().money(0, QStringLiteral("Total"));
             return Money();
         };
         const Money I = sumOf(QStringLiteral("收入"));
@@ -220,20 +262,20 @@ void LedgerRules::planRecalc()
         }
         w.commit();
     }
-    if (dm_->ADOQuery8->isOpen())
-        dm_->refresh(dm_->ADOQuery8);
-    emit planFiguresChanged();
+    if (dm_->fulfilment->isOpen())
+        dm_->refresh(dm_->fulfilment);
+    emit owner_.planFiguresChanged();
 }
 
-FulfilmentFooter LedgerRules::fulfilmentFooter()
+FulfilmentFooter PlanRules::fulfilmentFooter()
 {
     FulfilmentFooter footer;
     if (dm_->query(QStringLiteral("SELECT Sum(SaveAmount) AS SaveAmount FROM AC_Fullfill WHERE UserID = ?"), {user()})
-        && !dm_->ADOQuery1().isEmpty())
-        footer.saving = dm_->ADOQuery1().money(0, QStringLiteral("SaveAmount"));
+        && !dm_->lastResult().isEmpty())
+        footer.saving = dm_->lastResult().money(0, QStringLiteral("SaveAmount"));
     Money T, F;
     if (dm_->query(QStringLiteral("SELECT ID, Total FROM AC_Plan WHERE UserID = ? AND ID IN (1, 2)"), {user()})) {
-        const QueryResult& r = dm_->ADOQuery1();
+        const QueryResult& r = dm_->lastResult();
         for (int i = 0; i < r.size(); ++i)
             (r.integer(i, QStringLiteral("ID")) == 1 ? T : F) = r.money(i, QStringLiteral("Total"));
     }

@@ -5,7 +5,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
-BackupCommands::BackupCommands(TDataModule1* dm, IMessageBox* messages, IFileDialog* files, QWidget* mainWindow)
+BackupCommands::BackupCommands(DataModule* dm, IMessageBox* messages, IFileDialog* files, QWidget* mainWindow)
     : QObject(mainWindow), routines_(dm, messages, files), mainWindow_(mainWindow)
 {
     routines_.endProgram = [this] {
@@ -18,6 +18,6 @@ BackupCommands::BackupCommands(TDataModule1* dm, IMessageBox* messages, IFileDia
 QIcon BackupCommands::backupIcon() { return Artwork::icon(QStringLiteral("backup")); }
 QIcon BackupCommands::restoreIcon() { return Artwork::icon(QStringLiteral("restore")); }
 
-void BackupCommands::ActBackupExecute() { routines_.actBackup(); }
+void BackupCommands::backup() { routines_.actBackup(); }
 
-void BackupCommands::ActRestoreExecute() { routines_.restore(); }
+void BackupCommands::restore() { routines_.restore(); }

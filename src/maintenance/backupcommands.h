@@ -14,7 +14,7 @@ class QWidget;
 class BackupCommands : public QObject {
     Q_OBJECT
 public:
-    BackupCommands(TDataModule1* dm, IMessageBox* messages, IFileDialog* files, QWidget* mainWindow);
+    BackupCommands(DataModule* dm, IMessageBox* messages, IFileDialog* files, QWidget* mainWindow);
 
     BackupRestore& routines() { return routines_; }
 
@@ -22,8 +22,8 @@ public:
     static QIcon restoreIcon();
 
 public slots:
-    void ActBackupExecute();  // click sound, then backup
-    void ActRestoreExecute(); // restore (begins with the click sound)
+    void backup();  // click sound, then backup
+    void restore(); // restore (begins with the click sound)
 
 private:
     BackupRestore routines_;

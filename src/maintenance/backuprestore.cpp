@@ -146,14 +146,14 @@ bool isProgramDatabase(const QString& path)
 
 // --- BackupRestore ---------------------------------------------------------------------
 
-BackupRestore::BackupRestore(TDataModule1* dm, IMessageBox* messages, IFileDialog* files)
+BackupRestore::BackupRestore(DataModule* dm, IMessageBox* messages, IFileDialog* files)
     : dm_(dm), messages_(messages), files_(files)
 {
 }
 
 QString BackupRestore::defaultFileName(const QDate& today)
 {
-    return QStringLiteral("ZelkoAccount") + TDataModule1::dateText(Dates::kCompact, today) + QStringLiteral(".mdb");
+    return QStringLiteral("ZelkoAccount") + DataModule::dateText(Dates::kCompact, today) + QStringLiteral(".mdb");
 }
 
 QString BackupRestore::withMdbExtension(const QString& path)
@@ -224,7 +224,7 @@ bool BackupRestore::backup()
     }
     const QString folder = QFileInfo(chosen).absolutePath();
     dm_->writeSetting(12, folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
-    dm_->writeSetting(11, TDataModule1::dateText(Dates::kShort, today()));
+    dm_->writeSetting(11, DataModule::dateText(Dates::kShort, today()));
     dm_->doneSound();
     messages_->info(QStringLiteral("数据备份完成！"));
     return true;
@@ -239,10 +239,10 @@ QList<RecordSet*> BackupRestore::openDatasets() const
     return open;
 }
 
-void BackupRestore::reopenDatasets(TDataModule1* dm, const QList<RecordSet*>& wasOpen)
+void BackupRestore::reopenDatasets(DataModule* dm, const QList<RecordSet*>& wasOpen)
 {
-    QList<RecordSet*> order{dm->ADOQuery6, dm->ADOQuery7, dm->ADOQuery8, dm->ADOQuery9, dm->ADOQuery10,
-                            dm->ADOTable1, dm->ADOTable2, dm->ADOTable3, dm->ADOTable4};
+    QList<RecordSet*> order{dm->accounts, dm->addressGroups, dm->fulfilment, dm->categoryChoices, dm->favouriteGroups,
+                            dm->entries, dm->plan, dm->addressBook, dm->favourites};
     for (RecordSet* rs : wasOpen)
         if (!order.contains(rs))
             order << rs;
@@ -297,8 +297,8 @@ BackupRestore::RestoreResult BackupRestore::restore()
     if (beforeDisconnect)
         beforeDisconnect();
     const QList<RecordSet*> wasOpen = openDatasets();
-    for (RecordSet* rs : {dm_->ADOTable1, dm_->ADOTable2, dm_->ADOTable3, dm_->ADOTable4, dm_->ADOQuery6,
-                          dm_->ADOQuery7, dm_->ADOQuery8, dm_->ADOQuery9, dm_->ADOQuery10})
+    for (RecordSet* rs : {dm_->entries, dm_->plan, dm_->addressBook, dm_->favourites, dm_->accounts,
+                          dm_->addressGroups, dm_->fulfilment, dm_->categoryChoices, dm_->favouriteGroups})
         rs->close();
     dm_->disconnectDatabase();
 
@@ -349,7 +349,7 @@ BackupRestore::RestoreResult BackupRestore::restore()
     messages_->info(QStringLiteral("数据恢复完成！"));
 
     const bool found = dm_->query(QStringLiteral("SELECT * FROM AC_User WHERE UserID = ?"), {dm_->currentUserId()})
-                       && !dm_->ADOQuery1().isEmpty();
+                       && !dm_->lastResult().isEmpty();
     if (!found) {
         messages_->info(QStringLiteral("用户不存在！按【确定】退出程序。"));
         if (endProgram)
@@ -357,6 +357,6 @@ BackupRestore::RestoreResult BackupRestore::restore()
         return RestoreResult::UserMissing;
     }
     if (showUser)
-        showUser(QStringLiteral("用户： 【") + dm_->ADOQuery1().text(0, QStringLiteral("UserName")) + QStringLiteral("】"));
+        showUser(QStringLiteral("用户： 【") + dm_->lastResult().text(0, QStringLiteral("UserName")) + QStringLiteral("】"));
     return RestoreResult::Restored;
 }

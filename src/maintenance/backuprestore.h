@@ -9,6 +9,7 @@
 // while the connection is closed.
 
 #include "services.h"
+#include "clock.h"
 
 #include <QDate>
 #include <QList>
@@ -17,7 +18,7 @@
 
 class Database;
 class RecordSet;
-class TDataModule1;
+class DataModule;
 
 namespace DatabaseCopy {
 
@@ -46,7 +47,7 @@ public:
         UserMissing, // restored, but the current user is not in the file: end the program
     };
 
-    BackupRestore(TDataModule1* dm, IMessageBox* messages, IFileDialog* files);
+    BackupRestore(DataModule* dm, IMessageBox* messages, IFileDialog* files);
 
     // The command "数据备份...": click sound, then the backup routine.
     void actBackup();
@@ -80,18 +81,18 @@ public:
     std::function<void()> endProgram;
 
     // For tests: today's date (defaults to the system date).
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return Clock::today(); };
 
     // Opens again the data module's record sets that were open before the
     // database was swapped: lookups first, then the ledger, then the plan,
     // address book and favourites; anything else after them.
-    static void reopenDatasets(TDataModule1* dm, const QList<RecordSet*>& wasOpen);
+    static void reopenDatasets(DataModule* dm, const QList<RecordSet*>& wasOpen);
 
 private:
     bool samePath(const QString& a, const QString& b) const;
     QList<RecordSet*> openDatasets() const;
 
-    TDataModule1* dm_;
+    DataModule* dm_;
     IMessageBox* messages_;
     IFileDialog* files_;
 };

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-MaintenanceCommands::MaintenanceCommands(TDataModule1* dm, IMessageBox* messages, IFileDialog* files,
+MaintenanceCommands::MaintenanceCommands(DataModule* dm, IMessageBox* messages, IFileDialog* files,
                                          IDesktop* desktop, IV1Reader* reader)
     : dm_(dm), messages_(messages), files_(files), desktop_(desktop), reader_(reader)
 {
@@ -27,8 +27,8 @@ void MaintenanceCommands::openLog(const QString& path)
 QList<RecordSet*> MaintenanceCommands::closeDatasets()
 {
     QList<RecordSet*> wasOpen;
-    for (RecordSet* rs : {dm_->ADOTable1, dm_->ADOTable2, dm_->ADOTable3, dm_->ADOTable4, dm_->ADOQuery6,
-                          dm_->ADOQuery7, dm_->ADOQuery8, dm_->ADOQuery9, dm_->ADOQuery10})
+    for (RecordSet* rs : {dm_->entries, dm_->plan, dm_->addressBook, dm_->favourites, dm_->accounts,
+                          dm_->addressGroups, dm_->fulfilment, dm_->categoryChoices, dm_->favouriteGroups})
         if (rs->isOpen()) {
             wasOpen << rs;
             rs->close();
@@ -62,7 +62,7 @@ bool MaintenanceCommands::actVerify()
     if (!compacted)
         messages_->show(QStringLiteral("错误"),
                         QStringLiteral("数据修复压缩失败！详细信息：{") + error.className + QStringLiteral(": ")
-                            + error.message + QStringLiteral("}, 请与") + TDataModule1::supportAddress()
+                            + error.message + QStringLiteral("}, 请与") + DataModule::supportAddress()
                             + QStringLiteral("联系"),
                         MsgIcon::Critical);
 

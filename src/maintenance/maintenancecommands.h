@@ -12,11 +12,11 @@
 #include <functional>
 
 class RecordSet;
-class TDataModule1;
+class DataModule;
 
 class MaintenanceCommands {
 public:
-    MaintenanceCommands(TDataModule1* dm, IMessageBox* messages, IFileDialog* files, IDesktop* desktop,
+    MaintenanceCommands(DataModule* dm, IMessageBox* messages, IFileDialog* files, IDesktop* desktop,
                         IV1Reader* reader);
 
     // "数据修复压缩". True when the compaction succeeded.
@@ -45,7 +45,7 @@ private:
     void openLog(const QString& path);
     QList<RecordSet*> closeDatasets();
 
-    TDataModule1* dm_;
+    DataModule* dm_;
     IMessageBox* messages_;
     IFileDialog* files_;
     IDesktop* desktop_;

@@ -2,8 +2,8 @@
 
 #include "datamodule.h"
 #include "maintenancecommands.h"
-#include "tmainfrm.h"
-#include "tprogressbardlg.h"
+#include "mainwindow.h"
+#include "progressdialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,15 +14,15 @@ namespace {
 // Owns the commands and the reader of old files for the life of the window.
 class MaintenanceExtra : public QObject {
 public:
-    MaintenanceExtra(TMainFrm& frm, TDataModule1& dm, IMessageBox& messages, IFileDialog& files, IDesktop& desktop)
-        : QObject(&frm), commands(&dm, &messages, &files, &desktop, &reader)
+    MaintenanceExtra(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files, IDesktop& desktop)
+        : QObject(&window), commands(&dm, &messages, &files, &desktop, &reader)
     {
         setObjectName(QStringLiteral("MaintenanceExtra"));
-        TMainFrm* w = &frm;
-        TDataModule1* d = &dm;
+        MainWindow* w = &window;
+        DataModule* d = &dm;
         commands.showProgress = [this, w, d](const QString& caption) {
             delete dialog;
-            dialog = new TProgressBarDlg(d, w);
+            dialog = new ProgressDialog(d, w);
             dialog->setWindowTitle(caption);
             dialog->show(); // no modal loop: the work runs on
         };
@@ -38,11 +38,11 @@ public:
             delete dialog;
         };
         commands.suspendGrids = [d] {
-            for (RecordSet* rs : {d->ADOTable1, d->ADOTable2, d->ADOTable3, d->ADOTable4})
+            for (RecordSet* rs : {d->entries, d->plan, d->addressBook, d->favourites})
                 rs->disableControls();
         };
         commands.resumeGrids = [d] {
-            for (RecordSet* rs : {d->ADOTable1, d->ADOTable2, d->ADOTable3, d->ADOTable4})
+            for (RecordSet* rs : {d->entries, d->plan, d->addressBook, d->favourites})
                 rs->enableControls();
         };
         commands.rebuildTree = [w] {
@@ -53,23 +53,23 @@ public:
 
     JetV1Reader reader;
     MaintenanceCommands commands;
-    QPointer<TProgressBarDlg> dialog;
+    QPointer<ProgressDialog> dialog;
 };
 
 } // namespace
 
-void installMaintenanceExtra(TMainFrm& frm, TDataModule1& dm, IMessageBox& messages, IFileDialog& files,
+void installMaintenanceExtra(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
                              IDesktop& desktop)
 {
-    auto* extra = new MaintenanceExtra(frm, dm, messages, files, desktop);
+    auto* extra = new MaintenanceExtra(window, dm, messages, files, desktop);
     MaintenanceCommands* c = &extra->commands;
-    frm.actionHooks.insert(QStringLiteral("ActVerify"), [c] { c->actVerify(); });
-    frm.actionHooks.insert(QStringLiteral("ActUpgrade"), [c] { c->actUpgrade(); });
+    window.actionHooks.insert(QStringLiteral("repair"), [c] { c->actVerify(); });
+    window.actionHooks.insert(QStringLiteral("upgrade"), [c] { c->actUpgrade(); });
 }
 
-MaintenanceCommands* maintenanceExtraCommands(TMainFrm& frm)
+MaintenanceCommands* maintenanceExtraCommands(MainWindow& window)
 {
-    auto* extra = static_cast<MaintenanceExtra*>(frm.findChild<QObject*>(QStringLiteral("MaintenanceExtra"),
+    auto* extra = static_cast<MaintenanceExtra*>(window.findChild<QObject*>(QStringLiteral("MaintenanceExtra"),
                                                                           Qt::FindDirectChildrenOnly));
     return extra ? &extra->commands : nullptr;
 }

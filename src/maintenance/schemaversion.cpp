@@ -1,4 +1,5 @@
 #include "schemaversion.h"
+#include "clock.h"
 
 #include "datamodule.h"
 
@@ -6,7 +7,7 @@
 
 namespace SchemaVersion {
 
-QString versionQuery(TDataModule1& dm)
+QString versionQuery(DataModule& dm)
 {
     const QString v = dm.readSetting(9);
     if (v != QLatin1String("0"))
@@ -16,9 +17,9 @@ QString versionQuery(TDataModule1& dm)
 
 namespace {
 
-bool createInterestTables(TDataModule1& dm)
+bool createInterestTables(DataModule& dm)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     Database& db = dm.db();
     // The type list is always rebuilt with its seed rows.
     if (db.hasTable(QStringLiteral("INT_Type")) && !dm.exec(QStringLiteral("DROP TABLE INT_Type")))
@@ -59,14 +60,14 @@ bool createInterestTables(TDataModule1& dm)
     return true;
 }
 
-bool addLaterSystemRows(TDataModule1& dm)
+bool addLaterSystemRows(DataModule& dm)
 {
     const struct { const char* id; const char* name; } rows[] = {{"7", "家庭成员"}, {"8", "记事本"}, {"9", "节日提醒"}};
     for (const auto& r : rows) {
         const QString id = QString::fromUtf8(r.id);
         if (!dm.query(QStringLiteral("SELECT * FROM AC_Type WHERE UserID = 0 AND TypeID = ?"), {id}))
             return false;
-        if (dm.ADOQuery1().isEmpty()
+        if (dm.lastResult().isEmpty()
             && !dm.exec(QStringLiteral("INSERT INTO AC_Type VALUES(?, ?, '0', 0, '1', 0, 0)"), {id, QString::fromUtf8(r.name)}))
             return false;
     }
@@ -75,11 +76,11 @@ bool addLaterSystemRows(TDataModule1& dm)
 
 } // namespace
 
-void check(TDataModule1& dm)
+void check(DataModule& dm)
 {
     if (versionQuery(dm) == kCurrent)
         return;
-    TDataModule1::Work work(dm);
+    DataModule::Work work(dm);
     if (!createInterestTables(dm))
         return;
     dm.writeSetting(9, kCurrent);
@@ -88,7 +89,7 @@ void check(TDataModule1& dm)
     // Plan rows left behind by a user 2 that no longer exists.
     if (!dm.query(QStringLiteral("SELECT * FROM AC_User WHERE UserID = 2")))
         return;
-    if (dm.ADOQuery1().isEmpty() && !dm.exec(QStringLiteral("DELETE FROM AC_Plan WHERE UserID = 2")))
+    if (dm.lastResult().isEmpty() && !dm.exec(QStringLiteral("DELETE FROM AC_Plan WHERE UserID = 2")))
         return;
     dm.writeSetting(9, kCurrent);
     work.commit();

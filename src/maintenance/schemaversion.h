@@ -5,17 +5,17 @@
 
 #include <QString>
 
-class TDataModule1;
+class DataModule;
 
 namespace SchemaVersion {
 
 inline const QString kCurrent = QStringLiteral("2.8");
 
 // Setting 9, or for files that predate it "2.3" (has AC_Plan) or "1.0".
-QString versionQuery(TDataModule1& dm);
+QString versionQuery(DataModule& dm);
 
 // Runs once per start, before anyone signs in. Idempotent. All of it is
 // applied in one transaction; a failure is reported and leaves the file as it was.
-void check(TDataModule1& dm);
+void check(DataModule& dm);
 
 } // namespace SchemaVersion

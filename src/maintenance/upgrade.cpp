@@ -102,7 +102,7 @@ bool JetV1Reader::load(const QString& path, V1Data* out, SqlError* error)
 
 // --- the import routine ---------------------------------------------------------------------
 
-V1Import::V1Import(TDataModule1* dm, IV1Reader* reader) : dm_(dm), reader_(reader) {}
+V1Import::V1Import(DataModule* dm, IV1Reader* reader) : dm_(dm), reader_(reader) {}
 
 QString V1Import::logPath() const { return dm_->programFolder() + QStringLiteral("Data/Upgrade.log"); }
 
@@ -111,7 +111,7 @@ void V1Import::failed(const SqlError& e)
     dm_->messages()->show(QStringLiteral("程序错误"),
                           QStringLiteral("导入数据失败, 请检查导入数据是否为<Zelko家庭理财V1.0>, 详细信息：{")
                               + (e.className.isEmpty() ? kClass : e.className) + QStringLiteral(": ") + e.message
-                              + QStringLiteral("}, 否则请与") + TDataModule1::supportAddress() + QStringLiteral("联系"),
+                              + QStringLiteral("}, 否则请与") + DataModule::supportAddress() + QStringLiteral("联系"),
                           MsgIcon::Critical);
 }
 
@@ -133,17 +133,17 @@ bool V1Import::run(const QString& path)
         if (beforeClose)
             beforeClose();
         QList<RecordSet*> wasOpen;
-        const QList<RecordSet*> order{dm_->ADOQuery6, dm_->ADOQuery7, dm_->ADOQuery8, dm_->ADOQuery9, dm_->ADOQuery10,
-                                      dm_->ADOTable1, dm_->ADOTable2, dm_->ADOTable3, dm_->ADOTable4};
-        for (RecordSet* rs : {dm_->ADOTable1, dm_->ADOTable2, dm_->ADOTable3, dm_->ADOTable4, dm_->ADOQuery6,
-                              dm_->ADOQuery7, dm_->ADOQuery8, dm_->ADOQuery9, dm_->ADOQuery10})
+        const QList<RecordSet*> order{dm_->accounts, dm_->addressGroups, dm_->fulfilment, dm_->categoryChoices, dm_->favouriteGroups,
+                                      dm_->entries, dm_->plan, dm_->addressBook, dm_->favourites};
+        for (RecordSet* rs : {dm_->entries, dm_->plan, dm_->addressBook, dm_->favourites, dm_->accounts,
+                              dm_->addressGroups, dm_->fulfilment, dm_->categoryChoices, dm_->favouriteGroups})
             if (rs->isOpen()) {
                 wasOpen << rs;
                 rs->close();
             }
 
         {
-            TDataModule1::Work w(*dm_);
+            DataModule::Work w(*dm_);
             ok = importAll(data) && w.commit();
         }
         if (!ok) {
@@ -192,9 +192,9 @@ bool V1Import::insertEntry(qint64 id, const QDate& d, Money in, Money out, const
 QString V1Import::ownName(const QString& code)
 {
     if (!dm_->query(QStringLiteral("SELECT TypeName FROM AC_Type WHERE UserID = ? AND TypeID = ?"), {user_, code})
-        || dm_->ADOQuery1().isEmpty())
+        || dm_->lastResult().isEmpty())
         return QString();
-    return dm_->ADOQuery1().text(0, QStringLiteral("TypeName"));
+    return dm_->lastResult().text(0, QStringLiteral("TypeName"));
 }
 
 void V1Import::logRejected(const V1Record& r, Money amount)
@@ -211,8 +211,8 @@ QString V1Import::adjustmentCategory(const QString& flag, const QString& name, c
                                    "AND TypeFlag = ? ORDER BY TypeID"),
                     {user_, name, other, flag}))
         return QString();
-    if (!dm_->ADOQuery1().isEmpty())
-        return dm_->ADOQuery1().text(0, QStringLiteral("TypeID"));
+    if (!dm_->lastResult().isEmpty())
+        return dm_->lastResult().text(0, QStringLiteral("TypeID"));
     return Catalogue(dm_).create(name, flag, false);
 }
 
@@ -244,7 +244,7 @@ bool V1Import::importAll(const V1Data& data)
         // or a code the old file repeats keeps its first row.
         if (!dm_->query(QStringLiteral("SELECT TypeID FROM AC_Type WHERE UserID = ? AND TypeID = ?"), {user_, t.typeId}))
             return false;
-        if (!dm_->ADOQuery1().isEmpty())
+        if (!dm_->lastResult().isEmpty())
             continue;
         if (!dm_->exec(QStringLiteral("INSERT INTO AC_Type VALUES (?, ?, ?, ?, ?, 0, ?)"),
                        {t.typeId, t.typeName, t.typeFlag, t.finalMoney.raw(), t.useFlag, user_}))
@@ -315,7 +315,7 @@ bool V1Import::importAll(const V1Data& data)
     if (!dm_->query(QStringLiteral("SELECT * FROM AC_Type WHERE UserID = ? AND TypeFlag = ? ORDER BY TypeID"),
                     {user_, QStringLiteral("1")}))
         return false;
-    const QueryResult accounts = dm_->ADOQuery1();
+    const QueryResult accounts = dm_->lastResult();
     for (int i = 0; i < accounts.size(); ++i) {
         const QString code = accounts.text(i, QStringLiteral("TypeID"));
         const QString name = accounts.text(i, QStringLiteral("TypeName"));
@@ -332,7 +332,7 @@ bool V1Import::importAll(const V1Data& data)
                 return false;
         } else {
             lines_ << QStringLiteral("“") + name + QStringLiteral("”记录余额与记录汇总差额不一致！这是程序Bug。请与")
-                          + TDataModule1::supportAddress() + QStringLiteral("联系。");
+                          + DataModule::supportAddress() + QStringLiteral("联系。");
         }
     }
     lines_ << kDone;

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <functional>
 
-class TDataModule1;
+class DataModule;
 class RecordSet;
 
 // What the import reads from a version-1.0 file.
@@ -51,7 +51,7 @@ public:
 
 class V1Import {
 public:
-    V1Import(TDataModule1* dm, IV1Reader* reader);
+    V1Import(DataModule* dm, IV1Reader* reader);
 
     // The import routine; true when it ran to its end. A failure shows the
     // "导入数据失败" box and leaves the user's data as it was.
@@ -76,7 +76,7 @@ private:
     QString adjustmentCategory(const QString& flag, const QString& name, const QString& other);
     void failed(const SqlError& e);
 
-    TDataModule1* dm_;
+    DataModule* dm_;
     IV1Reader* reader_;
     QVariant user_;
     QStringList lines_;

@@ -49,7 +49,7 @@ const QString kWhereEntry = QStringLiteral(" WHERE UserID = ? AND TypeID = ? AND
 
 } // namespace
 
-DataVerify::DataVerify(TDataModule1* dm) : dm_(dm) {}
+DataVerify::DataVerify(DataModule* dm) : dm_(dm) {}
 
 QString DataVerify::logPath() const { return dm_->programFolder() + QStringLiteral("Data/Verify.log"); }
 
@@ -59,7 +59,7 @@ QString DataVerify::nameOf(const QString& code, bool withSystemRows, QString* fl
                             ? QStringLiteral("SELECT * FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND TypeID = ? "
                                              "ORDER BY UserID DESC")
                             : QStringLiteral("SELECT * FROM AC_Type WHERE UserID = ? AND TypeID = ?");
-    const bool ok = dm_->query(sql, {user_, code}) && !dm_->ADOQuery1().isEmpty();
+    const bool ok = dm_->query(sql, {user_, code}) && !dm_->lastResult().isEmpty();
     if (found)
         *found = ok;
     if (!ok) {
@@ -68,8 +68,8 @@ QString DataVerify::nameOf(const QString& code, bool withSystemRows, QString* fl
         return QString();
     }
     if (flag)
-        *flag = dm_->ADOQuery1().text(0, QStringLiteral("TypeFlag"));
-    return dm_->ADOQuery1().text(0, QStringLiteral("TypeName"));
+        *flag = dm_->lastResult().text(0, QStringLiteral("TypeFlag"));
+    return dm_->lastResult().text(0, QStringLiteral("TypeName"));
 }
 
 Money DataVerify::balanceBefore(const QString& account, const QDate& date, qint64 actId)
@@ -82,19 +82,19 @@ bool DataVerify::balanceShift(const QString& account, const QDate& date, Money d
     return Balances::shift(*dm_, user_, account, date, delta, actId);
 }
 
-bool DataVerify::entryBalances(TDataModule1* dm, const QVariant& user, const QString& account, Money* last,
+bool DataVerify::entryBalances(DataModule* dm, const QVariant& user, const QString& account, Money* last,
                                Money* sum)
 {
     if (!dm->query(QStringLiteral("SELECT Balance FROM AC_List WHERE UserID = ? AND TypeID = ? "
                                   "ORDER BY ActDate DESC, ActID DESC LIMIT 1"),
                    {user, account}))
         return false;
-    *last = dm->ADOQuery1().isEmpty() ? Money() : dm->ADOQuery1().money(0, QStringLiteral("Balance"));
+    *last = dm->lastResult().isEmpty() ? Money() : dm->lastResult().money(0, QStringLiteral("Balance"));
     if (!dm->query(QStringLiteral("SELECT Sum(InAmount - OutAmount) AS Balance FROM AC_List WHERE UserID = ? "
                                   "AND TypeID = ?"),
                    {user, account}))
         return false;
-    *sum = dm->ADOQuery1().isEmpty() ? Money() : dm->ADOQuery1().money(0, QStringLiteral("Balance"));
+    *sum = dm->lastResult().isEmpty() ? Money() : dm->lastResult().money(0, QStringLiteral("Balance"));
     return true;
 }
 
@@ -102,7 +102,7 @@ void DataVerify::unexpected(const QString& cls, const QString& text)
 {
     dm_->messages()->show(QStringLiteral("程序错误"),
                           QStringLiteral("数据校验错误, 详细信息：{") + cls + QStringLiteral(": ") + text
-                              + QStringLiteral("}, 请与") + TDataModule1::supportAddress() + QStringLiteral("联系"),
+                              + QStringLiteral("}, 请与") + DataModule::supportAddress() + QStringLiteral("联系"),
                           MsgIcon::Critical);
 }
 
@@ -114,9 +114,9 @@ bool DataVerify::run()
     const bool fileOk = file.create();
 
     auto count = [this](const QString& sql, const QVariantList& params) -> int {
-        if (!dm_->query(sql, params) || dm_->ADOQuery1().isEmpty())
+        if (!dm_->query(sql, params) || dm_->lastResult().isEmpty())
             return 0;
-        return int(dm_->ADOQuery1().integer(0, QStringLiteral("RecCount")));
+        return int(dm_->lastResult().integer(0, QStringLiteral("RecCount")));
     };
     int total = 2 * count(QStringLiteral("SELECT count(*) AS RecCount FROM AC_List WHERE UserID = ?"), {user_});
     total += count(QStringLiteral("SELECT count(*) AS RecCount FROM AC_Type WHERE UserID = ? AND TypeFlag = ?"),
@@ -140,7 +140,7 @@ bool DataVerify::run()
                 log();
             first = false;
             // Each pass is applied whole or not at all.
-            TDataModule1::Work w(*dm_);
+            DataModule::Work w(*dm_);
             const bool ran = (this->*p)();
             if (!ran || !w.commit()) {
                 const SqlError& e = dm_->db().lastError();
@@ -168,7 +168,7 @@ bool DataVerify::pass1()
     for (const SystemRow& r : kSystemRows) {
         if (!dm_->query(QStringLiteral("SELECT * FROM AC_Type WHERE UserID = 0 AND TypeID = ?"), {q(r.code)}))
             return false;
-        if (!dm_->ADOQuery1().isEmpty())
+        if (!dm_->lastResult().isEmpty())
             continue;
         log(QStringLiteral("“") + q(r.name) + QStringLiteral("”记录不存在，已自动插入！"));
         if (!dm_->exec(QStringLiteral("INSERT INTO AC_Type VALUES (?, ?, ?, 0, ?, 0, 0)"),
@@ -185,16 +185,16 @@ bool DataVerify::forEachEntry(const std::function<bool(const QueryResult& entry,
 {
     if (!dm_->query(QStringLiteral("SELECT * FROM AC_List WHERE UserID = ? ORDER BY TypeID, ActDate, ActID"), {user_}))
         return false;
-    const QueryResult all = dm_->ADOQuery1();
+    const QueryResult all = dm_->lastResult();
     for (int r = 0; r < all.size(); ++r) {
         progress.advance();
         const qint64 actId = all.integer(r, QStringLiteral("ActID"));
         if (!dm_->query(QStringLiteral("SELECT * FROM AC_List") + kWhereEntry,
                         {user_, all.text(r, QStringLiteral("TypeID")), actId}))
             return false;
-        if (dm_->ADOQuery1().isEmpty())
+        if (dm_->lastResult().isEmpty())
             continue;
-        const QueryResult entry = dm_->ADOQuery1();
+        const QueryResult entry = dm_->lastResult();
         if (!visit(entry, actId))
             return false;
     }
@@ -299,7 +299,7 @@ bool DataVerify::pass2()
             const Money change = out - in;
             if (!dm_->query(QStringLiteral("SELECT * FROM AC_List") + kWhereEntry, {user_, relate, actId}))
                 return false;
-            if (dm_->ADOQuery1().isEmpty()) {
+            if (dm_->lastResult().isEmpty()) {
                 log(QStringLiteral("转帐对应记录不存在，已自动插入！") + tail());
                 const Money balance = balanceBefore(relate, d, actId) + change;
                 if (!dm_->exec(QStringLiteral("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -309,7 +309,7 @@ bool DataVerify::pass2()
                     return false;
                 return true;
             }
-            const QueryResult partner = dm_->ADOQuery1();
+            const QueryResult partner = dm_->lastResult();
             const QVariantList partnerKey{user_, relate, actId};
             const QDate partnerDate = partner.date(0, QStringLiteral("ActDate"));
             if (partnerDate != d) {
@@ -387,7 +387,7 @@ bool DataVerify::pass4()
     if (!dm_->query(QStringLiteral("SELECT * FROM AC_Type WHERE UserID = ? AND TypeFlag = ? ORDER BY TypeID"),
                     {user_, QStringLiteral("1")}))
         return false;
-    const QueryResult accounts = dm_->ADOQuery1();
+    const QueryResult accounts = dm_->lastResult();
     for (int i = 0; i < accounts.size(); ++i) {
         progress.advance();
         const QString code = accounts.text(i, QStringLiteral("TypeID"));
@@ -406,7 +406,7 @@ bool DataVerify::pass4()
                 return false;
         } else {
             log(QStringLiteral("“") + name + QStringLiteral("”记录余额与记录汇总差额不一致！这是程序Bug。请与")
-                + TDataModule1::supportAddress() + QStringLiteral("联系。"));
+                + DataModule::supportAddress() + QStringLiteral("联系。"));
         }
     }
     return true;
@@ -419,7 +419,7 @@ bool DataVerify::pass5()
     log(QStringLiteral("检查帐户信息记录完整性 ... "));
     if (!dm_->query(QStringLiteral("SELECT * FROM AC_Info WHERE UserID = ? ORDER BY TypeID"), {user_}))
         return false;
-    const QueryResult info = dm_->ADOQuery1();
+    const QueryResult info = dm_->lastResult();
     for (int i = 0; i < info.size(); ++i) {
         progress.advance();
         const QString code = info.text(i, QStringLiteral("TypeID"));
@@ -449,18 +449,18 @@ bool DataVerify::pass6()
     int planMonths = 1;
     if (!dm_->query(QStringLiteral("SELECT * FROM AC_Plan WHERE UserID = ? AND ID = 1"), {user_}))
         return false;
-    if (dm_->ADOQuery1().isEmpty()) {
+    if (dm_->lastResult().isEmpty()) {
         log(QStringLiteral("“预计目标”记录不存在，已自动插入！"));
         if (!dm_->exec(QStringLiteral("INSERT INTO AC_Plan VALUES (1, '预计目标', '', 0, ?, 1, 0, ?)"), {today(), user_}))
             return false;
     } else {
-        planMonths = int(dm_->ADOQuery1().integer(0, QStringLiteral("Months")));
+        planMonths = int(dm_->lastResult().integer(0, QStringLiteral("Months")));
     }
     if (planMonths < 1)
         planMonths = 1;
     if (!dm_->query(QStringLiteral("SELECT * FROM AC_Plan WHERE UserID = ? AND ID = 2"), {user_}))
         return false;
-    if (dm_->ADOQuery1().isEmpty()) {
+    if (dm_->lastResult().isEmpty()) {
         log(QStringLiteral("“现有资金”记录不存在，已自动插入！"));
         if (!dm_->exec(QStringLiteral("INSERT INTO AC_Plan VALUES (2, '现有资金', '', 0, NULL, 1, 0, ?)"), {user_}))
             return false;
@@ -468,7 +468,7 @@ bool DataVerify::pass6()
 
     if (!dm_->query(QStringLiteral("SELECT * FROM AC_Plan WHERE UserID = ? ORDER BY ID"), {user_}))
         return false;
-    const QueryResult plan = dm_->ADOQuery1();
+    const QueryResult plan = dm_->lastResult();
     for (int i = 0; i < plan.size(); ++i) {
         progress.advance();
         const qint64 id = plan.integer(i, QStringLiteral("ID"));
@@ -543,7 +543,7 @@ bool DataVerify::checkFiledRows(const FiledRows& t)
     log(t.heading);
     if (!dm_->query(QStringLiteral("SELECT * FROM %1 WHERE UserID = ? ORDER BY ID").arg(t.table), {user_}))
         return false;
-    const QueryResult rows = dm_->ADOQuery1();
+    const QueryResult rows = dm_->lastResult();
     for (int i = 0; i < rows.size(); ++i) {
         progress.advance();
         QString flag;

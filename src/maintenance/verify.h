@@ -6,13 +6,14 @@
 // line of Data/Verify.log. Each pass is one unit of work.
 
 #include "money.h"
+#include "clock.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class TDataModule1;
+class DataModule;
 struct QueryResult;
 class TextLog;
 
@@ -26,7 +27,7 @@ struct ProgressHooks {
 
 class DataVerify {
 public:
-    explicit DataVerify(TDataModule1* dm);
+    explicit DataVerify(DataModule* dm);
 
     // The verify routine: writes the log; true when every pass ran to its end.
     // An unexpected error (a pass that could not be committed, a log that
@@ -38,14 +39,14 @@ public:
     const QStringList& lines() const { return lines_; }
 
     ProgressHooks progress;
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return Clock::today(); };
 
     // Amount text of the log: "100", "12.5", "-0.35".
     static QString amountText(Money m) { return m.plain(); }
 
     // An account's balance after its last entry and the sum of its entries
     // (both zero without entries); false when a query fails.
-    static bool entryBalances(TDataModule1* dm, const QVariant& user, const QString& account, Money* last, Money* sum);
+    static bool entryBalances(DataModule* dm, const QVariant& user, const QString& account, Money* last, Money* sum);
 
 private:
     bool pass1();
@@ -67,7 +68,7 @@ private:
     bool balanceShift(const QString& account, const QDate& date, Money delta, qint64 actId);
     void unexpected(const QString& cls, const QString& text);
 
-    TDataModule1* dm_;
+    DataModule* dm_;
     QVariant user_;
     QStringList lines_;
 };

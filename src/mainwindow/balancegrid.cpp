@@ -127,7 +127,7 @@ BalanceGrid::BalanceGrid(RecordSet* accounts, QWidget* parent) : QWidget(parent)
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     view_ = new QTableView(this);
-    view_->setObjectName(QStringLiteral("DBGridBalance"));
+    view_->setObjectName(QStringLiteral("balanceTable"));
     model_ = new BalanceModel(accounts, this);
     view_->setModel(model_);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -142,7 +142,7 @@ BalanceGrid::BalanceGrid(RecordSet* accounts, QWidget* parent) : QWidget(parent)
     box->addWidget(view_, 1);
 
     footerBox_ = new QWidget(this);
-    footerBox_->setObjectName(QStringLiteral("DBGridBalanceFooter"));
+    footerBox_->setObjectName(QStringLiteral("balanceFooter"));
     footerBox_->setAutoFillBackground(true);
     auto* grid = new QGridLayout(footerBox_);
     grid->setContentsMargins(0, 1, 0, 1);

@@ -10,9 +10,9 @@ QHBoxLayout* okCancelRow(QWidget* parent, QPushButton** ok, QPushButton** cancel
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     *ok = new QPushButton(Icons::get(QStringLiteral("ok")), QStringLiteral("确定"), parent);
-    (*ok)->setObjectName(QStringLiteral("BitBtn1"));
+    (*ok)->setObjectName(QStringLiteral("okButton"));
     *cancel = new QPushButton(Icons::get(QStringLiteral("cancel")), QStringLiteral("取消"), parent);
-    (*cancel)->setObjectName(QStringLiteral("BitBtn2"));
+    (*cancel)->setObjectName(QStringLiteral("cancelButton"));
     for (QPushButton* b : {*ok, *cancel}) {
         b->setAutoDefault(false);
         b->setMinimumWidth(80);

@@ -5,6 +5,6 @@ class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
-// "确定" and "取消" at the right, named BitBtn1 and BitBtn2, not auto-default
+// "确定" and "取消" at the right, named okButton and cancelButton, not auto-default
 // (Enter is handled by DialogKeys), at least 80 wide.
 QHBoxLayout* okCancelRow(QWidget* parent, QPushButton** ok, QPushButton** cancel);

@@ -45,14 +45,14 @@ void WindowLayout::read(QSettings& s, const QRect& workArea, int chrome)
     const int clientHeight = height - chrome;
     // Sizes of 14 or less (9 or less for the inner panels) are lifted to the
     // smallest usable size; sizes beyond the room they live in are cut down.
-    readPanel(s, QStringLiteral("Panel1"), panel1, 15, width);
-    readPanel(s, QStringLiteral("Panel3"), panel3, 10, clientHeight - 50);
-    readPanel(s, QStringLiteral("Panel14"), panel14, 10, width - panel1.size);
-    readPanel(s, QStringLiteral("Panel15"), panel15, 10, height - 50);
-    readPanel(s, QStringLiteral("Panel16"), panel16, 10, width - panel1.size);
-    readPanel(s, QStringLiteral("Panel19"), panel19, 10, clientHeight - 50);
-    pageControl1 = readInt(s, QStringLiteral("PageControl1"), pageControl1);
-    groupBox4 = readInt(s, QStringLiteral("GroupBox4"), groupBox4);
+    readPanel(s, QStringLiteral("Panel1"), leftPanel, 15, width);
+    readPanel(s, QStringLiteral("Panel3"), balancePanel, 10, clientHeight - 50);
+    readPanel(s, QStringLiteral("Panel14"), fulfilmentPanel, 10, width - leftPanel.size);
+    readPanel(s, QStringLiteral("Panel15"), alertsPanel, 10, height - 50);
+    readPanel(s, QStringLiteral("Panel16"), calendarSidePanel, 10, width - leftPanel.size);
+    readPanel(s, QStringLiteral("Panel19"), statisticsPanel, 10, clientHeight - 50);
+    statisticsTab = readInt(s, QStringLiteral("PageControl1"), statisticsTab);
+    alertsGroupHeight = readInt(s, QStringLiteral("GroupBox4"), alertsGroupHeight);
     treeStat = readText(s, QStringLiteral("TreeStat"), treeStat);
     fontCharset = readInt(s, QStringLiteral("FontCharset"), fontCharset);
     fontColor = readInt(s, QStringLiteral("FontColor"), fontColor);
@@ -66,13 +66,13 @@ void WindowLayout::read(QSettings& s, const QRect& workArea, int chrome)
 
 void WindowLayout::write(QSettings& s) const
 {
-    writePanel(s, QStringLiteral("Panel1"), panel1);
-    writePanel(s, QStringLiteral("Panel3"), panel3);
-    writePanel(s, QStringLiteral("Panel14"), panel14);
-    writePanel(s, QStringLiteral("Panel15"), panel15);
-    writePanel(s, QStringLiteral("Panel16"), panel16);
-    writePanel(s, QStringLiteral("Panel19"), panel19);
-    s.setValue(QStringLiteral("PageControl1"), QString::number(pageControl1));
+    writePanel(s, QStringLiteral("Panel1"), leftPanel);
+    writePanel(s, QStringLiteral("Panel3"), balancePanel);
+    writePanel(s, QStringLiteral("Panel14"), fulfilmentPanel);
+    writePanel(s, QStringLiteral("Panel15"), alertsPanel);
+    writePanel(s, QStringLiteral("Panel16"), calendarSidePanel);
+    writePanel(s, QStringLiteral("Panel19"), statisticsPanel);
+    s.setValue(QStringLiteral("PageControl1"), QString::number(statisticsTab));
     s.setValue(QStringLiteral("TreeStat"), treeStat);
     s.setValue(QStringLiteral("FontCharset"), QString::number(fontCharset));
     s.setValue(QStringLiteral("FontColor"), QString::number(fontColor));

@@ -18,14 +18,14 @@ struct SidePanelState {
 
 struct WindowLayout {
     QRect geometry;               // MainLeft/MainTop/MainWidth/MainHeight (read only)
-    SidePanelState panel1{179, false};
-    SidePanelState panel3{300, false};
-    SidePanelState panel14{243, false};
-    SidePanelState panel15{100, false};
-    SidePanelState panel16{120, false};
-    SidePanelState panel19{300, false};
-    int pageControl1 = 0;
-    int groupBox4 = 200;
+    SidePanelState leftPanel{179, false};
+    SidePanelState balancePanel{300, false};
+    SidePanelState fulfilmentPanel{243, false};
+    SidePanelState alertsPanel{100, false};
+    SidePanelState calendarSidePanel{120, false};
+    SidePanelState statisticsPanel{300, false};
+    int statisticsTab = 0;
+    int alertsGroupHeight = 200;
     QString treeStat = QStringLiteral("100011110");
     int fontCharset = 134;
     int fontColor = -16777208;    // the system window-text colour

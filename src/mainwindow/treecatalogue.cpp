@@ -1,4 +1,5 @@
 #include "treecatalogue.h"
+#include "clock.h"
 
 #include "catalogue.h"
 #include "dates.h"
@@ -21,39 +22,39 @@ TypeRow rowAt(const QueryResult& r, int i)
 
 } // namespace
 
-QVector<TypeRow> listInUse(TDataModule1& dm)
+QVector<TypeRow> listInUse(DataModule& dm)
 {
     QVector<TypeRow> rows;
     if (!Catalogue(&dm).list())
         return rows;
-    const QueryResult r = dm.ADOQuery1();
+    const QueryResult r = dm.lastResult();
     for (int i = 0; i < r.size(); ++i)
         rows << rowAt(r, i);
     return rows;
 }
 
-bool readType(TDataModule1& dm, const QString& typeId, TypeRow* out)
+bool readType(DataModule& dm, const QString& typeId, TypeRow* out)
 {
     if (!dm.query(QStringLiteral("SELECT * FROM AC_Type WHERE UserID = ? AND TypeID = ?"), {dm.currentUserId(), typeId})
-        || dm.ADOQuery1().isEmpty())
+        || dm.lastResult().isEmpty())
         return false;
-    *out = rowAt(dm.ADOQuery1(), 0);
+    *out = rowAt(dm.lastResult(), 0);
     return true;
 }
 
-QString createType(TDataModule1& dm, const QString& name, const QString& cls, bool flag)
+QString createType(DataModule& dm, const QString& name, const QString& cls, bool flag)
 {
     return Catalogue(&dm).create(name, cls, flag);
 }
 
-bool renameType(TDataModule1& dm, const QString& typeId, const QString& name, bool flag)
+bool renameType(DataModule& dm, const QString& typeId, const QString& name, bool flag)
 {
     return Catalogue(&dm).rename(typeId, name, flag);
 }
 
-bool retireType(TDataModule1& dm, const QString& typeId) { return Catalogue(&dm).retire(typeId); }
+bool retireType(DataModule& dm, const QString& typeId) { return Catalogue(&dm).retire(typeId); }
 
-bool rekey(TDataModule1& dm, const QString& cls, const QString& from, const QString& to)
+bool rekey(DataModule& dm, const QString& cls, const QString& from, const QString& to)
 {
     const int user = dm.currentUserId();
     QStringList statements;
@@ -91,7 +92,7 @@ QString codeAfterMove(const QString& code, int a, int b)
     return code;
 }
 
-bool moveMember(TDataModule1& dm, const QString& source, const QString& target, QString* newCode)
+bool moveMember(DataModule& dm, const QString& source, const QString& target, QString* newCode)
 {
     const int a = source.toInt();
     const int b = target.toInt();
@@ -99,7 +100,7 @@ bool moveMember(TDataModule1& dm, const QString& source, const QString& target, 
     if (a == b || cls != target.left(1))
         return false;
     const QString sNew = codeAfterMove(source, a, b);
-    TDataModule1::Work work(dm);
+    DataModule::Work work(dm);
     bool ok = rekey(dm, cls, source, QStringLiteral("-1"));
     if (b < a) {
         for (int n = a - 1; ok && n >= b; --n)
@@ -116,13 +117,13 @@ bool moveMember(TDataModule1& dm, const QString& source, const QString& target, 
     return true;
 }
 
-bool readDetails(TDataModule1& dm, const QString& typeId, AccountDetails* out)
+bool readDetails(DataModule& dm, const QString& typeId, AccountDetails* out)
 {
     *out = AccountDetails();
     if (!dm.query(QStringLiteral("SELECT * FROM AC_Info WHERE UserID = ? AND TypeID = ?"), {dm.currentUserId(), typeId})
-        || dm.ADOQuery1().isEmpty())
+        || dm.lastResult().isEmpty())
         return false;
-    const QueryResult& r = dm.ADOQuery1();
+    const QueryResult& r = dm.lastResult();
     out->actName = r.text(0, QStringLiteral("ActName"));
     out->cardNo = r.text(0, QStringLiteral("CardNo"));
     out->actNo = r.text(0, QStringLiteral("ActNo"));
@@ -133,22 +134,22 @@ bool readDetails(TDataModule1& dm, const QString& typeId, AccountDetails* out)
     out->phone = r.text(0, QStringLiteral("Phone"));
     out->url = r.text(0, QStringLiteral("URL"));
     const QDate d = r.date(0, QStringLiteral("OpenDate"));
-    out->openDate = d.isValid() ? d : QDate::currentDate();
+    out->openDate = d.isValid() ? d : Clock::today();
     return true;
 }
 
-bool insertDetails(TDataModule1& dm, const QString& typeId, const AccountDetails& d)
+bool insertDetails(DataModule& dm, const QString& typeId, const AccountDetails& d)
 {
     return dm.exec(QStringLiteral("INSERT INTO AC_Info VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {typeId, d.actName, d.cardNo, d.actNo, d.rate, Dates::toIso(d.openDate), d.term, d.misc, d.address,
                     d.phone, d.url, dm.currentUserId()});
 }
 
-bool saveDetails(TDataModule1& dm, const QString& typeId, const AccountDetails& d)
+bool saveDetails(DataModule& dm, const QString& typeId, const AccountDetails& d)
 {
     if (!dm.query(QStringLiteral("SELECT TypeID FROM AC_Info WHERE UserID = ? AND TypeID = ?"), {dm.currentUserId(), typeId}))
         return false;
-    if (dm.ADOQuery1().isEmpty())
+    if (dm.lastResult().isEmpty())
         return insertDetails(dm, typeId, d);
     return dm.exec(QStringLiteral("UPDATE AC_Info SET ActName = ?, CardNo = ?, ActNo = ?, Rate = ?, OpenDate = ?, Term = ?, "
                                   "Misc = ?, Address = ?, Phone = ?, URL = ? WHERE UserID = ? AND TypeID = ?"),
@@ -156,7 +157,7 @@ bool saveDetails(TDataModule1& dm, const QString& typeId, const AccountDetails& 
                     d.url, dm.currentUserId(), typeId});
 }
 
-bool deleteDetails(TDataModule1& dm, const QString& typeId)
+bool deleteDetails(DataModule& dm, const QString& typeId)
 {
     return dm.exec(QStringLiteral("DELETE FROM AC_Info WHERE UserID = ? AND TypeID = ?"), {dm.currentUserId(), typeId});
 }

@@ -4,23 +4,13 @@
 #include "skinengine.h"
 #include "soundplayer.h"
 #include "startup.h"
-#include "tloginfrm.h"
-#include "tmainfrm.h"
-#ifdef ZELKO_HAVE_CHARTS
+#include "signindialog.h"
+#include "mainwindow.h"
 #include "chartsinstall.h"
-#endif
-#ifdef ZELKO_HAVE_CALENDAR
 #include "calendarinstall.h"
-#endif
-#ifdef ZELKO_HAVE_TOOLS
 #include "toolsinstall.h"
-#endif
-#ifdef ZELKO_HAVE_MAINTENANCE_EXTRA
 #include "maintenanceinstall.h"
-#endif
-#ifdef ZELKO_HAVE_INTERCHANGE
 #include "interchangeinstall.h"
-#endif
 
 #include <QApplication>
 #include <QDir>
@@ -61,35 +51,25 @@ int main(int argc, char** argv)
     env.services.messages = &messages;
     env.services.sound = &sound;
     env.services.skins = &skins;
-    env.signIn = [&messages](TDataModule1& dm) {
-        TLoginFrm login(&dm, &messages);
+    env.signIn = [&messages](DataModule& dm) {
+        SignInDialog login(&dm, &messages);
         return login.exec() == QDialog::Accepted;
     };
 
     Startup startup(env);
     if (startup.run() != Startup::Result::Ready)
         return 0;
-    std::unique_ptr<TDataModule1> dm = startup.takeDataModule();
+    std::unique_ptr<DataModule> dm = startup.takeDataModule();
 
     int rc = 0;
     {
-        TMainFrm mainForm(dm.get(), &messages, &files, &desktop);
-#ifdef ZELKO_HAVE_CHARTS
-        installCharts(mainForm, *dm, messages, files, desktop);
-#endif
-#ifdef ZELKO_HAVE_CALENDAR
-        installCalendar(mainForm, *dm, messages, files, desktop);
-#endif
-#ifdef ZELKO_HAVE_TOOLS
-        installTools(mainForm, *dm, messages, files, desktop);
-#endif
-#ifdef ZELKO_HAVE_MAINTENANCE_EXTRA
-        installMaintenanceExtra(mainForm, *dm, messages, files, desktop);
-#endif
-#ifdef ZELKO_HAVE_INTERCHANGE
-        installInterchange(mainForm, *dm, messages, files, desktop);
-#endif
-        mainForm.start();
+        MainWindow mainWindow(dm.get(), &messages, &files, &desktop);
+        installCharts(mainWindow, *dm, messages, files, desktop);
+        installCalendar(mainWindow, *dm, messages, files, desktop);
+        installTools(mainWindow, *dm, messages, files, desktop);
+        installMaintenanceExtra(mainWindow, *dm, messages, files, desktop);
+        installInterchange(mainWindow, *dm, messages, files, desktop);
+        mainWindow.start();
         rc = app.exec();
     }
     dm.reset(); // closes the connection

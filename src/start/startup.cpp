@@ -20,7 +20,7 @@ Startup::Result Startup::run()
         return Result::MissingFile;
     }
 
-    dm_ = std::make_unique<TDataModule1>(env_.programFolder, env_.services);
+    dm_ = std::make_unique<DataModule>(env_.programFolder, env_.services);
     if (!dm_->isConnected()) {
         dm_.reset();
         return Result::NoConnection; // the connect routine has reported it

@@ -14,9 +14,9 @@ public:
 
     struct Environment {
         QString programFolder;            // ends with '/'
-        TDataModule1::Services services;  // messages are required
+        DataModule::Services services;  // messages are required
         // Shows the sign-in window modally; true when it closed with OK.
-        std::function<bool(TDataModule1&)> signIn;
+        std::function<bool(DataModule&)> signIn;
     };
 
     explicit Startup(Environment env);
@@ -25,13 +25,13 @@ public:
     Result run();
 
     // The data module, alive after a successful run.
-    TDataModule1* dataModule() const { return dm_.get(); }
-    std::unique_ptr<TDataModule1> takeDataModule() { return std::move(dm_); }
+    DataModule* dataModule() const { return dm_.get(); }
+    std::unique_ptr<DataModule> takeDataModule() { return std::move(dm_); }
     // True when the default user was signed in without the sign-in window.
     bool signedInAutomatically() const { return automatic_; }
 
 private:
     Environment env_;
-    std::unique_ptr<TDataModule1> dm_;
+    std::unique_ptr<DataModule> dm_;
     bool automatic_ = false;
 };

@@ -12,7 +12,7 @@ bool ToolConnection::open(const QString& path)
         return true;
     if (messages_)
         messages_->show(QStringLiteral("程序错误"),
-                        TDataModule1::errorText(QStringLiteral("连接数据库失败: "), path, db_.lastError()),
+                        DataModule::errorText(QStringLiteral("连接数据库失败: "), path, db_.lastError()),
                         MsgIcon::Critical);
     return false;
 }
@@ -20,7 +20,7 @@ bool ToolConnection::open(const QString& path)
 void ToolConnection::report(const QString& prefix, const QString& sql)
 {
     if (messages_)
-        messages_->show(QStringLiteral("程序错误"), TDataModule1::errorText(prefix, sql, db_.lastError()),
+        messages_->show(QStringLiteral("程序错误"), DataModule::errorText(prefix, sql, db_.lastError()),
                         MsgIcon::Critical);
 }
 

@@ -1,8 +1,8 @@
 #include "toolsinstall.h"
 
-#include "tinterestfrm.h"
-#include "tmainfrm.h"
-#include "ttaxfrm.h"
+#include "interestcalculator.h"
+#include "mainwindow.h"
+#include "taxcalculator.h"
 
 #include <QScreen>
 
@@ -14,16 +14,16 @@ void centreOn(QDialog& d, QWidget& owner)
 }
 } // namespace
 
-void installTools(TMainFrm& frm, TDataModule1& dm, IMessageBox& messages, IFileDialog&, IDesktop& desktop)
+void installTools(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog&, IDesktop& desktop)
 {
-    TMainFrm* owner = &frm;
-    frm.actionHooks[QStringLiteral("ToolInterest")] = [owner, &dm, &messages, &desktop] {
-        TInterestFrm d(dm, messages, desktop, owner);
+    MainWindow* owner = &window;
+    window.actionHooks[QStringLiteral("interest")] = [owner, &dm, &messages, &desktop] {
+        InterestCalculator d(dm, messages, desktop, owner);
         centreOn(d, *owner);
         d.exec();
     };
-    frm.actionHooks[QStringLiteral("ToolTax")] = [owner, &dm, &messages, &desktop] {
-        TTaxFrm d(dm, messages, desktop, owner);
+    window.actionHooks[QStringLiteral("tax")] = [owner, &dm, &messages, &desktop] {
+        TaxCalculator d(dm, messages, desktop, owner);
         centreOn(d, *owner);
         d.exec();
     };

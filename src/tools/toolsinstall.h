@@ -2,10 +2,10 @@
 // Puts the interest and income-tax calculators behind the main window's
 // tool commands.
 
-class TMainFrm;
-class TDataModule1;
+class MainWindow;
+class DataModule;
 class IMessageBox;
 class IFileDialog;
 class IDesktop;
 
-void installTools(TMainFrm& frm, TDataModule1& dm, IMessageBox& messages, IFileDialog& files, IDesktop& desktop);
+void installTools(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files, IDesktop& desktop);

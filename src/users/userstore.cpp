@@ -18,19 +18,19 @@ User rowToUser(const QueryResult& r, int row)
     return u;
 }
 
-std::optional<User> first(TDataModule1& dm, const QString& sql, const QVariantList& params)
+std::optional<User> first(DataModule& dm, const QString& sql, const QVariantList& params)
 {
-    if (!dm.query(sql, params) || dm.ADOQuery1().isEmpty())
+    if (!dm.query(sql, params) || dm.lastResult().isEmpty())
         return std::nullopt;
-    return rowToUser(dm.ADOQuery1(), 0);
+    return rowToUser(dm.lastResult(), 0);
 }
 
-QVector<User> all(TDataModule1& dm, const QString& sql)
+QVector<User> all(DataModule& dm, const QString& sql)
 {
     QVector<User> out;
     if (!dm.query(sql))
         return out;
-    const QueryResult& r = dm.ADOQuery1();
+    const QueryResult& r = dm.lastResult();
     out.reserve(r.size());
     for (int i = 0; i < r.size(); ++i)
         out << rowToUser(r, i);
@@ -39,13 +39,13 @@ QVector<User> all(TDataModule1& dm, const QString& sql)
 
 // A commit that fails by itself (not after a reported statement) is reported
 // like a failed statement.
-bool finish(TDataModule1& dm, TDataModule1::Work& work, bool statementsOk)
+bool finish(DataModule& dm, DataModule::Work& work, bool statementsOk)
 {
     if (work.commit())
         return true;
     if (statementsOk)
         dm.messages()->show(QStringLiteral("程序错误"),
-                            TDataModule1::errorText(QStringLiteral("修改记录错误: "), QStringLiteral("COMMIT"),
+                            DataModule::errorText(QStringLiteral("修改记录错误: "), QStringLiteral("COMMIT"),
                                                     dm.db().lastError()),
                             MsgIcon::Critical);
     return false;
@@ -56,40 +56,40 @@ bool finish(TDataModule1& dm, TDataModule1::Work& work, bool statementsOk)
 QString administratorName() { return QStringLiteral("管理员"); }
 QString administratorDescription() { return QStringLiteral("只能设置和管理其它用户，不能记帐"); }
 
-std::optional<User> findByName(TDataModule1& dm, const QString& name)
+std::optional<User> findByName(DataModule& dm, const QString& name)
 {
     return first(dm, QStringLiteral("SELECT * FROM AC_User WHERE UserName = ?"), {name});
 }
 
-std::optional<User> findById(TDataModule1& dm, int id)
+std::optional<User> findById(DataModule& dm, int id)
 {
     return first(dm, QStringLiteral("SELECT * FROM AC_User WHERE UserID = ?"), {id});
 }
 
-QVector<User> signInList(TDataModule1& dm)
+QVector<User> signInList(DataModule& dm)
 {
     return all(dm, QStringLiteral("SELECT * FROM AC_User WHERE UserID > 0 AND LockFlag = 0 ORDER BY UserName"));
 }
 
-QVector<User> allUsers(TDataModule1& dm) { return all(dm, QStringLiteral("SELECT * FROM AC_User ORDER BY UserName")); }
+QVector<User> allUsers(DataModule& dm) { return all(dm, QStringLiteral("SELECT * FROM AC_User ORDER BY UserName")); }
 
-bool nameInUse(TDataModule1& dm, const QString& name, int exceptId, bool* ok)
+bool nameInUse(DataModule& dm, const QString& name, int exceptId, bool* ok)
 {
     const bool done = exceptId < 0
         ? dm.query(QStringLiteral("SELECT UserID FROM AC_User WHERE UserName = ?"), {name})
         : dm.query(QStringLiteral("SELECT UserID FROM AC_User WHERE UserID <> ? AND UserName = ?"), {exceptId, name});
     if (ok)
         *ok = done;
-    return done && !dm.ADOQuery1().isEmpty();
+    return done && !dm.lastResult().isEmpty();
 }
 
-bool ensureAdministrator(TDataModule1& dm, User* admin)
+bool ensureAdministrator(DataModule& dm, User* admin)
 {
     if (!dm.query(QStringLiteral("SELECT * FROM AC_User WHERE UserID = ?"), {kAdministratorId}))
         return false;
-    if (!dm.ADOQuery1().isEmpty()) {
+    if (!dm.lastResult().isEmpty()) {
         if (admin)
-            *admin = rowToUser(dm.ADOQuery1(), 0);
+            *admin = rowToUser(dm.lastResult(), 0);
         return true;
     }
     if (!dm.exec(QStringLiteral("INSERT INTO AC_User VALUES (?, ?, '', ?, 0)"),
@@ -104,7 +104,7 @@ bool ensureAdministrator(TDataModule1& dm, User* admin)
     return true;
 }
 
-bool checkPassword(TDataModule1& dm, const User& user, const QString& typed)
+bool checkPassword(DataModule& dm, const User& user, const QString& typed)
 {
     if (!Passwords::verify(user.passwd, typed))
         return false;
@@ -113,22 +113,22 @@ bool checkPassword(TDataModule1& dm, const User& user, const QString& typed)
     return true;
 }
 
-bool setPassword(TDataModule1& dm, int id, const QString& password)
+bool setPassword(DataModule& dm, int id, const QString& password)
 {
     return dm.exec(QStringLiteral("UPDATE AC_User SET PassWd = ? WHERE UserID = ?"), {Passwords::hash(password), id});
 }
 
-bool updateProperties(TDataModule1& dm, int id, const QString& name, const QString& description, bool locked)
+bool updateProperties(DataModule& dm, int id, const QString& name, const QString& description, bool locked)
 {
     return dm.exec(QStringLiteral("UPDATE AC_User SET UserName = ?, Description = ?, LockFlag = ? WHERE UserID = ?"),
                    {name, description, locked ? 1 : 0, id});
 }
 
-int nextUserId(TDataModule1& dm)
+int nextUserId(DataModule& dm)
 {
-    if (!dm.query(QStringLiteral("SELECT max(UserID) AS UserID FROM AC_User")) || dm.ADOQuery1().isEmpty())
+    if (!dm.query(QStringLiteral("SELECT max(UserID) AS UserID FROM AC_User")) || dm.lastResult().isEmpty())
         return 1;
-    const QVariant v = dm.ADOQuery1().value(0, 0);
+    const QVariant v = dm.lastResult().value(0, 0);
     return v.isNull() ? 1 : v.toInt() + 1;
 }
 
@@ -151,10 +151,10 @@ const QVector<SeedType>& seedCatalogue()
     return rows;
 }
 
-bool createUser(TDataModule1& dm, const QString& name, const QString& password, const QString& description,
+bool createUser(DataModule& dm, const QString& name, const QString& password, const QString& description,
                 const QDate& today, int* newId)
 {
-    TDataModule1::Work work(dm);
+    DataModule::Work work(dm);
     if (dm.db().transactionDepth() == 0)
         return false; // could not begin (reported): write nothing rather than half
     const int id = nextUserId(dm);
@@ -187,9 +187,9 @@ const QStringList& userTables()
     return t;
 }
 
-bool deleteUser(TDataModule1& dm, int id)
+bool deleteUser(DataModule& dm, int id)
 {
-    TDataModule1::Work work(dm);
+    DataModule::Work work(dm);
     if (dm.db().transactionDepth() == 0)
         return false;
     bool ok = true;

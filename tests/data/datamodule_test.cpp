@@ -73,7 +73,7 @@ TEST(DataModule, ConnectionFailuresAreReportedAndLeaveItClosed)
         EXPECT_EQ(f.messages.last().title, QStringLiteral("Error"));
         EXPECT_EQ(f.messages.last().icon, MsgIcon::Critical);
         EXPECT_TRUE(f.messages.last().text.startsWith(QStringLiteral("连接数据库失败, 详细信息：{"))) << c.name;
-        EXPECT_TRUE(f.messages.last().text.endsWith(QStringLiteral("}, 请与") + TDataModule1::supportAddress()
+        EXPECT_TRUE(f.messages.last().text.endsWith(QStringLiteral("}, 请与") + DataModule::supportAddress()
                                                     + QStringLiteral("联系")));
     }
 }
@@ -89,9 +89,9 @@ TEST(DataModule, SettingsReadZeroUntilWrittenThenOneRow)
     dm->writeSetting(12, QStringLiteral("again"));
     EXPECT_EQ(dm->readSetting(12), QStringLiteral("again"));
     ASSERT_TRUE(dm->query(QStringLiteral("SELECT count(*), min(UserID), min(Misc) FROM AC_Setting WHERE SettingID = 12")));
-    EXPECT_EQ(dm->ADOQuery1().value(0, 0).toInt(), 1);
-    EXPECT_EQ(dm->ADOQuery1().value(0, 1).toInt(), 0);
-    EXPECT_EQ(dm->ADOQuery1().value(0, 2).toString(), QString());
+    EXPECT_EQ(dm->lastResult().value(0, 0).toInt(), 1);
+    EXPECT_EQ(dm->lastResult().value(0, 1).toInt(), 0);
+    EXPECT_EQ(dm->lastResult().value(0, 2).toString(), QString());
     dm->writeSetting(-1, QString());
     EXPECT_EQ(dm->readSetting(-1), QString()); // an empty value is not "0"
     EXPECT_EQ(f.messages.count(), 0);
@@ -108,7 +108,7 @@ TEST(DataModule, FailedStatementsAreReportedWithTheirTextAndCallersGoOn)
     EXPECT_TRUE(f.messages.last().text.startsWith(QStringLiteral("修改记录错误: {UPDATE NoSuchTable SET x = 1}, 详细信息：{")));
 
     EXPECT_FALSE(dm->query(QStringLiteral("SELECT nothing FROM AC_Type")));
-    EXPECT_TRUE(dm->ADOQuery1().isEmpty());
+    EXPECT_TRUE(dm->lastResult().isEmpty());
     EXPECT_TRUE(f.messages.last().text.startsWith(QStringLiteral("查询记录错误: {SELECT nothing FROM AC_Type}, 详细信息：{")));
     // The next statement still runs.
     dm->writeSetting(5, QStringLiteral("1"));
@@ -120,7 +120,7 @@ TEST(DataModule, WorkIsAppliedWholeOrNotAtAll)
     TestFolder f;
     auto dm = f.makeDataModule();
     {
-        TDataModule1::Work w(*dm);
+        DataModule::Work w(*dm);
         dm->writeSetting(20, QStringLiteral("a"));
         dm->exec(QStringLiteral("INSERT INTO Missing VALUES (1)"));
         dm->writeSetting(21, QStringLiteral("b"));
@@ -129,13 +129,13 @@ TEST(DataModule, WorkIsAppliedWholeOrNotAtAll)
     EXPECT_EQ(dm->readSetting(20), QStringLiteral("0"));
     EXPECT_EQ(dm->readSetting(21), QStringLiteral("0"));
     {
-        TDataModule1::Work w(*dm);
+        DataModule::Work w(*dm);
         dm->writeSetting(20, QStringLiteral("a"));
         EXPECT_TRUE(w.commit());
     }
     EXPECT_EQ(dm->readSetting(20), QStringLiteral("a"));
     {
-        TDataModule1::Work w(*dm);
+        DataModule::Work w(*dm);
         dm->writeSetting(22, QStringLiteral("never committed"));
     }
     EXPECT_EQ(dm->readSetting(22), QStringLiteral("0"));
@@ -219,11 +219,11 @@ TEST(DataModule, QuotesAndPercentSignsAreData)
     const QString name = QStringLiteral("O'Brien 100%_'; DROP TABLE AC_User; --");
     ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_User VALUES (1, ?, '', '', 0)"), {name}));
     ASSERT_TRUE(dm->query(QStringLiteral("SELECT UserName FROM AC_User WHERE UserName = ?"), {name}));
-    ASSERT_EQ(dm->ADOQuery1().size(), 1);
-    EXPECT_EQ(dm->ADOQuery1().text(0, QStringLiteral("UserName")), name);
+    ASSERT_EQ(dm->lastResult().size(), 1);
+    EXPECT_EQ(dm->lastResult().text(0, QStringLiteral("UserName")), name);
     // Names compare without regard to letter case, as they always did.
     ASSERT_TRUE(dm->query(QStringLiteral("SELECT UserID FROM AC_User WHERE UserName = ?"), {name.toUpper()}));
-    EXPECT_EQ(dm->ADOQuery1().size(), 1);
+    EXPECT_EQ(dm->lastResult().size(), 1);
 }
 
 TEST(DataModule, AnInnerUnitWithAFailedStatementFailsToo)
@@ -231,10 +231,10 @@ TEST(DataModule, AnInnerUnitWithAFailedStatementFailsToo)
     TestFolder f;
     auto dm = f.makeDataModule();
     {
-        TDataModule1::Work outer(*dm);
+        DataModule::Work outer(*dm);
         dm->writeSetting(30, QStringLiteral("outer"));
         {
-            TDataModule1::Work inner(*dm);
+            DataModule::Work inner(*dm);
             dm->exec(QStringLiteral("INSERT INTO Missing VALUES (1)"));
             EXPECT_FALSE(inner.commit());
         }

@@ -11,7 +11,7 @@ const int kUser = 7;
 
 struct Fixture : ::testing::Test {
     TestFolder f;
-    std::unique_ptr<TDataModule1> dm = f.makeDataModule();
+    std::unique_ptr<DataModule> dm = f.makeDataModule();
     Database& db = dm->db();
     QStringList events;
     QList<QPair<QString, QString>> writeErrors;

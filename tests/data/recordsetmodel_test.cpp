@@ -11,7 +11,7 @@ namespace {
 
 struct RecordSetModelTest : ::testing::Test {
     TestFolder f;
-    std::unique_ptr<TDataModule1> dm = f.makeDataModule();
+    std::unique_ptr<DataModule> dm = f.makeDataModule();
     Database& db = dm->db();
     std::unique_ptr<RecordSet> rs;
     std::unique_ptr<RecordSetModel> model;

@@ -1,5 +1,5 @@
 #include "testdb.h"
-#include "toptionsfrm.h"
+#include "optionsdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +15,7 @@ namespace {
 
 struct Fixture {
     TestFolder f;
-    std::unique_ptr<TDataModule1> dm = f.makeDataModule();
+    std::unique_ptr<DataModule> dm = f.makeDataModule();
 
     Fixture()
     {
@@ -28,7 +28,7 @@ struct Fixture {
     bool stored(int id)
     {
         dm->query(QStringLiteral("SELECT count(*) FROM AC_Setting WHERE SettingID = ?"), {id});
-        return dm->ADOQuery1().value(0, 0).toInt() > 0;
+        return dm->lastResult().value(0, 0).toInt() > 0;
     }
     void type(QLineEdit* e, const QString& text)
     {
@@ -42,20 +42,20 @@ struct Fixture {
 TEST(OptionsDialog, OpensWithDefaultsAndCancelStoresNothing)
 {
     Fixture x;
-    TOptionsFrm dlg(x.dm.get(), &x.f.messages);
+    OptionsDialog dlg(x.dm.get(), &x.f.messages);
     dlg.open();
     EXPECT_EQ(dlg.size(), QSize(537, 315));
-    EXPECT_FALSE(dlg.CheckBoxBackup->isChecked());
-    EXPECT_EQ(dlg.EditBackupDays->text(), QStringLiteral("30"));
-    EXPECT_FALSE(dlg.CheckBoxSkipFlashBox->isChecked());
-    EXPECT_EQ(dlg.EditLastDays->text(), QStringLiteral("30"));
-    EXPECT_EQ(dlg.EditLeastRec->text(), QStringLiteral("5"));
-    EXPECT_EQ(dlg.EditMostRec->text(), QStringLiteral("30"));
-    EXPECT_EQ(dlg.ComboBoxWeekStat->currentText(), QStringLiteral("星期一"));
-    EXPECT_EQ(dlg.ComboBoxSeasonStat->currentText(), QStringLiteral("季前"));
+    EXPECT_FALSE(dlg.backupReminderCheck->isChecked());
+    EXPECT_EQ(dlg.backupDaysEdit->text(), QStringLiteral("30"));
+    EXPECT_FALSE(dlg.skipSplashCheck->isChecked());
+    EXPECT_EQ(dlg.recentDaysEdit->text(), QStringLiteral("30"));
+    EXPECT_EQ(dlg.minimumEntriesEdit->text(), QStringLiteral("5"));
+    EXPECT_EQ(dlg.maximumEntriesEdit->text(), QStringLiteral("30"));
+    EXPECT_EQ(dlg.weekLabelCombo->currentText(), QStringLiteral("星期一"));
+    EXPECT_EQ(dlg.quarterLabelCombo->currentText(), QStringLiteral("季前"));
 
-    x.type(dlg.EditLastDays, QStringLiteral("9"));
-    QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    x.type(dlg.recentDaysEdit, QStringLiteral("9"));
+    QTest::mouseClick(dlg.cancelButton, Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(x.f.sound.played.size(), 1) << "the button plays the click sound";
     for (int id : {10, 13, 14, 15, 16, 17, 18})
@@ -66,18 +66,18 @@ TEST(OptionsDialog, StoresEveryFieldAndReadsItBack)
 {
     Fixture x;
     {
-        TOptionsFrm dlg(x.dm.get(), &x.f.messages);
+        OptionsDialog dlg(x.dm.get(), &x.f.messages);
         dlg.open();
-        dlg.CheckBoxBackup->setChecked(false);
-        x.type(dlg.EditBackupDays, QStringLiteral("15"));
-        dlg.CheckBoxSkipFlashBox->setChecked(true);
-        x.type(dlg.EditLastDays, QStringLiteral(" 7 "));
-        x.type(dlg.EditLeastRec, QStringLiteral("3"));
-        x.type(dlg.EditMostRec, QStringLiteral("40"));
-        dlg.ComboBoxWeekStat->setCurrentIndex(6);
-        dlg.ComboBoxSeasonStat->setCurrentIndex(2);
+        dlg.backupReminderCheck->setChecked(false);
+        x.type(dlg.backupDaysEdit, QStringLiteral("15"));
+        dlg.skipSplashCheck->setChecked(true);
+        x.type(dlg.recentDaysEdit, QStringLiteral(" 7 "));
+        x.type(dlg.minimumEntriesEdit, QStringLiteral("3"));
+        x.type(dlg.maximumEntriesEdit, QStringLiteral("40"));
+        dlg.weekLabelCombo->setCurrentIndex(6);
+        dlg.quarterLabelCombo->setCurrentIndex(2);
         // Enter in a field presses 确定.
-        QTest::keyClick(dlg.EditMostRec, Qt::Key_Return);
+        QTest::keyClick(dlg.maximumEntriesEdit, Qt::Key_Return);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(x.f.messages.count(), 0);
     }
@@ -85,18 +85,18 @@ TEST(OptionsDialog, StoresEveryFieldAndReadsItBack)
                              x.setting(15), x.setting(16), x.setting(17)};
     EXPECT_EQ(stored.join(','), QStringLiteral("-15,1,7,3,40,6,2"));
 
-    TOptionsFrm again(x.dm.get(), &x.f.messages);
-    EXPECT_FALSE(again.CheckBoxBackup->isChecked());
-    EXPECT_EQ(again.EditBackupDays->text(), QStringLiteral("15"));
-    EXPECT_TRUE(again.CheckBoxSkipFlashBox->isChecked());
-    EXPECT_EQ(again.EditLastDays->text(), QStringLiteral("7"));
-    EXPECT_EQ(again.ComboBoxWeekStat->currentText(), QStringLiteral("星期日"));
-    EXPECT_EQ(again.ComboBoxSeasonStat->currentText(), QStringLiteral("季末"));
+    OptionsDialog again(x.dm.get(), &x.f.messages);
+    EXPECT_FALSE(again.backupReminderCheck->isChecked());
+    EXPECT_EQ(again.backupDaysEdit->text(), QStringLiteral("15"));
+    EXPECT_TRUE(again.skipSplashCheck->isChecked());
+    EXPECT_EQ(again.recentDaysEdit->text(), QStringLiteral("7"));
+    EXPECT_EQ(again.weekLabelCombo->currentText(), QStringLiteral("星期日"));
+    EXPECT_EQ(again.quarterLabelCombo->currentText(), QStringLiteral("季末"));
 
     x.dm->writeSetting(10, QStringLiteral("20"));
-    TOptionsFrm ticked(x.dm.get(), &x.f.messages);
-    EXPECT_TRUE(ticked.CheckBoxBackup->isChecked());
-    EXPECT_EQ(ticked.EditBackupDays->text(), QStringLiteral("20"));
+    OptionsDialog ticked(x.dm.get(), &x.f.messages);
+    EXPECT_TRUE(ticked.backupReminderCheck->isChecked());
+    EXPECT_EQ(ticked.backupDaysEdit->text(), QStringLiteral("20"));
 }
 
 // Each field is checked in turn; what came before is already stored, what
@@ -110,32 +110,32 @@ TEST(OptionsDialog, ValidatesInOrderAndStoresAsItGoes)
         const char* tab;
         QList<int> stored;
     } cases[] = {
-        {"EditBackupDays", "abc", "间隔天数错误，请重新输入！", "TabGeneral", {}},
-        {"EditBackupDays", "0", "间隔天数必须大于零，请重新输入！", "TabGeneral", {}},
-        {"EditLastDays", "1.5", "天数错误，请重新输入！", "TabInOut", {10, 18}},
-        {"EditLastDays", "-2", "天数必须大于零，请重新输入！", "TabInOut", {10, 18}},
-        {"EditLeastRec", "abc", "最少记录数错误，请重新输入！", "TabInOut", {10, 18, 13}},
-        {"EditLeastRec", "0", "最少记录数必须大于零，请重新输入！", "TabInOut", {10, 18, 13}},
-        {"EditMostRec", "", "最多记录数错误，请重新输入！", "TabInOut", {10, 18, 13, 14}},
-        {"EditMostRec", "0", "最多记录数必须大于零，请重新输入！", "TabInOut", {10, 18, 13, 14}},
+        {"backupDaysEdit", "abc", "间隔天数错误，请重新输入！", "generalTab", {}},
+        {"backupDaysEdit", "0", "间隔天数必须大于零，请重新输入！", "generalTab", {}},
+        {"recentDaysEdit", "1.5", "天数错误，请重新输入！", "ledgerTab", {10, 18}},
+        {"recentDaysEdit", "-2", "天数必须大于零，请重新输入！", "ledgerTab", {10, 18}},
+        {"minimumEntriesEdit", "abc", "最少记录数错误，请重新输入！", "ledgerTab", {10, 18, 13}},
+        {"minimumEntriesEdit", "0", "最少记录数必须大于零，请重新输入！", "ledgerTab", {10, 18, 13}},
+        {"maximumEntriesEdit", "", "最多记录数错误，请重新输入！", "ledgerTab", {10, 18, 13, 14}},
+        {"maximumEntriesEdit", "0", "最多记录数必须大于零，请重新输入！", "ledgerTab", {10, 18, 13, 14}},
     };
     for (const auto& c : cases) {
         Fixture x;
-        TOptionsFrm dlg(x.dm.get(), &x.f.messages);
+        OptionsDialog dlg(x.dm.get(), &x.f.messages);
         dlg.open();
         // Start from the other tab, so that switching is seen.
-        dlg.PageControl1->setCurrentWidget(QLatin1String(c.tab) == QLatin1String("TabGeneral") ? dlg.TabInOut
-                                                                                                 : dlg.TabGeneral);
+        dlg.tabs->setCurrentWidget(QLatin1String(c.tab) == QLatin1String("generalTab") ? dlg.ledgerTab
+                                                                                       : dlg.generalTab);
         auto* edit = dlg.findChild<QLineEdit*>(QString::fromUtf8(c.field));
         ASSERT_TRUE(edit);
         edit->setText(QString::fromUtf8(c.text));
-        QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(dlg.okButton, Qt::LeftButton);
 
         ASSERT_EQ(x.f.messages.count(), 1) << c.field << " " << c.text;
         EXPECT_EQ(x.f.messages.last().title, QStringLiteral("提示"));
         EXPECT_EQ(x.f.messages.last().icon, MsgIcon::Information);
         EXPECT_EQ(x.f.messages.last().text, QString::fromUtf8(c.message));
-        EXPECT_EQ(dlg.PageControl1->currentWidget()->objectName(), QString::fromUtf8(c.tab));
+        EXPECT_EQ(dlg.tabs->currentWidget()->objectName(), QString::fromUtf8(c.tab));
         EXPECT_EQ(dlg.focusWidget(), edit);
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(dlg.result(), QDialog::Rejected);

@@ -42,7 +42,7 @@ protected:
     QString scalar(const QString& sql, const QVariantList& params = {})
     {
         dm->query(sql, params);
-        return dm->ADOQuery1().isEmpty() ? QString() : dm->ADOQuery1().value(0, 0).toString();
+        return dm->lastResult().isEmpty() ? QString() : dm->lastResult().value(0, 0).toString();
     }
     QString code(const QString& name, const QString& flag)
     {
@@ -55,7 +55,7 @@ protected:
     {
         dm->query(QStringLiteral("SELECT TypeID, InAmount, OutAmount, Balance, AbsAmount, ActID, TypeID2, RelateTypeID "
                                  "FROM AC_List WHERE UserID = 1 ORDER BY TypeID, ActDate, ActID"));
-        const QueryResult r = dm->ADOQuery1();
+        const QueryResult r = dm->lastResult();
         QHash<QString, qint64> sums;
         for (int i = 0; i < r.size(); ++i) {
             const QString acct = r.text(i, QStringLiteral("TypeID"));
@@ -73,14 +73,14 @@ protected:
             }
         }
         dm->query(QStringLiteral("SELECT TypeID, Balance FROM AC_Type WHERE UserID = 1 AND TypeFlag = '1'"));
-        const QueryResult t = dm->ADOQuery1();
+        const QueryResult t = dm->lastResult();
         for (int i = 0; i < t.size(); ++i)
             EXPECT_EQ(t.money(i, QStringLiteral("Balance")).raw(), sums.value(t.text(i, QStringLiteral("TypeID"))))
                 << t.text(i, QStringLiteral("TypeID")).toStdString();
     }
 
     TestFolder folder;
-    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<DataModule> dm;
     ImportLog log;
 };
 

@@ -3,7 +3,7 @@
 // refusals that change nothing, and the print preview.
 #include "../mainwindow/mainfixture.h"
 
-#include "dbgrid.h"
+#include "recordgrid.h"
 #include "gridpages.h"
 #include "gridprint.h"
 #include "interchangeinstall.h"
@@ -70,14 +70,14 @@ protected:
         dm->query(QStringLiteral("SELECT ActDate, InAmount, OutAmount, TypeID, TypeID2, Mark, Balance, RelateTypeID, "
                                  "Included, AbsAmount FROM AC_List WHERE UserID = 1 ORDER BY TypeID, ActDate, TypeID2"));
         QStringList out;
-        for (const QVariantList& r : dm->ADOQuery1().rows) {
+        for (const QVariantList& r : dm->lastResult().rows) {
             QStringList cells;
             for (const QVariant& v : r)
                 cells << v.toString();
             out << cells.join(QLatin1Char('|'));
         }
         dm->query(QStringLiteral("SELECT TypeID, Balance FROM AC_Type WHERE UserID = 1 ORDER BY TypeID"));
-        for (const QVariantList& r : dm->ADOQuery1().rows)
+        for (const QVariantList& r : dm->lastResult().rows)
             out << r.at(0).toString() + QLatin1Char('=') + r.at(1).toString();
         return out;
     }
@@ -106,7 +106,7 @@ TEST_F(InterchangeWindow, LedgerExportsToEveryKindAndImportsBackToTheSameEntries
     seedLedger();
     openWindow();
     select(QStringLiteral("1"));
-    DBGrid* grid = win->gridPages()->DBGridAct;
+    RecordGrid* grid = win->gridPages()->ledgerGrid;
     ASSERT_EQ(grid->model()->rowCount(), 5);
     const QStringList before = ledgerSnapshot();
 
@@ -120,7 +120,7 @@ TEST_F(InterchangeWindow, LedgerExportsToEveryKindAndImportsBackToTheSameEntries
     for (const Case& c : cases) {
         files.nextPath = dir.filePath(c.typed);
         files.nextFilter = c.filter;
-        win->ActExport->trigger();
+        win->exportAction->trigger();
         const QString name = c.typed;
         const QString path = dir.filePath(c.written);
         EXPECT_EQ(files.requests.last().filter, QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls)"));
@@ -142,7 +142,7 @@ TEST_F(InterchangeWindow, LedgerExportsToEveryKindAndImportsBackToTheSameEntries
         files.nextFilter.clear();
         if (kind != TableFile::Kind::Xls)
             files.nextFilter = c.filter;
-        win->ActImport->trigger();
+        win->importAction->trigger();
         EXPECT_EQ(files.requests.last().title, QStringLiteral("打开"));
         EXPECT_EQ(ledgerSnapshot(), before) << name.toStdString();
         EXPECT_EQ(commands->lastOutcome.imported, 5);
@@ -171,7 +171,7 @@ TEST_F(InterchangeWindow, OverwriteQuestionAndWriteFailure)
     files.nextPath = path;
     folder.messages.answerNext(MsgAnswer::Cancel);
     folder.sound.played.clear();
-    win->ActExport->trigger();
+    win->exportAction->trigger();
     EXPECT_EQ(folder.sound.played.size(), 1); // the click, no done sound
     ASSERT_EQ(folder.messages.count(), 1);
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("重要提示"));
@@ -182,7 +182,7 @@ TEST_F(InterchangeWindow, OverwriteQuestionAndWriteFailure)
     f.close();
 
     files.nextPath = dir.filePath(QStringLiteral("no/such/folder/x.xls"));
-    win->ActExport->trigger();
+    win->exportAction->trigger();
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("错误"));
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("导出失败，请检查导出文件是否正在被另一个程序使用！"));
 }
@@ -199,7 +199,7 @@ TEST_F(InterchangeWindow, WrongFilesChangeNothing)
                                  {Importer::titles(ImportKind::Ledger)}));
     files.nextPath = dir.filePath(QStringLiteral("plan.xls"));
     files.nextFilter = QStringLiteral("文本文件 (*.txt)");
-    win->ActImport->trigger();
+    win->importAction->trigger();
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("导入文件不存在！"));
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("错误"));
 
@@ -220,7 +220,7 @@ TEST_F(InterchangeWindow, WrongFilesChangeNothing)
         files.nextFilter = p.endsWith(QLatin1String(".txt")) ? QStringLiteral("文本文件 (*.txt)")
                            : p.endsWith(QLatin1String(".htm")) ? QStringLiteral("Web网页 (*.htm)")
                                                                 : QStringLiteral("Excel文件 (*.xls)");
-        win->ActImport->trigger();
+        win->importAction->trigger();
         ASSERT_EQ(folder.messages.count(), 1) << p.toStdString();
         EXPECT_EQ(folder.messages.last().title, QStringLiteral("错误"));
         EXPECT_EQ(folder.messages.last().text, QStringLiteral("数据格式错误，请检查导入文件是否收支记录！"));
@@ -233,7 +233,7 @@ TEST_F(InterchangeWindow, WrongFilesChangeNothing)
     select(QStringLiteral("7"));
     files.nextPath = plan;
     files.nextFilter = QStringLiteral("文本文件 (*.txt)");
-    win->ActImport->trigger();
+    win->importAction->trigger();
     EXPECT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(readLog(), QStringLiteral("检查数据合法性 ... \r\n\r\n"));
     EXPECT_EQ(ledgerSnapshot(), before);
@@ -250,13 +250,13 @@ TEST_F(InterchangeWindow, AddressBookRoundTripRefusesEveryRowAsDuplicate)
     select(QStringLiteral("5"));
     files.nextFilter = QStringLiteral("Web网页 (*.htm)");
     files.nextPath = dir.filePath(QStringLiteral("addr.htm"));
-    win->ActExport->trigger();
+    win->exportAction->trigger();
     TableFile::Rows rows;
     ASSERT_TRUE(TableFile::read(files.nextPath, TableFile::Kind::Html, &rows));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows.first(), Importer::titles(ImportKind::Address));
 
-    win->ActImport->trigger();
+    win->importAction->trigger();
     EXPECT_EQ(commands->lastOutcome.refused, 2);
     EXPECT_EQ(commands->lastOutcome.imported, 0);
     EXPECT_EQ(readLog().count(QStringLiteral("重复记录")), 2);
@@ -268,7 +268,7 @@ TEST_F(InterchangeWindow, AddressBookRoundTripRefusesEveryRowAsDuplicate)
     ASSERT_TRUE(TableFile::write(edited, TableFile::Kind::Text, rows));
     files.nextPath = edited;
     files.nextFilter = QStringLiteral("文本文件 (*.txt)");
-    win->ActImport->trigger();
+    win->importAction->trigger();
     EXPECT_EQ(commands->lastOutcome.imported, 1);
     const QString group = scalar(QStringLiteral("SELECT TypeID FROM AC_Type WHERE TypeName = '球友'"));
     ASSERT_FALSE(group.isEmpty());
@@ -290,11 +290,11 @@ TEST_F(InterchangeWindow, PrintPreviewAndPdf)
         d->grab().save(QStringLiteral("/tmp/shots/interchange/print_preview_ledger.png"));
         d->close();
     };
-    win->ActPrint->trigger();
+    win->printAction->trigger();
     EXPECT_EQ(previews, 1);
 
     // The same table rendered into a PDF: title, rows, page numbers.
-    const PrintTable t = InterchangeCommands::printTable(win->gridPages()->DBGridAct, true,
+    const PrintTable t = InterchangeCommands::printTable(win->gridPages()->ledgerGrid, true,
                                                          QStringLiteral("收 支 明 细"), QFont(QStringLiteral("宋体")));
     EXPECT_EQ(t.headers, Importer::titles(ImportKind::Ledger));
     EXPECT_EQ(t.rows.size(), 6);
@@ -316,7 +316,7 @@ TEST_F(InterchangeWindow, PrintPreviewAndPdf)
 
     // Pages that print nothing.
     select(QStringLiteral("7"));
-    win->ActPrint->trigger();
+    win->printAction->trigger();
     EXPECT_EQ(previews, 1);
     select(QStringLiteral("6"));
     commands->showPreview = [&](QPrintPreviewDialog* d) {
@@ -326,7 +326,7 @@ TEST_F(InterchangeWindow, PrintPreviewAndPdf)
         QCoreApplication::processEvents();
         d->grab().save(QStringLiteral("/tmp/shots/interchange/print_preview_memo.png"));
     };
-    win->ActPrint->trigger();
+    win->printAction->trigger();
     EXPECT_EQ(previews, 2);
 }
 
@@ -335,14 +335,15 @@ TEST_F(InterchangeWindow, LedgerPrintGoesByTheActiveTabsPositionAmongVisibleTabs
     seedLedger();
     openWindow();
     select(QStringLiteral("101"));
-    QTabWidget* tabs = win->PageControl1;
+    QTabWidget* tabs = win->statisticsTabs;
     while (tabs->count())
         tabs->removeTab(0);
     QStringList names{QStringLiteral("收支变化"), QStringLiteral("分类统计"), QStringLiteral("家庭成员"),
                       QStringLiteral("盈余统计"), QStringLiteral("余额变化")};
-    // The tabs hold Chart1, Chart2, Chart5, Chart4, Chart3 in this order.
-    const QStringList charts{QStringLiteral("Chart1"), QStringLiteral("Chart2"), QStringLiteral("Chart5"),
-                             QStringLiteral("Chart4"), QStringLiteral("Chart3")};
+    // The charts of the five tabs in this order.
+    const QStringList charts{QStringLiteral("incomeExpenseChart"), QStringLiteral("categoryPieChart"),
+                             QStringLiteral("familyChart"), QStringLiteral("surplusChart"),
+                             QStringLiteral("balanceChart")};
     QList<QWidget*> pages;
     for (int i = 0; i < names.size(); ++i) {
         auto* w = new QWidget;
@@ -357,14 +358,14 @@ TEST_F(InterchangeWindow, LedgerPrintGoesByTheActiveTabsPositionAmongVisibleTabs
     commands->printChart = [&](QWidget* w) { printed << w; };
     commands->showPreview = [&](QPrintPreviewDialog*) { ++previews; };
     struct Case { int tab; int previews; QWidget* chart; };
-    // Tab 2 is hidden: tab 1 is position 1 (Chart1), tab 3 position 2
-    // (Chart2), tab 4 position 3 (Chart3).
+    // Tab 2 is hidden: tab 1 is position 1 (income / expense chart), tab 3
+    // position 2 (category pie), tab 4 position 3 (balance chart).
     const QList<Case> cases{{0, 1, nullptr}, {1, 0, pages[0]}, {3, 0, pages[1]}, {4, 0, pages[4]}};
     for (const Case& c : cases) {
         printed.clear();
         previews = 0;
         tabs->setCurrentIndex(c.tab);
-        win->ActPrint->trigger();
+        win->printAction->trigger();
         EXPECT_EQ(previews, c.previews) << c.tab;
         if (c.chart)
             EXPECT_EQ(printed, QList<QWidget*>{c.chart}) << c.tab;
@@ -375,7 +376,7 @@ TEST_F(InterchangeWindow, LedgerPrintGoesByTheActiveTabsPositionAmongVisibleTabs
     tabs->setTabVisible(2, true);
     printed.clear();
     tabs->setCurrentIndex(4);
-    win->ActPrint->trigger();
+    win->printAction->trigger();
     EXPECT_TRUE(printed.isEmpty());
 }
 
@@ -415,7 +416,7 @@ TEST_F(InterchangeWindow, PlanRoundTripAndEmptyFavourites)
     select(QStringLiteral("4"));
     files.nextFilter = QStringLiteral("文本文件 (*.txt)");
     files.nextPath = dir.filePath(QStringLiteral("plan"));
-    win->ActExport->trigger();
+    win->exportAction->trigger();
     TableFile::Rows rows;
     ASSERT_TRUE(TableFile::read(dir.filePath(QStringLiteral("plan.txt")), TableFile::Kind::Text, &rows));
     ASSERT_EQ(rows.size(), 4);
@@ -423,19 +424,19 @@ TEST_F(InterchangeWindow, PlanRoundTripAndEmptyFavourites)
 
     // The same plan again: target and funds are rewritten, the fixed row is a duplicate.
     files.nextPath = dir.filePath(QStringLiteral("plan.txt"));
-    win->ActImport->trigger();
+    win->importAction->trigger();
     EXPECT_EQ(commands->lastOutcome.imported, 2) << readLog().toStdString();
     EXPECT_EQ(commands->lastOutcome.refused, 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Plan WHERE UserID = 1")), QStringLiteral("3"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Months || '/' || Total FROM AC_Plan WHERE ID = 3")),
               QStringLiteral("6/480000000"));
-    EXPECT_EQ(win->gridPages()->DBGridPlan->model()->rowCount(), 3);
+    EXPECT_EQ(win->gridPages()->planGrid->model()->rowCount(), 3);
 
     // An empty favourites list writes its title row only.
     select(QStringLiteral("6"));
     files.nextFilter = QStringLiteral("Excel文件 (*.xls)");
     files.nextPath = dir.filePath(QStringLiteral("memo.xls"));
-    win->ActExport->trigger();
+    win->exportAction->trigger();
     ASSERT_TRUE(TableFile::read(files.nextPath, TableFile::Kind::Xls, &rows));
     EXPECT_EQ(rows, TableFile::Rows{Importer::titles(ImportKind::Memo)});
 }
@@ -445,16 +446,16 @@ TEST_F(InterchangeWindow, AMovedLedgerColumnFailsTheTitleCheck)
     seedLedger();
     openWindow();
     select(QStringLiteral("1"));
-    DBGrid* grid = win->gridPages()->DBGridAct;
+    RecordGrid* grid = win->gridPages()->ledgerGrid;
     grid->horizontalHeader()->moveSection(2, 4);
     files.nextFilter = QStringLiteral("文本文件 (*.txt)");
     files.nextPath = dir.filePath(QStringLiteral("moved.txt"));
-    win->ActExport->trigger();
+    win->exportAction->trigger();
     TableFile::Rows rows;
     ASSERT_TRUE(TableFile::read(files.nextPath, TableFile::Kind::Text, &rows));
     EXPECT_NE(rows.first(), Importer::titles(ImportKind::Ledger));
     const QStringList before = ledgerSnapshot();
-    win->ActImport->trigger();
+    win->importAction->trigger();
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("数据格式错误，请检查导入文件是否收支记录！"));
     EXPECT_EQ(ledgerSnapshot(), before);
 }

@@ -3,7 +3,7 @@
 #include "../mainwindow/mainfixture.h"
 
 #include "interchangeinstall.h"
-#include "tprogressbardlg.h"
+#include "progressdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +48,7 @@ public:
             d->resize(1000, 760);
             shoot(d, QStringLiteral("print_preview.png"));
         };
-        win->ActPrint->trigger();
+        win->printAction->trigger();
 
         shootDialogs();
         TearDown();
@@ -72,7 +72,7 @@ public:
         shoot(&save, QStringLiteral("export_dialog.png"));
         save.hide();
 
-        TProgressBarDlg progress(dm.get(), win.get());
+        ProgressDialog progress(dm.get(), win.get());
         progress.setWindowTitle(QStringLiteral("正在导入数据..."));
         progress.setMaximum(10);
         for (int i = 0; i < 4; ++i)

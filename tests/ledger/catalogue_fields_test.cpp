@@ -71,13 +71,13 @@ TEST_F(CatalogueTest, Listing)
     c.retire("202");
     ASSERT_TRUE(c.list("2"));
     QStringList codes;
-    for (int i = 0; i < dm->ADOQuery1().size(); ++i)
-        codes << dm->ADOQuery1().text(i, "TypeID");
+    for (int i = 0; i < dm->lastResult().size(); ++i)
+        codes << dm->lastResult().text(i, "TypeID");
     EXPECT_EQ(codes, (QStringList{"200", "201", "299"}));
     ASSERT_TRUE(c.list());
     codes.clear();
-    for (int i = 0; i < dm->ADOQuery1().size(); ++i)
-        codes << dm->ADOQuery1().text(i, "TypeID");
+    for (int i = 0; i < dm->lastResult().size(); ++i)
+        codes << dm->lastResult().text(i, "TypeID");
     EXPECT_EQ(codes, (QStringList{"1", "101", "2", "201", "3", "4", "5", "6", "7", "8", "9"}));
 }
 
@@ -164,7 +164,7 @@ TEST_F(FieldRulesTest, PlanAndFulfilmentFields)
     dm->db().exec("INSERT INTO AC_Plan VALUES (3, '单项支出', '电视', 30000000, NULL, 1, 30000000, 1)");
     dm->db().exec("INSERT INTO AC_Plan VALUES (4, '固定收入', '工资', 0, NULL, 12, 0, 1)");
     dm->db().exec("UPDATE AC_Plan SET StartDate = '2008-01-01' WHERE ID IN (1, 3)");
-    RecordSet* plan = dm->ADOTable2;
+    RecordSet* plan = dm->plan;
     ASSERT_TRUE(plan->open());
     ASSERT_EQ(plan->recordCount(), 4);
     EXPECT_EQ(plan->displayText(0, "StartDate"), "2008-1-1");

@@ -31,7 +31,7 @@ protected:
         folder.messages.clear();
     }
 
-    RecordSet* ledger() { return dm->ADOTable1; }
+    RecordSet* ledger() { return dm->entries; }
 
     // A new entry through the record set; returns its ActID (0 when the post failed).
     qint64 enter(const QDate& date, const QString& account, const QString& category, double amount,

@@ -4,7 +4,7 @@
 
 class PlanTest : public LedgerFixture {
 protected:
-    RecordSet* plan() { return dm->ADOTable2; }
+    RecordSet* plan() { return dm->plan; }
     bool editPlanRow(int id)
     {
         if (!plan()->isOpen() && !plan()->open())
@@ -64,9 +64,9 @@ TEST_F(PlanTest, TargetOverTwelveMonthsWithExistingFunds)
     QueryResult r;
     dm->db().select("SELECT Fullfill FROM AC_Fullfill WHERE UserID = 1 ORDER BY MonthNo", {}, &r);
     EXPECT_NEAR(r.value(0, 0).toDouble(), 800 * 100 / 833.3333, 1e-6);
-    ASSERT_TRUE(dm->ADOQuery8->open());
-    EXPECT_EQ(dm->ADOQuery8->displayText(0, "SaveAmount"), "800.00");
-    EXPECT_EQ(dm->ADOQuery8->displayText(0, "Fullfill"), "96.00%");
+    ASSERT_TRUE(dm->fulfilment->open());
+    EXPECT_EQ(dm->fulfilment->displayText(0, "SaveAmount"), "800.00");
+    EXPECT_EQ(dm->fulfilment->displayText(0, "Fullfill"), "96.00%");
     const FulfilmentFooter footer = rules->fulfilmentFooter();
     EXPECT_EQ(footer.savingText(), "500.00");
     EXPECT_EQ(footer.overallText(), "5.00%");

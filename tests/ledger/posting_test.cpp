@@ -259,7 +259,7 @@ TEST_F(Posting, CountingFlagTickedOnARowPostsAtOnceAndKeepsBalances)
     RecordSet* rs = ledger();
     rs->cancel();
     ASSERT_TRUE(editEntry("101", t));
-    rules->ADOTableBeforeScroll(*rs); // the grid is back in row selection
+    rules->leaveCellEditing(*rs); // the grid is back in row selection
     const bool was = rs->boolean("Included");
     rs->setValue("Included", !was);
     EXPECT_EQ(rs->state(), RecordSet::Browse);
@@ -355,7 +355,7 @@ TEST_F(Posting, BalanceOperations)
     EXPECT_EQ(rules->entryBalance("", d4, M(-5), 99), M(0));
     // A shift leaves the entry at the position alone.
     {
-        TDataModule1::Work w(*dm);
+        DataModule::Work w(*dm);
         EXPECT_TRUE(rules->balanceShift("101", d2, M(1), b));
         EXPECT_TRUE(w.commit());
     }
@@ -367,7 +367,7 @@ TEST_F(Posting, BalanceOperations)
 TEST_F(Posting, AddressBookAndFavourites)
 {
     dm->db().exec("INSERT INTO AC_Type VALUES ('501', '同学', '5', 0, '1', 0, 1)");
-    RecordSet* addr = dm->ADOTable3;
+    RecordSet* addr = dm->addressBook;
     ASSERT_TRUE(addr->open());
     ASSERT_TRUE(addr->append());
     EXPECT_EQ(addr->integer("ID"), 1);
@@ -392,7 +392,7 @@ TEST_F(Posting, AddressBookAndFavourites)
     folder.messages.answerNext(MsgAnswer::Ok);
     EXPECT_TRUE(addr->post());
 
-    RecordSet* memo = dm->ADOTable4;
+    RecordSet* memo = dm->favourites;
     ASSERT_TRUE(memo->open());
     ASSERT_TRUE(memo->append());
     memo->setValue("Name", "新浪");

@@ -58,7 +58,7 @@ void addEntry(Database& db, int user, int actId, qint64 raw)
 
 struct Fixture {
     TestFolder f;
-    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<DataModule> dm;
     FakeFileDialog files;
     std::unique_ptr<BackupRestore> br;
     QStringList userTexts;
@@ -118,9 +118,9 @@ TEST(Backup, WritesAFileThatRestoresAndRemembersItsFolder)
     addAccount(x.dm->db(), 1, QStringLiteral("102"), QStringLiteral("工资卡"));
     x.dm->writeSetting(-1, QStringLiteral("0"));
     const QStringList changed = allRows(x.dm->db());
-    x.dm->ADOQuery6->open();
-    x.dm->ADOTable5->open();
-    ASSERT_EQ(x.dm->ADOQuery6->recordCount(), 2);
+    x.dm->accounts->open();
+    x.dm->diary->open();
+    ASSERT_EQ(x.dm->accounts->recordCount(), 2);
 
     x.f.messages.clear();
     x.files.nextPath = backupFile;
@@ -137,10 +137,10 @@ TEST(Backup, WritesAFileThatRestoresAndRemembersItsFolder)
 
     ASSERT_TRUE(x.dm->isConnected());
     EXPECT_EQ(allRows(x.dm->db()), original);
-    EXPECT_TRUE(x.dm->ADOQuery6->isOpen()) << "the open datasets are reopened";
-    EXPECT_EQ(x.dm->ADOQuery6->recordCount(), 1);
-    EXPECT_TRUE(x.dm->ADOTable5->isOpen());
-    EXPECT_FALSE(x.dm->ADOTable2->isOpen()) << "what was closed stays closed";
+    EXPECT_TRUE(x.dm->accounts->isOpen()) << "the open datasets are reopened";
+    EXPECT_EQ(x.dm->accounts->recordCount(), 1);
+    EXPECT_TRUE(x.dm->diary->isOpen());
+    EXPECT_FALSE(x.dm->plan->isOpen()) << "what was closed stays closed";
     EXPECT_EQ(x.userTexts, QStringList{QStringLiteral("用户： 【张三】")});
     EXPECT_EQ(x.skins, QStringList{QStringLiteral("蓝色经典.skn")});
     EXPECT_EQ(x.ended, 0);
@@ -183,7 +183,7 @@ TEST(Backup, LeavesOutAUnitOfWorkOpenOnTheDataModuleItself)
 {
     Fixture x;
     const QStringList committed = allRows(x.dm->db());
-    TDataModule1::Work w(*x.dm);
+    DataModule::Work w(*x.dm);
     addEntry(x.dm->db(), 1, 2, 5);
     QString why;
     ASSERT_TRUE(DatabaseCopy::copyTo(x.dm->db(), x.safe(QStringLiteral("w.mdb")), &why)) << qPrintable(why);
@@ -239,7 +239,7 @@ TEST(Restore, RefusesFilesThatAreNotDatabasesOfThisProgram)
         {"text file", 0}, {"wrong key", 1}, {"foreign tables", 2}, {"empty file", 3}};
     for (const auto& c : cases) {
         Fixture x;
-        x.dm->ADOQuery6->open();
+        x.dm->accounts->open();
         const QString path = x.safe(QStringLiteral("bad.mdb"));
         if (c.kind == 0 || c.kind == 3) {
             QFile file(path);
@@ -259,7 +259,7 @@ TEST(Restore, RefusesFilesThatAreNotDatabasesOfThisProgram)
         EXPECT_EQ(fileHash(x.f.databasePath()), live) << c.name;
         EXPECT_FALSE(QFileInfo::exists(x.br->beforeRestorePath())) << c.name;
         EXPECT_TRUE(x.dm->isConnected());
-        EXPECT_TRUE(x.dm->ADOQuery6->isOpen());
+        EXPECT_TRUE(x.dm->accounts->isOpen());
     }
 }
 
@@ -330,12 +330,12 @@ TEST(BackupCommands, MissingUserClosesTheMainWindowAfterTheCommand)
     mainWindow.show();
     auto* commands = new BackupCommands(dm.get(), &f.messages, &files, &mainWindow);
     files.nextPath = f.path(QStringLiteral("Safe/early.mdb"));
-    commands->ActBackupExecute();
+    commands->backup();
     ASSERT_TRUE(QFileInfo(files.nextPath).isFile());
     addUserRow(dm->db(), 1, QStringLiteral("李四"), QString());
     dm->currentUser = QStringLiteral("1");
 
-    commands->ActRestoreExecute();
+    commands->restore();
     EXPECT_TRUE(mainWindow.isVisible()) << "closed only after the command returned";
     QTest::qWait(20);
     EXPECT_FALSE(mainWindow.isVisible());

@@ -97,5 +97,5 @@ protected:
     }
 
     TestFolder folder;
-    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<DataModule> dm;
 };

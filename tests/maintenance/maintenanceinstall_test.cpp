@@ -2,7 +2,7 @@
 #include "mainfixture.h"
 #include "maintenancecommands.h"
 #include "maintenanceinstall.h"
-#include "tprogressbardlg.h"
+#include "progressdialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -40,7 +40,7 @@ TEST_F(MaintenanceInstall, VerifyShowsProgressRepairsAndRebuildsTheWindow)
     seedCatalogue();
     // A wrong running balance and a wrong account balance.
     addEntry(1, QStringLiteral("101"), QStringLiteral("201"), QStringLiteral("午饭"), {}, 0, 250000);
-    TMainFrm* w = open();
+    MainWindow* w = open();
     installMaintenanceExtra(*w, *dm, folder.messages, files, desktop);
     w->start();
 
@@ -49,12 +49,12 @@ TEST_F(MaintenanceInstall, VerifyShowsProgressRepairsAndRebuildsTheWindow)
     folder.messages.onShow = [&](const ShownMessage& m) {
         if (m.text != QStringLiteral("数据修复压缩成功！"))
             return;
-        auto* dlg = w->findChild<TProgressBarDlg*>();
+        auto* dlg = w->findChild<ProgressDialog*>();
         ASSERT_NE(dlg, nullptr);
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_FALSE(dlg->isModal());
         caption = dlg->windowTitle();
-        maximum = dlg->ProgressBar1->maximum();
+        maximum = dlg->progressBar->maximum();
         position = dlg->position();
         const QString shots = qEnvironmentVariable("ZELKO_SHOT_DIR");
         if (!shots.isEmpty()) {
@@ -71,27 +71,27 @@ TEST_F(MaintenanceInstall, VerifyShowsProgressRepairsAndRebuildsTheWindow)
         const auto step = c->progress.step;
         c->progress.step = [w, step, shots] {
             step();
-            auto* dlg = w->findChild<TProgressBarDlg*>();
+            auto* dlg = w->findChild<ProgressDialog*>();
             if (dlg && dlg->position() == 3) {
                 QDir().mkpath(shots);
                 dlg->grab().save(shots + QStringLiteral("/progress-running.png"));
             }
         };
     }
-    w->ActVerify->trigger();
+    w->repairAction->trigger();
 
     EXPECT_EQ(caption, QStringLiteral("正在修复压缩数据..."));
     EXPECT_EQ(maximum, 2 * 1 + 3); // one entry, three accounts
     EXPECT_GE(position, maximum);
-    EXPECT_EQ(w->findChild<TProgressBarDlg*>(), nullptr); // freed at the end
+    EXPECT_EQ(w->findChild<ProgressDialog*>(), nullptr); // freed at the end
     EXPECT_EQ(desktop.opened.size(), 1);
     EXPECT_TRUE(desktop.opened.last().endsWith(QStringLiteral("Data/Verify.log")));
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("Data/Account.tmp"))));
     ASSERT_TRUE(dm->isConnected());
     ASSERT_TRUE(dm->query(QStringLiteral("SELECT Balance FROM AC_List WHERE UserID = 1 AND ActID = 1")));
-    EXPECT_EQ(dm->ADOQuery1().money(0, QStringLiteral("Balance")), Money::fromRaw(-250000));
+    EXPECT_EQ(dm->lastResult().money(0, QStringLiteral("Balance")), Money::fromRaw(-250000));
     ASSERT_TRUE(dm->query(QStringLiteral("SELECT Balance FROM AC_Type WHERE UserID = 1 AND TypeID = '101'")));
-    EXPECT_EQ(dm->ADOQuery1().money(0, QStringLiteral("Balance")), Money::fromRaw(-250000));
+    EXPECT_EQ(dm->lastResult().money(0, QStringLiteral("Balance")), Money::fromRaw(-250000));
     // The tree is back.
     EXPECT_NE(node(QStringLiteral("101")), nullptr);
 }
@@ -99,7 +99,7 @@ TEST_F(MaintenanceInstall, VerifyShowsProgressRepairsAndRebuildsTheWindow)
 TEST_F(MaintenanceInstall, UpgradeImportsThroughTheWindow)
 {
     seedCatalogue();
-    TMainFrm* w = open();
+    MainWindow* w = open();
     installMaintenanceExtra(*w, *dm, folder.messages, files, desktop);
     w->start();
     OneRecordReader reader;
@@ -111,10 +111,10 @@ TEST_F(MaintenanceInstall, UpgradeImportsThroughTheWindow)
     old.close();
     files.nextPath = old.fileName();
 
-    w->ActUpgrade->trigger();
+    w->upgradeAction->trigger();
     ASSERT_GE(folder.messages.count(), 2);
     EXPECT_TRUE(desktop.opened.last().endsWith(QStringLiteral("Data/Upgrade.log")));
-    EXPECT_EQ(w->findChild<TProgressBarDlg*>(), nullptr);
+    EXPECT_EQ(w->findChild<ProgressDialog*>(), nullptr);
     ASSERT_NE(node(QStringLiteral("101")), nullptr);
     EXPECT_EQ(node(QStringLiteral("101"))->text(0).contains(QStringLiteral("老现金")), true);
     EXPECT_EQ(node(QStringLiteral("102")), nullptr); // the user's old accounts are replaced

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-int count(TDataModule1& dm, const QString& sql)
+int count(DataModule& dm, const QString& sql)
 {
     dm.query(sql);
-    return dm.ADOQuery1().value(0, 0).toInt();
+    return dm.lastResult().value(0, 0).toInt();
 }
 } // namespace
 
@@ -49,7 +49,7 @@ TEST(SchemaVersion, OldFileIsUpgradedOnceAndKeepsEditedRates)
     EXPECT_EQ(count(*dm, QStringLiteral("SELECT count(*) FROM INT_Cur")), 1);
     EXPECT_EQ(count(*dm, QStringLiteral("SELECT count(*) FROM INT_Term")), 3);
     dm->query(QStringLiteral("SELECT Rate FROM INT_Rate WHERE ID = 7"));
-    EXPECT_DOUBLE_EQ(dm->ADOQuery1().value(0, 0).toDouble(), 4.25);
+    EXPECT_DOUBLE_EQ(dm->lastResult().value(0, 0).toDouble(), 4.25);
 
     // The next start does nothing: an extra type row survives.
     dm->exec(QStringLiteral("INSERT INTO INT_Type VALUES (9, 'mine', 'D')"));

@@ -3,11 +3,11 @@
 // by hand under xvfb-run -a to look at the windows).
 //   maintenance_screenshots <output folder> <resources folder>
 #include "backuprestore.h"
-#include "taboutfrm.h"
+#include "aboutbox.h"
 #include "testdb.h"
-#include "tflashbox.h"
-#include "toptionsfrm.h"
-#include "tprogressbardlg.h"
+#include "splashscreen.h"
+#include "optionsdialog.h"
+#include "progressdialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,9 +59,9 @@ int main(int argc, char** argv)
     TestFolder f;
     auto dm = f.makeDataModule();
 
-    TOptionsFrm options(dm.get(), &f.messages);
+    OptionsDialog options(dm.get(), &f.messages);
     save(&options, QStringLiteral("options-general"));
-    options.PageControl1->setCurrentWidget(options.TabInOut);
+    options.tabs->setCurrentWidget(options.ledgerTab);
     save(&options, QStringLiteral("options-inout"));
     options.hide();
 
@@ -95,22 +95,22 @@ int main(int argc, char** argv)
     messageBox(QStringLiteral("错误"), QStringLiteral("源数据文件不是有效的数据文件！"), QMessageBox::Critical, false,
                QStringLiteral("restore-refused"));
 
-    TAboutFrm about(dm.get(), nullptr);
+    AboutBox about(dm.get(), nullptr);
     save(&about, QStringLiteral("about"));
     about.hide();
 
     {
-        TFlashBox builtIn(f.programFolder());
+        SplashScreen builtIn(f.programFolder());
         save(&builtIn, QStringLiteral("splash-builtin"));
     }
     QDir(f.programFolder()).mkpath(QStringLiteral("Images"));
     QFile::copy(resources + QStringLiteral("/Images/Flash.jpg"), f.path(QStringLiteral("Images/Flash.jpg")));
     {
-        TFlashBox shipped(f.programFolder());
+        SplashScreen shipped(f.programFolder());
         save(&shipped, QStringLiteral("splash"));
     }
 
-    TProgressBarDlg progress(dm.get());
+    ProgressDialog progress(dm.get());
     progress.setWindowTitle(QStringLiteral("正在修复压缩数据..."));
     progress.show();
     progress.setMaximum(10);

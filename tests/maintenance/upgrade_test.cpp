@@ -288,8 +288,8 @@ TEST_F(Commands, UpgradeRefusesTheLiveFileAMissingFileAndStopsOnCancel)
 
 TEST_F(Commands, VerifyRepairsCompactsReopensAndOpensTheLog)
 {
-    dm->ADOTable2->open();
-    ASSERT_TRUE(dm->ADOTable2->isOpen());
+    dm->plan->open();
+    ASSERT_TRUE(dm->plan->isOpen());
     MaintenanceCommands c = commands();
     QStringList calls;
     c.showProgress = [&](const QString& t) { calls << t; };
@@ -306,7 +306,7 @@ TEST_F(Commands, VerifyRepairsCompactsReopensAndOpensTheLog)
     EXPECT_EQ(desktop.opened.last(), QUrl::fromLocalFile(folder.path(QStringLiteral("Data/Verify.log"))).toString());
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("Data/Account.tmp"))));
     ASSERT_TRUE(dm->isConnected());
-    EXPECT_TRUE(dm->ADOTable2->isOpen());
+    EXPECT_TRUE(dm->plan->isOpen());
     // The repair of the entry's account balance survived the compaction.
     EXPECT_TRUE(violations().isEmpty()) << violations().join(QStringLiteral("; ")).toStdString();
 }

@@ -1,7 +1,9 @@
 // The ledger view's date ranges and criteria, the Included filter, the
 // footers, literal searches, and the three search windows.
 #include "grids_fixture.h"
-#include "searchforms.h"
+#include "addresssearchdialog.h"
+#include "favouritessearchdialog.h"
+#include "ledgersearchdialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,10 +41,10 @@ TEST_F(Filters, AllRecordsHasNoDateConditionAndShowsEveryEntry)
 {
     addEntry(1, {1999, 1, 1}, QStringLiteral("101"), QStringLiteral("201"), 0, 5);
     addEntry(2, {2026, 12, 1}, QStringLiteral("101"), QStringLiteral("201"), 0, 5);
-    pages->ComboBox2->setCurrentIndex(6);
+    pages->rangeCombo->setCurrentIndex(6);
     selectNode(QStringLiteral("1"), QStringLiteral("0"));
     EXPECT_FALSE(dm->viewCondition.contains(QStringLiteral("ActDate")));
-    EXPECT_EQ(pages->DateRangeStaticText->text(), QStringLiteral(" - "));
+    EXPECT_EQ(pages->dateRangeLabel->text(), QStringLiteral(" - "));
     EXPECT_EQ(ledger()->recordCount(), 2);
     EXPECT_EQ(status1, QStringLiteral("记录数：2"));
 }
@@ -55,7 +57,7 @@ TEST_F(Filters, DefaultRecordsWidenToTheKthEntry)
     // Another user's entries never count.
     for (int i = 0; i < 10; ++i)
         addEntry(100 + i, today.addDays(-i), QStringLiteral("101"), QStringLiteral("201"), 0, 1, QString(), true, 2);
-    pages->ComboBox2->setCurrentIndex(0);
+    pages->rangeCombo->setCurrentIndex(0);
     selectNode(QStringLiteral("1"), QStringLiteral("0"));
     EXPECT_EQ(dm->viewStart, today.addDays(-290)); // the 30th most recent entry
     EXPECT_EQ(ledger()->recordCount(), 30);
@@ -77,7 +79,7 @@ TEST_F(Filters, NodesChooseTheEntries)
     addEntry(1, today, QStringLiteral("101"), QStringLiteral("201"), 0, 5);
     addEntry(2, today, QStringLiteral("102"), QStringLiteral("202"), 0, 6);
     addEntry(3, today, QStringLiteral("102"), QStringLiteral("301"), 7, 0);
-    pages->ComboBox2->setCurrentIndex(6);
+    pages->rangeCombo->setCurrentIndex(6);
     selectNode(QStringLiteral("1"), QStringLiteral("0"));
     EXPECT_EQ(ledger()->recordCount(), 3);
     selectNode(QStringLiteral("102"), QStringLiteral("1"));
@@ -95,14 +97,14 @@ TEST_F(Filters, IncludedFilterReplacesOnlyItsOwnCondition)
     addEntry(1, today, QStringLiteral("101"), QStringLiteral("201"), 0, 5, QString(), true);
     addEntry(2, today, QStringLiteral("101"), QStringLiteral("201"), 0, 6, QString(), false);
     dm->writeSetting(5, QStringLiteral("1"));
-    pages->ComboBox2->setCurrentIndex(3);
+    pages->rangeCombo->setCurrentIndex(3);
     selectNode(QStringLiteral("101"), QStringLiteral("1"));
     const QString before = dm->viewCondition;
     ASSERT_TRUE(before.endsWith(QStringLiteral("AND (Included = 1) ")));
     EXPECT_EQ(ledger()->recordCount(), 1);
 
-    pages->ComboBox1->setCurrentIndex(2);
-    pages->ComboBox1Change(2);
+    pages->includedCombo->setCurrentIndex(2);
+    pages->includedChosen(2);
     EXPECT_EQ(dm->readSetting(5), QStringLiteral("2"));
     const QString kept = before.left(before.indexOf(QStringLiteral("AND (Included")));
     EXPECT_TRUE(kept.endsWith(QStringLiteral("AND (TypeID in (?)) ")));
@@ -110,7 +112,7 @@ TEST_F(Filters, IncludedFilterReplacesOnlyItsOwnCondition)
     EXPECT_EQ(ledger()->recordCount(), 1);
     EXPECT_EQ(ledger()->value(0, QStringLiteral("ActID")).toInt(), 2);
 
-    pages->ComboBox1Change(0);
+    pages->includedChosen(0);
     EXPECT_EQ(dm->viewCondition, kept);
     EXPECT_EQ(ledger()->recordCount(), 2);
 }
@@ -122,17 +124,17 @@ TEST_F(Filters, FootersCountOnlyIncludedEntriesOfTheView)
     addEntry(3, today, QStringLiteral("102"), QStringLiteral("201"), 0, 1, QString(), true);
     // No view yet: nothing computed.
     EXPECT_FALSE(pages->filters.ledgerFooters().computed);
-    pages->ComboBox2->setCurrentIndex(6);
+    pages->rangeCombo->setCurrentIndex(6);
     selectNode(QStringLiteral("101"), QStringLiteral("1"));
     EXPECT_EQ(ledger()->recordCount(), 2);
-    EXPECT_EQ(pages->DBGridAct->footerText(QStringLiteral("TypeName2")), QStringLiteral("0"));
-    EXPECT_EQ(pages->DBGridAct->footerText(QStringLiteral("InAmount")), QString());
-    EXPECT_EQ(pages->DBGridAct->footerText(QStringLiteral("OutAmount")), QString());
-    EXPECT_EQ(pages->DBGridAct->footerText(QStringLiteral("ActDate")), QStringLiteral("合计"));
+    EXPECT_EQ(pages->ledgerGrid->footerText(QStringLiteral("TypeName2")), QStringLiteral("0"));
+    EXPECT_EQ(pages->ledgerGrid->footerText(QStringLiteral("InAmount")), QString());
+    EXPECT_EQ(pages->ledgerGrid->footerText(QStringLiteral("OutAmount")), QString());
+    EXPECT_EQ(pages->ledgerGrid->footerText(QStringLiteral("ActDate")), QStringLiteral("合计"));
 
     selectNode(QStringLiteral("1"), QStringLiteral("0"));
-    EXPECT_EQ(pages->DBGridAct->footerText(QStringLiteral("TypeName2")), QStringLiteral("1"));
-    EXPECT_EQ(pages->DBGridAct->footerText(QStringLiteral("OutAmount")), QStringLiteral("1.00"));
+    EXPECT_EQ(pages->ledgerGrid->footerText(QStringLiteral("TypeName2")), QStringLiteral("1"));
+    EXPECT_EQ(pages->ledgerGrid->footerText(QStringLiteral("OutAmount")), QStringLiteral("1.00"));
 }
 
 TEST_F(Filters, DescriptionSearchMatchesQuotesAndWildcardsLiterally)
@@ -167,80 +169,82 @@ TEST_F(Filters, LedgerSearchWindow)
     addEntry(1, today, QStringLiteral("101"), QStringLiteral("201"), 0, 5, QStringLiteral("午饭"));
     addEntry(2, today, QStringLiteral("102"), QStringLiteral("301"), 80, 0, QStringLiteral("工资"));
     addEntry(3, today.addDays(-40), QStringLiteral("102"), QStringLiteral("202"), 0, 3, QStringLiteral("车费"));
-    TActSearchFrm* f = pages->ActSearchFrm;
+    LedgerSearchDialog* f = pages->ledgerSearch;
     f->prepare();
     // The window starts at today - 30 .. today.
-    EXPECT_EQ(f->DateEdit1->text(), QStringLiteral("2026-11-11"));
+    const QDate start = today.addDays(-30);
+    EXPECT_EQ(f->startDateEdit->text(), start.toString(QStringLiteral("yyyy-MM-dd")));
     // Everything ticked: no condition.
-    EXPECT_EQ(f->AccountBox->codes(), QString());
-    EXPECT_EQ(f->AccountBox->shownText(), QStringLiteral("所有"));
-    f->SearchButtonClick();
+    EXPECT_EQ(f->accountBox->codes(), QString());
+    EXPECT_EQ(f->accountBox->shownText(), QStringLiteral("所有"));
+    f->search();
     EXPECT_EQ(ledger()->recordCount(), 2);
-    EXPECT_EQ(pages->DateRangeStaticText->text(), QStringLiteral("2026年11月11日 - 2026年12月11日"));
+    const auto chinese = [](const QDate& d) { return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day()); };
+    EXPECT_EQ(pages->dateRangeLabel->text(), chinese(start) + QStringLiteral(" - ") + chinese(today));
 
     // Nothing ticked in the accounts: "000", nothing found.
-    for (int i = 0; i < f->AccountBox->itemCount(); ++i)
-        f->AccountBox->setTicked(i, false);
-    EXPECT_EQ(f->AccountBox->codes(), QStringLiteral("000"));
-    f->SearchButtonClick();
+    for (int i = 0; i < f->accountBox->itemCount(); ++i)
+        f->accountBox->setTicked(i, false);
+    EXPECT_EQ(f->accountBox->codes(), QStringLiteral("000"));
+    f->search();
     EXPECT_EQ(ledger()->recordCount(), 0);
     EXPECT_EQ(f->rememberedAccounts, QStringLiteral("000"));
 
     // One account ticked; the choice is remembered for the next opening.
     f->prepare();
-    for (int i = 0; i < f->AccountBox->itemCount(); ++i)
-        f->AccountBox->setTicked(i, f->AccountBox->itemCode(i) == QLatin1String("102"));
-    EXPECT_EQ(f->AccountBox->codes(), QStringLiteral("102"));
-    f->DateEdit1->setText(QStringLiteral("2026-01-01"));
-    f->SearchButtonClick();
+    for (int i = 0; i < f->accountBox->itemCount(); ++i)
+        f->accountBox->setTicked(i, f->accountBox->itemCode(i) == QLatin1String("102"));
+    EXPECT_EQ(f->accountBox->codes(), QStringLiteral("102"));
+    f->startDateEdit->setText(QStringLiteral("2026-01-01"));
+    f->search();
     EXPECT_EQ(ledger()->recordCount(), 2);
     f->prepare();
-    EXPECT_EQ(f->AccountBox->codes(), QStringLiteral("102"));
+    EXPECT_EQ(f->accountBox->codes(), QStringLiteral("102"));
 
     // In the type list Left/Right are swallowed and Space steps to the next type.
     f->show();
-    f->ComboBox1->setCurrentIndex(0);
-    QWidget* line = f->ComboBox1->lineEdit();
+    f->typeCombo->setCurrentIndex(0);
+    QWidget* line = f->typeCombo->lineEdit();
     line->setFocus();
     QTest::keyClick(line, Qt::Key_Right);
-    EXPECT_EQ(f->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(f->typeCombo->currentIndex(), 0);
     QTest::keyClick(line, Qt::Key_Space);
-    EXPECT_EQ(f->ComboBox1->currentText(), QStringLiteral("支出"));
-    for (int i = 1; i < f->CategoryBox->itemCount(); ++i)
-        EXPECT_TRUE(f->CategoryBox->itemCode(i).startsWith(QLatin1Char('2')));
+    EXPECT_EQ(f->typeCombo->currentText(), QStringLiteral("支出"));
+    for (int i = 1; i < f->categoryBox->itemCount(); ++i)
+        EXPECT_TRUE(f->categoryBox->itemCode(i).startsWith(QLatin1Char('2')));
     f->hide();
 
     // Type "收入" lists income categories only, without the separator.
-    f->ComboBox1->setCurrentIndex(2);
+    f->typeCombo->setCurrentIndex(2);
     f->fillCategories(QStringLiteral("收入"));
-    for (int i = 1; i < f->CategoryBox->itemCount(); ++i)
-        EXPECT_TRUE(f->CategoryBox->itemCode(i).startsWith(QLatin1Char('3')));
+    for (int i = 1; i < f->categoryBox->itemCount(); ++i)
+        EXPECT_TRUE(f->categoryBox->itemCode(i).startsWith(QLatin1Char('3')));
     f->fillCategories(QStringLiteral("所有"));
     bool separator = false;
-    for (int i = 0; i < f->CategoryBox->itemCount(); ++i)
-        separator |= f->CategoryBox->itemCode(i) == QLatin1String("299");
+    for (int i = 0; i < f->categoryBox->itemCount(); ++i)
+        separator |= f->categoryBox->itemCode(i) == QLatin1String("299");
     EXPECT_TRUE(separator);
 
     // Amount boxes that are not numbers are refused and nothing is searched.
-    f->MinEdit->setText(QStringLiteral("abc"));
+    f->minAmountEdit->setText(QStringLiteral("abc"));
     const int before = ledger()->recordCount();
-    f->SearchButtonClick();
+    f->search();
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("最小金额范围错误，请重新输入！"));
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("提示"));
     EXPECT_EQ(ledger()->recordCount(), before);
-    f->MinEdit->clear();
-    f->MaxEdit->setText(QStringLiteral("1.2.3"));
-    f->SearchButtonClick();
+    f->minAmountEdit->clear();
+    f->maxAmountEdit->setText(QStringLiteral("1.2.3"));
+    f->search();
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("最大金额范围错误，请重新输入！"));
     // A half-typed date is refused too.
-    f->MaxEdit->clear();
-    f->DateEdit2->setText(QStringLiteral("2026-1"));
+    f->maxAmountEdit->clear();
+    f->endDateEdit->setText(QStringLiteral("2026-1"));
     const int shown = folder.messages.count();
-    f->SearchButtonClick();
+    f->search();
     EXPECT_EQ(folder.messages.count(), shown + 1);
 
     // After a search, the next list refresh shows the ordinary view again.
-    pages->ComboBox2->setCurrentIndex(6);
+    pages->rangeCombo->setCurrentIndex(6);
     selectNode(QStringLiteral("1"), QStringLiteral("0"));
     EXPECT_EQ(ledger()->recordCount(), 3);
 }
@@ -254,42 +258,42 @@ TEST_F(Filters, AddressAndMemoSearchWindows)
     db.exec(QStringLiteral("INSERT INTO AC_Memo (ID, Name, TypeID, URL, Description, UserID) VALUES "
                            "(1, '新浪', '601', 'http://sina.com', '新闻 100%', 1), (2, '网易', '601', 'http://163.com', "
                            "'it''s', 1)"));
-    dm->ADOTable3->open();
-    dm->ADOTable4->open();
+    dm->addressBook->open();
+    dm->favourites->open();
     selectNode(QStringLiteral("5"), QStringLiteral("0"));
-    EXPECT_EQ(dm->ADOTable3->recordCount(), 3);
+    EXPECT_EQ(dm->addressBook->recordCount(), 3);
     EXPECT_EQ(status1, QStringLiteral("记录数：3"));
     selectNode(QStringLiteral("501"), QStringLiteral("5"));
-    EXPECT_EQ(dm->ADOTable3->recordCount(), 2);
+    EXPECT_EQ(dm->addressBook->recordCount(), 2);
 
-    TAddrSearchFrm* a = pages->AddrSearchFrm;
+    AddressSearchDialog* a = pages->addressSearch;
     a->prepare();
-    EXPECT_EQ(a->TypeBox->currentText(), QStringLiteral("所有"));
-    a->NameEdit->setText(QStringLiteral("_"));
-    a->SearchButtonClick();
-    ASSERT_EQ(dm->ADOTable3->recordCount(), 1);
-    EXPECT_EQ(dm->ADOTable3->value(0, QStringLiteral("ID")).toInt(), 2);
-    a->NameEdit->setText(QStringLiteral("%"));
-    a->SearchButtonClick();
-    ASSERT_EQ(dm->ADOTable3->recordCount(), 1);
-    EXPECT_EQ(dm->ADOTable3->value(0, QStringLiteral("ID")).toInt(), 3);
-    a->NameEdit->clear();
-    a->TypeBox->setCurrentIndex(a->TypeBox->findText(QStringLiteral("同学")));
-    a->SearchButtonClick();
-    EXPECT_EQ(dm->ADOTable3->recordCount(), 1);
+    EXPECT_EQ(a->groupCombo->currentText(), QStringLiteral("所有"));
+    a->nameEdit->setText(QStringLiteral("_"));
+    a->search();
+    ASSERT_EQ(dm->addressBook->recordCount(), 1);
+    EXPECT_EQ(dm->addressBook->value(0, QStringLiteral("ID")).toInt(), 2);
+    a->nameEdit->setText(QStringLiteral("%"));
+    a->search();
+    ASSERT_EQ(dm->addressBook->recordCount(), 1);
+    EXPECT_EQ(dm->addressBook->value(0, QStringLiteral("ID")).toInt(), 3);
+    a->nameEdit->clear();
+    a->groupCombo->setCurrentIndex(a->groupCombo->findText(QStringLiteral("同学")));
+    a->search();
+    EXPECT_EQ(dm->addressBook->recordCount(), 1);
     a->prepare(); // the category is remembered
-    EXPECT_EQ(a->TypeBox->currentText(), QStringLiteral("同学"));
+    EXPECT_EQ(a->groupCombo->currentText(), QStringLiteral("同学"));
 
     selectNode(QStringLiteral("6"), QStringLiteral("0"));
-    TMemoSearchFrm* m = pages->MemoSearchFrm;
+    FavouritesSearchDialog* m = pages->favouritesSearch;
     m->prepare();
-    m->DescriptionEdit->setText(QStringLiteral("%"));
-    m->SearchButtonClick();
-    ASSERT_EQ(dm->ADOTable4->recordCount(), 1);
-    EXPECT_EQ(dm->ADOTable4->value(0, QStringLiteral("ID")).toInt(), 1);
-    m->DescriptionEdit->setText(QStringLiteral("'"));
-    m->SearchButtonClick();
-    ASSERT_EQ(dm->ADOTable4->recordCount(), 1);
-    EXPECT_EQ(dm->ADOTable4->value(0, QStringLiteral("ID")).toInt(), 2);
+    m->descriptionEdit->setText(QStringLiteral("%"));
+    m->search();
+    ASSERT_EQ(dm->favourites->recordCount(), 1);
+    EXPECT_EQ(dm->favourites->value(0, QStringLiteral("ID")).toInt(), 1);
+    m->descriptionEdit->setText(QStringLiteral("'"));
+    m->search();
+    ASSERT_EQ(dm->favourites->recordCount(), 1);
+    EXPECT_EQ(dm->favourites->value(0, QStringLiteral("ID")).toInt(), 2);
     EXPECT_EQ(status1, QStringLiteral("记录数：1"));
 }

@@ -2,6 +2,7 @@
 // A user with a small catalogue, the ledger rules, and the grid pages in a
 // plain window whose "current node" the test sets.
 
+#include "clock.h"
 #include "gridpages.h"
 #include "ledgerrules.h"
 #include "userfixture.h"
@@ -52,11 +53,12 @@ protected:
         host.currentNode = [this] { return node; };
         host.setStatus1 = [this](const QString& t) { status1 = t; };
         host.setTicked = [this](QAction*, bool on) { ticked = on; };
-        host.actTransferVisible = &transferAction;
+        host.transfersAction = &transferAction;
+        Clock::setToday(today); // the pages and their search windows read today when built
         pages = std::make_unique<GridPages>(dm.get(), rules.get(), &folder.messages, &desktop, host);
         pages->today = [this] { return today; };
-        for (RecordSet* q : {dm->ADOQuery6, dm->ADOQuery7, dm->ADOQuery8, dm->ADOQuery9, dm->ADOQuery10,
-                             dm->ADOTable2, dm->ADOTable3, dm->ADOTable4})
+        for (RecordSet* q : {dm->accounts, dm->addressGroups, dm->fulfilment, dm->categoryChoices, dm->favouriteGroups,
+                             dm->plan, dm->addressBook, dm->favourites})
             q->open();
         folder.messages.clear();
     }
@@ -89,7 +91,7 @@ protected:
         node.typeFlag = flag;
         pages->listRefresh(QString(node.branch()));
     }
-    RecordSet* ledger() { return dm->ADOTable1; }
+    RecordSet* ledger() { return dm->entries; }
 
     FakeDesktop desktop;
     std::unique_ptr<LedgerRules> rules;

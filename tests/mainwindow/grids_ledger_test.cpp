@@ -3,7 +3,7 @@
 // sorting by title, leaving the grid, and the two include actions.
 #include "grids_fixture.h"
 
-#include "searchforms.h"
+#include "ledgersearchdialog.h"
 
 #include <QLineEdit>
 
@@ -14,10 +14,10 @@ protected:
         GridsFixture::SetUp();
         outside = new QLineEdit(window.get());
         window->layout()->addWidget(outside);
-        pages->ComboBox2->setCurrentIndex(6);
+        pages->rangeCombo->setCurrentIndex(6);
         show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        grid = pages->DBGridAct;
+        grid = pages->ledgerGrid;
     }
     void key(int k)
     {
@@ -47,14 +47,14 @@ protected:
         return r.value(0, 0).toInt();
     }
 
-    DBGrid* grid = nullptr;
+    RecordGrid* grid = nullptr;
     QLineEdit* outside = nullptr;
 };
 
 TEST_F(LedgerGrid, KeyboardEntersAnExpenseAndATransfer)
 {
     selectNode(QStringLiteral("101"), QStringLiteral("1"));
-    pages->ActInsertExecute();
+    pages->insertRecord();
     ASSERT_EQ(ledger()->state(), RecordSet::Insert);
     EXPECT_TRUE(grid->isEditingMode());
     EXPECT_EQ(column(), QStringLiteral("ActDate"));
@@ -86,7 +86,7 @@ TEST_F(LedgerGrid, KeyboardEntersAnExpenseAndATransfer)
 
     // A transfer of 100 from cash to the card.
     grid->setFocus();
-    pages->ActInsertExecute();
+    pages->insertRecord();
     key(Qt::Key_Return);
     while (ledger()->text(QStringLiteral("TypeID2")) != QLatin1String("200"))
         key(Qt::Key_Space);
@@ -111,7 +111,7 @@ TEST_F(LedgerGrid, KeyboardEntersAnExpenseAndATransfer)
 TEST_F(LedgerGrid, DownOnTheLastRowStoresTheEntryBeingTyped)
 {
     selectNode(QStringLiteral("101"), QStringLiteral("1"));
-    pages->ActInsertExecute();
+    pages->insertRecord();
     key(Qt::Key_Return);
     key(Qt::Key_Space);
     key(Qt::Key_Space); // 201
@@ -124,7 +124,7 @@ TEST_F(LedgerGrid, DownOnTheLastRowStoresTheEntryBeingTyped)
     EXPECT_EQ(ledger()->state(), RecordSet::Browse);
     EXPECT_EQ(countRows(QStringLiteral("TypeID2 = '201' AND OutAmount = 30000 AND Mark = 'bus'")), 1);
     // An untouched new row is dropped the same way.
-    pages->ActInsertExecute();
+    pages->insertRecord();
     key(Qt::Key_Down);
     EXPECT_EQ(ledger()->state(), RecordSet::Browse);
     EXPECT_EQ(countRows(), 1);
@@ -133,7 +133,7 @@ TEST_F(LedgerGrid, DownOnTheLastRowStoresTheEntryBeingTyped)
 TEST_F(LedgerGrid, RefusalsWhenLeavingTheTypeColumn)
 {
     selectNode(QStringLiteral("101"), QStringLiteral("1"));
-    pages->ActInsertExecute();
+    pages->insertRecord();
     key(Qt::Key_Return);
     ASSERT_EQ(column(), QStringLiteral("TypeName2"));
     folder.messages.clear();
@@ -160,7 +160,7 @@ TEST_F(LedgerGrid, LeavingTheGridDropsAnUntouchedNewRow)
 {
     addEntry(1, today, QStringLiteral("101"), QStringLiteral("201"), 0, 5);
     selectNode(QStringLiteral("101"), QStringLiteral("1"));
-    pages->ActInsertExecute();
+    pages->insertRecord();
     EXPECT_EQ(ledger()->recordCount(), 2);
     leaveGrid();
     EXPECT_EQ(ledger()->state(), RecordSet::Browse);
@@ -176,25 +176,25 @@ TEST_F(LedgerGrid, EditUndoAndDelete)
     grid->setFocus();
 
     // Undo of a new row: it disappears.
-    pages->ActInsertExecute();
+    pages->insertRecord();
     EXPECT_EQ(ledger()->recordCount(), 3);
-    pages->ActUndoExecute();
+    pages->cancelEdit();
     EXPECT_EQ(ledger()->recordCount(), 2);
     EXPECT_FALSE(grid->isEditingMode());
 
     // Undo of an edit: the stored values come back.
     ledger()->setRecNo(1);
-    pages->ActEditExecute();
+    pages->editRecord();
     EXPECT_TRUE(grid->isEditingMode());
     ASSERT_EQ(ledger()->state(), RecordSet::Edit);
     ledger()->setValue(QStringLiteral("Mark"), QStringLiteral("changed"));
-    pages->ActUndoExecute();
+    pages->cancelEdit();
     EXPECT_EQ(ledger()->state(), RecordSet::Browse);
     EXPECT_EQ(ledger()->text(QStringLiteral("Mark")), QStringLiteral("old"));
     EXPECT_EQ(countRows(QStringLiteral("Mark = 'changed'")), 0);
 
     // An edit that is kept.
-    pages->ActEditExecute();
+    pages->editRecord();
     ledger()->setValue(QStringLiteral("Mark"), QStringLiteral("kept"));
     leaveGrid();
     EXPECT_EQ(countRows(QStringLiteral("Mark = 'kept'")), 1);
@@ -202,22 +202,22 @@ TEST_F(LedgerGrid, EditUndoAndDelete)
     // Delete asks first; Cancel keeps the entry.
     folder.messages.clear();
     folder.messages.answerNext(MsgAnswer::Cancel);
-    pages->ActDelExecute();
+    pages->deleteRecord();
     ASSERT_EQ(folder.messages.count(), 1);
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("确实要删除这条记录吗？"));
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("提示"));
     EXPECT_EQ(folder.messages.last().icon, MsgIcon::Question);
     EXPECT_EQ(folder.messages.last().buttons, MsgButtons::OkCancel);
     EXPECT_EQ(countRows(), 2);
-    pages->ActDelExecute();
+    pages->deleteRecord();
     EXPECT_EQ(countRows(), 1);
     EXPECT_EQ(ledger()->recordCount(), 1);
     EXPECT_EQ(grid->footerText(QStringLiteral("TypeName2")), QStringLiteral("1"));
 
     // Deleting a row that is still being entered only drops that row.
-    pages->ActInsertExecute();
+    pages->insertRecord();
     ASSERT_EQ(ledger()->recordCount(), 2);
-    pages->ActDelExecute();
+    pages->deleteRecord();
     EXPECT_EQ(ledger()->state(), RecordSet::Browse);
     EXPECT_EQ(ledger()->recordCount(), 1);
     EXPECT_EQ(countRows(), 1);
@@ -229,14 +229,14 @@ TEST_F(LedgerGrid, CopyAndPasteUseTheLedgerSlot)
     selectNode(QStringLiteral("101"), QStringLiteral("1"));
     // Not focused: nothing is copied.
     outside->setFocus();
-    pages->ActCopyExecute();
+    pages->copyRecords();
     EXPECT_TRUE(pages->recordSlots().ledger.isEmpty());
     grid->setFocus();
-    pages->ActCopyExecute();
+    pages->copyRecords();
     EXPECT_EQ(pages->recordSlots().ledger.value(QStringLiteral("Mark")).toString(), QStringLiteral("bus"));
     EXPECT_TRUE(pages->recordSlots().address.isEmpty());
 
-    pages->ActPasteExecute();
+    pages->pasteRecords();
     ASSERT_EQ(ledger()->state(), RecordSet::Insert);
     EXPECT_EQ(ledger()->text(QStringLiteral("TypeID2")), QStringLiteral("202"));
     EXPECT_EQ(ledger()->date(QStringLiteral("ActDate")), QDate(2026, 12, 1));
@@ -272,7 +272,7 @@ TEST_F(LedgerGrid, SortingByEachTitleThreeTimes)
         const QPoint at(h->sectionViewportPosition(col) + 5, h->height() / 2);
         const QString expected[] = {c.asc, c.desc, c.asc};
         // The date column starts ascending, so its first click turns it descending.
-        const int offset = c.column == QLatin1String("ActDate") && grid->marker(col) == DBGrid::Ascending ? 1 : 0;
+        const int offset = c.column == QLatin1String("ActDate") && grid->marker(col) == RecordGrid::Ascending ? 1 : 0;
         for (int i = 0; i < 3; ++i) {
             QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
             EXPECT_EQ(ledger()->sort(), expected[(i + offset) % 2 == 0 ? 0 : 1]) << c.column.toStdString() << " " << i;
@@ -286,22 +286,22 @@ TEST_F(LedgerGrid, SortingByEachTitleThreeTimes)
     EXPECT_EQ(grid->markedColumn(), marked);
 
     // Sorted descending by date: a new row goes before the current row.
-    grid->setMarker(grid->columnOf(QStringLiteral("ActDate")), DBGrid::Ascending);
-    grid->titleClick(grid->columnOf(QStringLiteral("ActDate")));
+    grid->setMarker(grid->columnOf(QStringLiteral("ActDate")), RecordGrid::Ascending);
+    grid->toggleSort(grid->columnOf(QStringLiteral("ActDate")));
     ASSERT_TRUE(grid->anyDescending());
     EXPECT_EQ(ledger()->value(0, QStringLiteral("ActID")).toInt(), 2);
     ledger()->setRecNo(2);
     grid->setFocus();
-    pages->ActInsertExecute();
+    pages->insertRecord();
     EXPECT_EQ(ledger()->currentRow(), 1);
     EXPECT_EQ(ledger()->value(2, QStringLiteral("ActID")).toInt(), 1);
-    pages->ActUndoExecute();
+    pages->cancelEdit();
     // Ascending: appended at the end.
-    grid->titleClick(grid->columnOf(QStringLiteral("ActDate")));
+    grid->toggleSort(grid->columnOf(QStringLiteral("ActDate")));
     ledger()->setRecNo(1);
-    pages->ActInsertExecute();
+    pages->insertRecord();
     EXPECT_EQ(ledger()->currentRow(), 2);
-    pages->ActUndoExecute();
+    pages->cancelEdit();
     // A re-query keeps the marker and its order.
     selectNode(QStringLiteral("1"), QStringLiteral("0"));
     EXPECT_EQ(ledger()->sort(), QStringLiteral("ActDate ASC, ActID ASC, TypeID2 ASC"));
@@ -315,16 +315,16 @@ TEST_F(LedgerGrid, IncludeActions)
     addEntry(3, today, QStringLiteral("101"), QStringLiteral("201"), 0, 5, QString(), false, 2);
     selectNode(QStringLiteral("1"), QStringLiteral("0"));
     dm->writeSetting(2, QStringLiteral("0"));
-    pages->ActTransferVisibleExecute();
+    pages->toggleTransfers();
     EXPECT_EQ(dm->readSetting(2), QStringLiteral("1"));
     EXPECT_TRUE(ticked);
     EXPECT_EQ(countRows(QStringLiteral("Included = 1")), 2);
-    pages->ActTransferVisibleExecute();
+    pages->toggleTransfers();
     EXPECT_EQ(dm->readSetting(2), QStringLiteral("0"));
     EXPECT_FALSE(ticked);
     EXPECT_EQ(countRows(QStringLiteral("Included = 1")), 0);
 
-    pages->ActSelectAllExecute();
+    pages->includeAll();
     EXPECT_EQ(countRows(QStringLiteral("Included = 1")), 3);
     EXPECT_EQ(dm->readSetting(2), QStringLiteral("1"));
     EXPECT_TRUE(ticked);
@@ -356,17 +356,17 @@ TEST_F(LedgerGrid, TickingCountedPostsAtOnceOnlyInRowSelection)
     // An entry opened by the edit command is in cell editing: the tick is part
     // of the edit, which the user may still undo.
     ledger()->setRecNo(2);
-    pages->ActEditExecute();
+    pages->editRecord();
     ledger()->setValue(QStringLiteral("Mark"), QStringLiteral("half typed"));
     ASSERT_TRUE(tick(false));
     EXPECT_EQ(ledger()->state(), RecordSet::Edit);
     EXPECT_EQ(countRows(QStringLiteral("Mark = 'half typed'")), 0);
-    pages->ActUndoExecute();
+    pages->cancelEdit();
     EXPECT_EQ(countRows(QStringLiteral("ActID = 2 AND Included = 1 AND Mark = 'two'")), 1);
 
     // After a new entry is stored the grid is back in row selection, and a
     // tick is stored at once again.
-    pages->ActInsertExecute();
+    pages->insertRecord();
     ledger()->setValue(QStringLiteral("TypeID2"), QStringLiteral("201"));
     ledger()->setValue(QStringLiteral("OutAmount"), QVariant::fromValue(Y(7)));
     ASSERT_TRUE(ledger()->post());
@@ -388,7 +388,7 @@ TEST_F(LedgerGrid, MovingToAnotherRowAfterAnEditThatMovesTheEntryLandsOnTheClick
     ASSERT_EQ(ledger()->value(0, QStringLiteral("ActID")).toInt(), 1);
     const int mark = grid->columnOf(QStringLiteral("Mark"));
     grid->setCurrentIndex(grid->gridModel()->index(0, mark));
-    pages->ActEditExecute();
+    pages->editRecord();
     ASSERT_EQ(ledger()->integer(QStringLiteral("ActID")), 1);
     // The first entry moves to the end of the list when it is stored.
     ledger()->setValue(QStringLiteral("ActDate"), today);
@@ -405,31 +405,31 @@ TEST_F(LedgerGrid, ARefusedRowIsKeptWhenTheViewIsAskedToChange)
     addEntry(1, today, QStringLiteral("101"), QStringLiteral("201"), 0, 5, QStringLiteral("old"));
     selectNode(QStringLiteral("101"), QStringLiteral("1"));
     dm->writeSetting(5, QStringLiteral("0"));
-    pages->ComboBox1->setCurrentIndex(0);
+    pages->includedCombo->setCurrentIndex(0);
     grid->setFocus();
-    pages->ActInsertExecute();
+    pages->insertRecord();
     ledger()->setValue(QStringLiteral("TypeID2"), QStringLiteral("201"));
     ledger()->setValue(QStringLiteral("Mark"), QStringLiteral("typed"));
     ASSERT_FALSE(ledger()->post()); // no amount yet: refused, still being typed
     ASSERT_EQ(ledger()->state(), RecordSet::Insert);
 
     // The Included filter, the date range and a search leave the row alone.
-    pages->ComboBox1->setCurrentIndex(1);
-    emit pages->ComboBox1->activated(1);
-    EXPECT_EQ(pages->ComboBox1->currentIndex(), 0);
+    pages->includedCombo->setCurrentIndex(1);
+    emit pages->includedCombo->activated(1);
+    EXPECT_EQ(pages->includedCombo->currentIndex(), 0);
     EXPECT_EQ(dm->readSetting(5), QStringLiteral("0"));
-    const int range = pages->ComboBox2->currentIndex();
+    const int range = pages->rangeCombo->currentIndex();
     dm->writeSetting(6, QString::number(range));
-    pages->ComboBox2->setCurrentIndex(3);
-    emit pages->ComboBox2->activated(3);
-    EXPECT_EQ(pages->ComboBox2->currentIndex(), range);
-    pages->ActSearchFrm->prepare();
-    pages->ActSearchFrm->SearchButtonClick();
+    pages->rangeCombo->setCurrentIndex(3);
+    emit pages->rangeCombo->activated(3);
+    EXPECT_EQ(pages->rangeCombo->currentIndex(), range);
+    pages->ledgerSearch->prepare();
+    pages->ledgerSearch->search();
     EXPECT_EQ(ledger()->state(), RecordSet::Insert);
     // So do the two include actions, which re-read the ledger.
     dm->writeSetting(2, QStringLiteral("1"));
-    pages->ActSelectAllExecute();
-    pages->ActTransferVisibleExecute();
+    pages->includeAll();
+    pages->toggleTransfers();
     EXPECT_EQ(dm->readSetting(2), QStringLiteral("1"));
     EXPECT_EQ(ledger()->state(), RecordSet::Insert);
     EXPECT_EQ(ledger()->text(QStringLiteral("Mark")), QStringLiteral("typed"));

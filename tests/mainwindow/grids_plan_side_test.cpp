@@ -21,7 +21,7 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(k));
         QApplication::processEvents();
     }
-    void focusCell(DBGrid* g, const QString& column)
+    void focusCell(RecordGrid* g, const QString& column)
     {
         g->setFocus();
         g->setCurrentIndex(g->model()->index(g->recordSet()->currentRow(), g->columnOf(column)));
@@ -57,12 +57,12 @@ TEST(PlanStartDate, Corrections)
 TEST_F(PlanAndSide, PlanStartDateCellIsCorrectedOrRefused)
 {
     selectNode(QStringLiteral("4"), QStringLiteral("0"));
-    DBGrid* g = pages->DBGridPlan;
-    RecordSet* rs = dm->ADOTable2;
+    RecordGrid* g = pages->planGrid;
+    RecordSet* rs = dm->plan;
     ASSERT_EQ(rs->recordCount(), 2);
     rs->setRecNo(1);
     g->setFocus();
-    pages->ActEditExecute();
+    pages->editRecord();
     ASSERT_EQ(rs->state(), RecordSet::Edit);
     const QModelIndex cell = g->model()->index(0, g->columnOf(QStringLiteral("StartDate")));
     EXPECT_TRUE(g->model()->setData(cell, QStringLiteral("2009-2 -30")));
@@ -73,20 +73,20 @@ TEST_F(PlanAndSide, PlanStartDateCellIsCorrectedOrRefused)
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("程序错误"));
     EXPECT_EQ(folder.messages.last().icon, MsgIcon::Critical);
     EXPECT_EQ(folder.messages.last().text,
-              QStringLiteral("日期{2009-x-30}输入错误，请与") + TDataModule1::supportAddress() + QStringLiteral("联系"));
+              QStringLiteral("日期{2009-x-30}输入错误，请与") + DataModule::supportAddress() + QStringLiteral("联系"));
     EXPECT_EQ(rs->date(QStringLiteral("StartDate")), QDate(2009, 2, 28));
-    pages->ActUndoExecute();
+    pages->cancelEdit();
 }
 
 TEST_F(PlanAndSide, PlanRefusalsWhenLeavingAColumn)
 {
     selectNode(QStringLiteral("4"), QStringLiteral("0"));
-    DBGrid* g = pages->DBGridPlan;
-    RecordSet* rs = dm->ADOTable2;
+    RecordGrid* g = pages->planGrid;
+    RecordSet* rs = dm->plan;
     // Row 1: months below 1.
     rs->setRecNo(1);
     g->setFocus();
-    pages->ActEditExecute();
+    pages->editRecord();
     focusCell(g, QStringLiteral("Months"));
     rs->setValue(QStringLiteral("Months"), 0);
     folder.messages.clear();
@@ -95,10 +95,10 @@ TEST_F(PlanAndSide, PlanRefusalsWhenLeavingAColumn)
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("月数不能小于1！"));
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("提示"));
     EXPECT_EQ(g->gridModel()->columns().at(g->currentIndex().column()).field, QStringLiteral("Months"));
-    pages->ActUndoExecute();
+    pages->cancelEdit();
 
     // A new row: its kind must be one of the list.
-    pages->ActInsertExecute();
+    pages->insertRecord();
     ASSERT_EQ(rs->state(), RecordSet::Insert);
     EXPECT_EQ(g->gridModel()->columns().at(g->currentIndex().column()).field, QStringLiteral("Type"));
     folder.messages.clear();
@@ -136,36 +136,36 @@ TEST_F(PlanAndSide, PlanRefusalsWhenLeavingAColumn)
 TEST_F(PlanAndSide, PlanSystemRowsAndClipboard)
 {
     dm->db().exec(QStringLiteral("INSERT INTO AC_Plan VALUES (3, '固定支出', '房租', 15000000, NULL, 12, 180000000, 1)"));
-    dm->ADOTable2->reopen();
+    dm->plan->reopen();
     selectNode(QStringLiteral("4"), QStringLiteral("0"));
-    DBGrid* g = pages->DBGridPlan;
-    RecordSet* rs = dm->ADOTable2;
+    RecordGrid* g = pages->planGrid;
+    RecordSet* rs = dm->plan;
     ASSERT_EQ(rs->recordCount(), 3);
     g->setFocus();
     // Row 3 copied, then row 1: the system row leaves the slot as it was.
     rs->setRecNo(3);
-    pages->ActCopyExecute();
+    pages->copyRecords();
     rs->setRecNo(1);
-    pages->ActCopyExecute();
+    pages->copyRecords();
     EXPECT_EQ(pages->recordSlots().plan.value(QStringLiteral("Description")).toString(), QStringLiteral("房租"));
-    pages->ActPasteExecute();
+    pages->pasteRecords();
     ASSERT_EQ(rs->state(), RecordSet::Insert);
     EXPECT_EQ(rs->text(QStringLiteral("Type")), QStringLiteral("固定支出"));
     EXPECT_EQ(rs->money(QStringLiteral("Amount")), Y(1500));
     EXPECT_EQ(rs->integer(QStringLiteral("ID")), 4);
-    pages->ActUndoExecute();
+    pages->cancelEdit();
     EXPECT_EQ(rs->recordCount(), 3);
 
     // Deleting a system row is refused after the question.
     rs->setRecNo(2);
     folder.messages.clear();
-    pages->ActDelExecute();
+    pages->deleteRecord();
     ASSERT_EQ(folder.messages.count(), 2);
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("系统记录不允许删除！"));
     EXPECT_EQ(folder.messages.last().icon, MsgIcon::Information);
     EXPECT_EQ(rs->recordCount(), 3);
     rs->setRecNo(3);
-    pages->ActDelExecute();
+    pages->deleteRecord();
     EXPECT_EQ(rs->recordCount(), 2);
 }
 
@@ -176,15 +176,15 @@ TEST_F(PlanAndSide, FulfilmentRowsAlternateAndFootersFollowTheSign)
     addEntry(2, {2026, 2, 5}, QStringLiteral("101"), QStringLiteral("201"), 0, 200);
     addEntry(3, {2026, 3, 5}, QStringLiteral("103"), QStringLiteral("301"), 900, 0); // off-book
     selectNode(QStringLiteral("4"), QStringLiteral("0"));
-    DBGrid* f = pages->DBGridFullfill;
+    RecordGrid* f = pages->fulfilmentGrid;
     ASSERT_EQ(f->model()->rowCount(), 2);
     EXPECT_EQ(f->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 245, 232));
     EXPECT_EQ(f->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(238, 254, 218));
     EXPECT_EQ(f->model()->index(1, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     EXPECT_EQ(f->footerText(QStringLiteral("MonthNo")), QStringLiteral("合计"));
     EXPECT_EQ(f->footerText(QStringLiteral("SaveAmount")), QStringLiteral("300.00"));
-    EXPECT_EQ(pages->TotalSaveStaticText->text(), QStringLiteral("12,000.00"));
-    EXPECT_EQ(pages->DepositStaticText->text(), QStringLiteral("1,000.00"));
+    EXPECT_EQ(pages->savingsDueFigure->text(), QStringLiteral("12,000.00"));
+    EXPECT_EQ(pages->depositPerMonthFigure->text(), QStringLiteral("1,000.00"));
 }
 
 TEST_F(PlanAndSide, AddressBookRowsAndLinks)
@@ -192,10 +192,10 @@ TEST_F(PlanAndSide, AddressBookRowsAndLinks)
     dm->db().exec(QStringLiteral("INSERT INTO AC_Address (ID, Name, TypeID, Email, Homepage, UserID) VALUES "
                                  "(1, '张三', '501', 'zs@example.com', 'www.example.com', 1), "
                                  "(2, '李四', '502', '', '', 1)"));
-    dm->ADOTable3->reopen();
+    dm->addressBook->reopen();
     selectNode(QStringLiteral("501"), QStringLiteral("5"));
-    DBGrid* g = pages->DBGridAddr;
-    RecordSet* rs = dm->ADOTable3;
+    RecordGrid* g = pages->addressGrid;
+    RecordSet* rs = dm->addressBook;
     ASSERT_EQ(rs->recordCount(), 1);
     auto click = [g](int row, const QString& column) {
         const QRect r = g->visualRect(g->model()->index(row, g->columnOf(column)));
@@ -211,17 +211,17 @@ TEST_F(PlanAndSide, AddressBookRowsAndLinks)
 
     // In editing state a click opens nothing.
     g->setFocus();
-    pages->ActEditExecute();
+    pages->editRecord();
     g->scrollTo(g->model()->index(0, g->columnOf(QStringLiteral("Email"))));
     click(0, QStringLiteral("Email"));
     EXPECT_EQ(desktop.opened.size(), 2);
-    pages->ActUndoExecute();
+    pages->cancelEdit();
 
     // A new row takes the selected group; the copy fills only the address slot.
     g->setFocus();
-    pages->ActCopyExecute();
+    pages->copyRecords();
     EXPECT_TRUE(pages->recordSlots().ledger.isEmpty());
-    pages->ActPasteExecute();
+    pages->pasteRecords();
     ASSERT_EQ(rs->state(), RecordSet::Insert);
     EXPECT_EQ(rs->text(QStringLiteral("Email")), QStringLiteral("zs@example.com"));
     rs->setValue(QStringLiteral("Name"), QStringLiteral("张三丰"));
@@ -234,9 +234,9 @@ TEST_F(PlanAndSide, AddressBookRowsAndLinks)
     EXPECT_EQ(r.text(0, QStringLiteral("TypeID")), QStringLiteral("501"));
 
     g->setFocus();
-    pages->ActInsertExecute();
+    pages->insertRecord();
     EXPECT_EQ(rs->text(QStringLiteral("TypeID")), QStringLiteral("501"));
-    pages->ActUndoExecute();
+    pages->cancelEdit();
 
     // Scrolled sideways, the name column stays; a click on it selects its row.
     g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum());
@@ -251,14 +251,14 @@ TEST_F(PlanAndSide, AddressBookRowsAndLinks)
     EXPECT_FALSE(fz->isVisible());
 
     // Sorting by the group column: TypeID, then Name.
-    g->titleClick(g->columnOf(QStringLiteral("TypeName")));
+    g->toggleSort(g->columnOf(QStringLiteral("TypeName")));
     EXPECT_EQ(rs->sort(), QStringLiteral("TypeID ASC, Name ASC"));
-    g->titleClick(g->columnOf(QStringLiteral("TypeName")));
+    g->toggleSort(g->columnOf(QStringLiteral("TypeName")));
     EXPECT_EQ(rs->sort(), QStringLiteral("TypeID DESC, Name ASC"));
 
     // Delete after the question.
     const int before = rs->recordCount();
-    pages->ActDelExecute();
+    pages->deleteRecord();
     EXPECT_EQ(rs->recordCount(), before - 1);
     // Alternate row colours.
     EXPECT_EQ(g->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(254, 216, 238));
@@ -268,10 +268,10 @@ TEST_F(PlanAndSide, FavouritesRowsAndLinks)
 {
     dm->db().exec(QStringLiteral("INSERT INTO AC_Memo (ID, Name, TypeID, URL, Description, UserID) VALUES "
                                  "(1, '新浪', '601', 'sina.com.cn', '', 1), (2, '空', '601', '', '', 1)"));
-    dm->ADOTable4->reopen();
+    dm->favourites->reopen();
     selectNode(QStringLiteral("6"), QStringLiteral("0"));
-    DBGrid* g = pages->DBGridMemo;
-    RecordSet* rs = dm->ADOTable4;
+    RecordGrid* g = pages->favouritesGrid;
+    RecordSet* rs = dm->favourites;
     ASSERT_EQ(rs->recordCount(), 2);
     for (int row = 0; row < 2; ++row) {
         const QRect r = g->visualRect(g->model()->index(row, g->columnOf(QStringLiteral("URL"))));
@@ -280,20 +280,20 @@ TEST_F(PlanAndSide, FavouritesRowsAndLinks)
     EXPECT_EQ(desktop.opened, QStringList{QStringLiteral("sina.com.cn")}); // as typed, no scheme added
 
     g->setFocus();
-    pages->ActInsertExecute();
+    pages->insertRecord();
     ASSERT_EQ(rs->state(), RecordSet::Insert);
     EXPECT_TRUE(g->isEditingMode());
     rs->setValue(QStringLiteral("Name"), QStringLiteral("网易"));
     rs->setValue(QStringLiteral("TypeID"), QStringLiteral("601"));
-    pages->ActEditExecute(); // already editing: stays
+    pages->editRecord(); // already editing: stays
     outside->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(rs->recordCount(), 3);
     ASSERT_TRUE(rs->locate(QStringLiteral("Name"), QStringLiteral("网易")));
     g->setFocus();
-    pages->ActEditExecute();
+    pages->editRecord();
     rs->setValue(QStringLiteral("URL"), QStringLiteral("163.com"));
-    pages->ActUndoExecute();
+    pages->cancelEdit();
     EXPECT_EQ(rs->text(QStringLiteral("URL")), QString());
     EXPECT_EQ(g->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(228, 255, 225));
     EXPECT_EQ(g->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 245, 232));
@@ -307,10 +307,10 @@ TEST_F(PlanAndSide, LinksOpenOnlyWebAddresses)
         "(1, 'a', '601', 'file:///tmp/run.desktop', '', 1), (2, 'b', '601', '/usr/bin/xterm', '', 1), "
         "(3, 'c', '601', 'https://example.com/x', '', 1), (4, 'd', '601', 'ftp.example.com', '', 1), "
         "(5, 'e', '601', 'javascript:alert(1)', '', 1)"));
-    dm->ADOTable4->reopen();
+    dm->favourites->reopen();
     selectNode(QStringLiteral("6"), QStringLiteral("0"));
-    DBGrid* g = pages->DBGridMemo;
-    ASSERT_EQ(dm->ADOTable4->recordCount(), 5);
+    RecordGrid* g = pages->favouritesGrid;
+    ASSERT_EQ(dm->favourites->recordCount(), 5);
     for (int row = 0; row < 5; ++row) {
         const QRect r = g->visualRect(g->model()->index(row, g->columnOf(QStringLiteral("URL"))));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
@@ -322,22 +322,22 @@ TEST_F(PlanAndSide, TheSelectedGroupIsRememberedForLaterNewRows)
 {
     const struct {
         RecordSet* rs;
-        DBGrid* g;
+        RecordGrid* g;
         QString group, root, rootFlag;
-    } cases[] = {{dm->ADOTable3, pages->DBGridAddr, QStringLiteral("502"), QStringLiteral("5"), QStringLiteral("0")},
-                 {dm->ADOTable4, pages->DBGridMemo, QStringLiteral("601"), QStringLiteral("6"), QStringLiteral("0")}};
+    } cases[] = {{dm->addressBook, pages->addressGrid, QStringLiteral("502"), QStringLiteral("5"), QStringLiteral("0")},
+                 {dm->favourites, pages->favouritesGrid, QStringLiteral("601"), QStringLiteral("6"), QStringLiteral("0")}};
     for (const auto& c : cases) {
         selectNode(c.group, c.root);
         c.g->setFocus();
-        pages->ActInsertExecute();
+        pages->insertRecord();
         ASSERT_EQ(c.rs->state(), RecordSet::Insert);
         EXPECT_EQ(c.rs->text(QStringLiteral("TypeID")), c.group);
-        pages->ActUndoExecute();
+        pages->cancelEdit();
         // On the root the next new row still starts in that group.
         selectNode(c.root, c.rootFlag);
         c.g->setFocus();
-        pages->ActInsertExecute();
+        pages->insertRecord();
         EXPECT_EQ(c.rs->text(QStringLiteral("TypeID")), c.group) << c.root.toStdString();
-        pages->ActUndoExecute();
+        pages->cancelEdit();
     }
 }

@@ -5,7 +5,7 @@
 #include "categorytree.h"
 #include "datamodule.h"
 #include "fakes.h"
-#include "tmainfrm.h"
+#include "mainwindow.h"
 #include "registry.h"
 #include "testdb.h"
 
@@ -20,7 +20,7 @@ protected:
         auto s = Registry::open();
         s->clear();
         s->sync();
-        TMainFrm::splashScreen = [this](TDataModule1&) { ++splashes; };
+        MainWindow::splashScreen = [this](DataModule&) { ++splashes; };
         dm = folder.makeDataModule();
         addUserRow(dm->db(), 1, QStringLiteral("张三"), QString());
         dm->currentUser = QStringLiteral("1");
@@ -59,14 +59,14 @@ protected:
         addType(QStringLiteral("301"), QStringLiteral("工资"));
         addType(QStringLiteral("501"), QStringLiteral("同事"));
     }
-    TMainFrm* open()
+    MainWindow* open()
     {
-        win = std::make_unique<TMainFrm>(dm.get(), &folder.messages, &files, &desktop);
+        win = std::make_unique<MainWindow>(dm.get(), &folder.messages, &files, &desktop);
         return win.get();
     }
     QTreeWidgetItem* node(const QString& typeId)
     {
-        QTreeWidget* t = win->TreeView1;
+        QTreeWidget* t = win->categoryTree;
         for (int i = 0; i < t->topLevelItemCount(); ++i) {
             QTreeWidgetItem* r = t->topLevelItem(i);
             if (CategoryTree::typeId(r) == typeId)
@@ -81,18 +81,18 @@ protected:
     {
         QTreeWidgetItem* n = node(typeId);
         ASSERT_NE(n, nullptr) << typeId.toStdString();
-        win->TreeView1->setCurrentItem(n);
+        win->categoryTree->setCurrentItem(n);
     }
     QString scalar(const QString& sql, const QVariantList& params = {})
     {
         dm->query(sql, params);
-        return dm->ADOQuery1().isEmpty() ? QString() : dm->ADOQuery1().value(0, 0).toString();
+        return dm->lastResult().isEmpty() ? QString() : dm->lastResult().value(0, 0).toString();
     }
 
     TestFolder folder;
-    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<DataModule> dm;
     FakeFileDialog files;
     FakeDesktop desktop;
-    std::unique_ptr<TMainFrm> win;
+    std::unique_ptr<MainWindow> win;
     int splashes = 0;
 };

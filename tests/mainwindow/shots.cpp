@@ -1,14 +1,15 @@
 // Renders the main window and the tree's dialogs to PNG files for a look:
 //   cmake --build <dir> --target mainwindow-shots
 //   xvfb-run -a -s "-screen 0 1366x768x24" <dir>/tests/mainwindow-shots /tmp/shots/main
-#include "actinfofrm.h"
-#include "addtypefrm.h"
+#include "accountdetailsdialog.h"
+#include "addcategorydialog.h"
+#include "addgroupdialog.h"
 #include "categorytree.h"
 #include "fakes.h"
 #include "shots.h"
 #include "icons.h"
 #include "testdb.h"
-#include "tmainfrm.h"
+#include "mainwindow.h"
 #include "treecatalogue.h"
 
 #include <QApplication>
@@ -79,8 +80,8 @@ int main(int argc, char** argv)
 
     FakeFileDialog files;
     FakeDesktop desktop;
-    TMainFrm::splashScreen = [](TDataModule1&) {};
-    TMainFrm w(dm.get(), &folder.messages, &files, &desktop);
+    MainWindow::splashScreen = [](DataModule&) {};
+    MainWindow w(dm.get(), &folder.messages, &files, &desktop);
     w.start();
     settle();
     w.selectNode(QStringLiteral("101"));
@@ -92,12 +93,12 @@ int main(int argc, char** argv)
     w.grab().save(out + QStringLiteral("/mainwindow-expense.png"));
 
     w.selectNode(QStringLiteral("201"));
-    QTreeWidgetItem* n = w.TreeView1->currentItem();
-    const QRect r = w.TreeView1->visualItemRect(n);
-    w.TreePopup->popup(w.TreeView1->viewport()->mapToGlobal(r.center()));
+    QTreeWidgetItem* n = w.categoryTree->currentItem();
+    const QRect r = w.categoryTree->visualItemRect(n);
+    w.treeMenu->popup(w.categoryTree->viewport()->mapToGlobal(r.center()));
     settle();
-    w.TreePopup->grab().save(out + QStringLiteral("/tree-popup.png"));
-    w.TreePopup->hide();
+    w.treeMenu->grab().save(out + QStringLiteral("/tree-popup.png"));
+    w.treeMenu->hide();
 
     auto shoot = [&](QDialog* dlg, const QString& name) {
         dlg->show();
@@ -106,26 +107,26 @@ int main(int argc, char** argv)
         dlg->hide();
     };
     {
-        TAddTypeFrm a(dm.get(), TAddTypeFrm::Add, QStringLiteral("2"), &w);
+        AddCategoryDialog a(dm.get(), AddCategoryDialog::Add, QStringLiteral("2"), &w);
         shoot(&a, QStringLiteral("addtypefrm.png"));
     }
     {
-        TAddOtherTypeFrm a(dm.get(), TAddTypeFrm::Edit, QStringLiteral("501"), &w);
+        AddGroupDialog a(dm.get(), AddCategoryDialog::Edit, QStringLiteral("501"), &w);
         shoot(&a, QStringLiteral("addothertypefrm.png"));
     }
     {
-        TActInfoFrm a(dm.get(), &desktop, TActInfoFrm::View, QStringLiteral("102"), &w);
-        shoot(&a, QStringLiteral("actinfofrm-view.png"));
+        AccountDetailsDialog a(dm.get(), &desktop, AccountDetailsDialog::View, QStringLiteral("102"), &w);
+        shoot(&a, QStringLiteral("accountdetailsdialog-view.png"));
     }
     {
-        TActInfoFrm a(dm.get(), &desktop, TActInfoFrm::Add, QStringLiteral("1"), &w);
-        shoot(&a, QStringLiteral("actinfofrm-add.png"));
+        AccountDetailsDialog a(dm.get(), &desktop, AccountDetailsDialog::Add, QStringLiteral("1"), &w);
+        shoot(&a, QStringLiteral("accountdetailsdialog-add.png"));
     }
     // The settings menu with its ticks.
-    w.MenuSettings->popup(w.mapToGlobal(QPoint(90, 22)));
+    w.settingsMenu->popup(w.mapToGlobal(QPoint(90, 22)));
     settle();
-    w.MenuSettings->grab().save(out + QStringLiteral("/menu-settings.png"));
-    w.MenuSettings->hide();
+    w.settingsMenu->grab().save(out + QStringLiteral("/menu-settings.png"));
+    w.settingsMenu->hide();
 
     // Every icon of the window on one sheet.
     QWidget sheet;

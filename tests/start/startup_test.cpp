@@ -11,7 +11,7 @@ struct StartRun {
     int signInCalls = 0;
     QString signInAs; // empty: the sign-in window is cancelled
     Startup::Result result{};
-    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<DataModule> dm;
 
     void go()
     {
@@ -20,7 +20,7 @@ struct StartRun {
         env.services.messages = &folder.messages;
         env.services.sound = &folder.sound;
         env.services.skins = &folder.skins;
-        env.signIn = [this](TDataModule1& d) {
+        env.signIn = [this](DataModule& d) {
             ++signInCalls;
             if (signInAs.isEmpty())
                 return false;

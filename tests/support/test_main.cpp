@@ -1,9 +1,20 @@
 // Shared main for every test program: a QApplication on the offscreen
-// platform and a per-user settings store inside a temporary folder.
+// platform and a per-user settings store inside a temporary folder. A test
+// that fixes today's date has it returned to the real clock when it ends.
+#include "clock.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+class ClockReset : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { Clock::setToday(QDate()); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -15,5 +26,6 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ClockReset);
     return RUN_ALL_TESTS();
 }

@@ -16,13 +16,13 @@ TestFolder::TestFolder(bool withDatabase)
 
 QString TestFolder::programFolder() const { return dir_.path() + QLatin1Char('/'); }
 
-std::unique_ptr<TDataModule1> TestFolder::makeDataModule()
+std::unique_ptr<DataModule> TestFolder::makeDataModule()
 {
-    TDataModule1::Services s;
+    DataModule::Services s;
     s.messages = &messages;
     s.sound = &sound;
     s.skins = &skins;
-    return std::make_unique<TDataModule1>(programFolder(), s);
+    return std::make_unique<DataModule>(programFolder(), s);
 }
 
 void addUserRow(Database& db, int id, const QString& name, const QString& password, bool locked,

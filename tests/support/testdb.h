@@ -18,7 +18,7 @@ public:
     QString path(const QString& relative) const { return programFolder() + relative; }
 
     // A data module connected to this folder's database, with fakes.
-    std::unique_ptr<TDataModule1> makeDataModule();
+    std::unique_ptr<DataModule> makeDataModule();
 
     FakeMessageBox messages;
     FakeSound sound;

@@ -40,5 +40,5 @@ protected:
     }
 
     TestFolder folder;
-    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<DataModule> dm;
 };

@@ -2,9 +2,9 @@
 //   xvfb-run -a <build>/tests/tools-shots /tmp/shots/tools
 #include "schemaversion.h"
 #include "testdb.h"
-#include "tinterestfrm.h"
-#include "ttaxfrm.h"
-#include "tprovisiondlg.h"
+#include "interestcalculator.h"
+#include "taxcalculator.h"
+#include "raterulesdialog.h"
 #include "toolsdb.h"
 
 #include <QApplication>
@@ -32,44 +32,44 @@ int main(int argc, char** argv)
     SchemaVersion::check(*dm);
     FakeDesktop desktop;
     {
-        TInterestFrm f(*dm, folder.messages, desktop);
+        InterestCalculator f(*dm, folder.messages, desktop);
         f.show();
-        f.SavAmtEdit->setText(QStringLiteral("10000"));
-        f.SavTypeComboBox->setCurrentIndex(1);
-        f.StartDateEdit->setText(QStringLiteral("2023-03-01"));
-        f.EndDateEdit->setText(QStringLiteral("2026-05-01"));
-        f.SavCalcButtonClick();
+        f.depositPrincipalEdit->setText(QStringLiteral("10000"));
+        f.depositKindCombo->setCurrentIndex(1);
+        f.startDateEdit->setText(QStringLiteral("2023-03-01"));
+        f.endDateEdit->setText(QStringLiteral("2026-05-01"));
+        f.calculateDeposit();
         save(f, dir, QStringLiteral("interest-deposit"));
-        f.PageControl1->setCurrentIndex(1);
-        f.LoanAmtEdit->setText(QStringLiteral("100000"));
-        f.LoanYearEdit->setText(QStringLiteral("1"));
-        f.LoanRateEdit->setText(QStringLiteral("6.000"));
-        f.LoanCalcButtonClick();
+        f.tabs->setCurrentIndex(1);
+        f.loanPrincipalEdit->setText(QStringLiteral("100000"));
+        f.loanYearsEdit->setText(QStringLiteral("1"));
+        f.loanRateEdit->setText(QStringLiteral("6.000"));
+        f.calculateLoan();
         save(f, dir, QStringLiteral("interest-loan"));
-        f.PageControl1->setCurrentIndex(2);
+        f.tabs->setCurrentIndex(2);
         save(f, dir, QStringLiteral("interest-rates"));
-        f.RatePageControl->setCurrentIndex(1);
-        f.ActAddExecute();
+        f.rateTabs->setCurrentIndex(1);
+        f.addRow();
         save(f, dir, QStringLiteral("interest-currency-insert"));
-        f.CurGrid->cancelPending();
-        f.RatePageControl->setCurrentIndex(2);
+        f.currencyGrid->cancelPending();
+        f.rateTabs->setCurrentIndex(2);
         save(f, dir, QStringLiteral("interest-kinds"));
-        f.RatePageControl->setCurrentIndex(3);
+        f.rateTabs->setCurrentIndex(3);
         save(f, dir, QStringLiteral("interest-terms"));
     }
     {
-        TTaxFrm f(*dm, folder.messages, desktop);
+        TaxCalculator f(*dm, folder.messages, desktop);
         f.show();
         save(f, dir, QStringLiteral("tax-empty"));
-        QTest::keyClicks(f.PreTaxSalaryEdit, QStringLiteral("5000"));
-        QTest::keyClicks(f.AnnualBonusEdit, QStringLiteral("24000"));
-        QTest::keyClicks(f.PreTaxRewardEdit, QStringLiteral("30000"));
+        QTest::keyClicks(f.preTaxSalaryEdit, QStringLiteral("5000"));
+        QTest::keyClicks(f.annualBonusEdit, QStringLiteral("24000"));
+        QTest::keyClicks(f.preTaxRewardEdit, QStringLiteral("30000"));
         save(f, dir, QStringLiteral("tax-calc"));
-        f.PageControl1->setCurrentIndex(1);
+        f.tabs->setCurrentIndex(1);
         save(f, dir, QStringLiteral("tax-rates"));
     }
     {
-        TProvisionDlg d(ToolText::noteFile(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/"),
+        RateRulesDialog d(ToolText::noteFile(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/"),
                                            QStringLiteral("loan.txt")));
         d.show();
         save(d, dir, QStringLiteral("provision-loan"));

@@ -25,7 +25,7 @@ struct ToolsDb : ::testing::Test {
         folder.messages.clear();
     }
     TestFolder folder;
-    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<DataModule> dm;
     ToolConnection conn{&folder.messages};
     const QDate today{2026, 3, 5};
 };
@@ -299,7 +299,7 @@ TEST_F(ToolsDb, DefaultRecordsStayAndRatesCanAlwaysGo)
 TEST_F(ToolsDb, TheSecondConnectionSeesCommittedDataBothWays)
 {
     {
-        TDataModule1::Work w(*dm);
+        DataModule::Work w(*dm);
         ASSERT_TRUE(dm->exec("INSERT INTO INT_Cur(CurName, ExchRate, UpdDate) VALUES(?, 7.1, ?)",
                              {QStringLiteral("美元"), today}));
         ASSERT_TRUE(w.commit());
@@ -308,7 +308,7 @@ TEST_F(ToolsDb, TheSecondConnectionSeesCommittedDataBothWays)
     ASSERT_TRUE(RateTables::save(conn, RateTables::Table::Term, QVariant(), {{"TermName", "五年"}, {"Months", "60"}},
                                  today).ok);
     ASSERT_TRUE(dm->query("SELECT TermName FROM INT_Term ORDER BY ID DESC"));
-    EXPECT_EQ(dm->ADOQuery1().text(0, "TermName"), "五年");
+    EXPECT_EQ(dm->lastResult().text(0, "TermName"), "五年");
 }
 
 TEST_F(ToolsDb, QueryFailuresAreReportedWithTheStatement)
@@ -320,7 +320,7 @@ TEST_F(ToolsDb, QueryFailuresAreReportedWithTheStatement)
     EXPECT_EQ(folder.messages.last().title, "程序错误");
     EXPECT_EQ(folder.messages.last().icon, MsgIcon::Critical);
     EXPECT_TRUE(folder.messages.last().text.startsWith("查询记录错误: {SELECT * FROM NoSuchTable}, 详细信息：{"));
-    EXPECT_TRUE(folder.messages.last().text.endsWith("请与" + TDataModule1::supportAddress() + "联系"));
+    EXPECT_TRUE(folder.messages.last().text.endsWith("请与" + DataModule::supportAddress() + "联系"));
     EXPECT_FALSE(conn.exec("DELETE FROM NoSuchTable"));
     EXPECT_TRUE(folder.messages.last().text.startsWith("修改记录错误: {DELETE FROM NoSuchTable}"));
 }

@@ -1,12 +1,12 @@
 // Renders the sign-in and user administration windows to PNG files, to look
 // at them as a user would. ctest does not run it; by hand:
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb ZELKO_SHOT_DIR=/tmp/shots/users ./bin/users_screenshots
-#include "tchangecharacterfrm.h"
-#include "tchangepasswordfrm.h"
-#include "tinputpasswordfrm.h"
-#include "tloginfrm.h"
-#include "tuserandpasswordfrm.h"
-#include "tuserguidefrm.h"
+#include "userpropertiesdialog.h"
+#include "changepassworddialog.h"
+#include "passwordprompt.h"
+#include "signindialog.h"
+#include "useradmindialog.h"
+#include "newuserwizard.h"
 #include "usertestutil.h"
 
 #include <QDir>
@@ -42,32 +42,32 @@ TEST_F(Shots, AllWindows)
     dm->writeSetting(0, QStringLiteral("3"));
     dm->writeSetting(3, QStringLiteral("1"));
 
-    TLoginFrm login(dm.get(), &msg);
-    login.MaskEdit1->setText(QStringLiteral("secret"));
-    shoot(&login, QStringLiteral("TLoginFrm"));
+    SignInDialog login(dm.get(), &msg);
+    login.passwordEdit->setText(QStringLiteral("secret"));
+    shoot(&login, QStringLiteral("SignInDialog"));
 
-    TInputPassWordFrm prompt(dm.get(), &msg);
-    prompt.UserID = QStringLiteral("0");
-    prompt.MaskEdit1->setText(QStringLiteral("abc"));
-    shoot(&prompt, QStringLiteral("TInputPassWordFrm"));
+    PasswordPrompt prompt(dm.get(), &msg);
+    prompt.userId = QStringLiteral("0");
+    prompt.passwordEdit->setText(QStringLiteral("abc"));
+    shoot(&prompt, QStringLiteral("PasswordPrompt"));
 
-    TUserAndPassWordFrm admin(dm.get(), &msg);
-    shoot(&admin, QStringLiteral("TUserAndPassWordFrm"));
+    UserAdminDialog admin(dm.get(), &msg);
+    shoot(&admin, QStringLiteral("UserAdminDialog"));
 
-    TChangePassWordFrm pw(dm.get(), &msg, QStringLiteral("张三"));
-    pw.Edit1->setText(QStringLiteral("1234"));
-    shoot(&pw, QStringLiteral("TChangePassWordFrm"));
+    ChangePasswordDialog pw(dm.get(), &msg, QStringLiteral("张三"));
+    pw.newPasswordEdit->setText(QStringLiteral("1234"));
+    shoot(&pw, QStringLiteral("ChangePasswordDialog"));
 
-    TChangeCharacterFrm props(dm.get(), &msg, admin.entryOf(QStringLiteral("张三")));
-    shoot(&props, QStringLiteral("TChangeCharacterFrm"));
+    UserPropertiesDialog props(dm.get(), &msg, admin.entryOf(QStringLiteral("张三")));
+    shoot(&props, QStringLiteral("UserPropertiesDialog"));
 
-    TUserGuideFrm wizard(dm.get(), &msg, admin.ListView1);
-    wizard.Edit1->setText(QStringLiteral("赵六"));
-    wizard.Edit2->setText(QStringLiteral("女儿"));
-    shoot(&wizard, QStringLiteral("TUserGuideFrm-1"));
-    QTest::mouseClick(wizard.Button2, Qt::LeftButton);
-    wizard.Edit1->setText(QStringLiteral("abcd"));
-    shoot(&wizard, QStringLiteral("TUserGuideFrm-2"));
+    NewUserWizard wizard(dm.get(), &msg, admin.userList);
+    wizard.firstEdit->setText(QStringLiteral("赵六"));
+    wizard.secondEdit->setText(QStringLiteral("女儿"));
+    shoot(&wizard, QStringLiteral("NewUserWizard-1"));
+    QTest::mouseClick(wizard.nextButton, Qt::LeftButton);
+    wizard.firstEdit->setText(QStringLiteral("abcd"));
+    shoot(&wizard, QStringLiteral("NewUserWizard-2"));
 }
 
 } // namespace

@@ -14,9 +14,6 @@
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class UsersTest : public ::testing::Test {
 protected:
@@ -86,7 +83,7 @@ protected:
     }
 
     TestFolder folder;
-    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<DataModule> dm;
     FakeMessageBox& msg = folder.messages;
 };
 

@@ -1,7 +1,7 @@
 #include "calendarinstall.h"
 #include "calendarpage.h"
 
-#include "tmainfrm.h"
+#include "mainwindow.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,9 +15,9 @@ namespace {
 
 // The festival settings grid: its columns, row colours and the "合计"
 // footer. The festival settings are not kept anywhere yet, so it has no rows.
-void setUpFestivalGrid(TMainFrm& frm)
+void setUpFestivalGrid(MainWindow& window)
 {
-    QTableView* grid = frm.DBGridEh2;
+    QTableView* grid = window.alertsGrid;
     auto* model = new QStandardItemModel(0, 5, grid);
     const QStringList titles = {QStringLiteral("启用"), QStringLiteral("日期"), QStringLiteral("说明"),
                                 QStringLiteral("间隔"), QStringLiteral("单位")};
@@ -37,12 +37,12 @@ void setUpFestivalGrid(TMainFrm& frm)
     grid->horizontalHeader()->setStretchLastSection(false);
     grid->setColumnWidth(2, 300);
 
-    auto* footer = new QWidget(frm.GroupBox4);
-    footer->setObjectName(QStringLiteral("DBGridEh2Footer"));
+    auto* footer = new QWidget(window.alertsGroup);
+    footer->setObjectName(QStringLiteral("alertsFooter"));
     auto* fl = new QHBoxLayout(footer);
     fl->setContentsMargins(0, 0, 0, 0);
     auto* total = new QLabel(QStringLiteral("合计"), footer);
-    total->setObjectName(QStringLiteral("DBGridEh2FooterLabel"));
+    total->setObjectName(QStringLiteral("alertsFooterLabel"));
     total->setFrameShape(QFrame::Panel);
     total->setFrameShadow(QFrame::Sunken);
     total->setAlignment(Qt::AlignCenter);
@@ -53,18 +53,18 @@ void setUpFestivalGrid(TMainFrm& frm)
     };
     QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, footer, keepAligned);
     keepAligned();
-    frm.GroupBox4->layout()->addWidget(footer);
+    window.alertsGroup->layout()->addWidget(footer);
 }
 
 } // namespace
 
-void installCalendar(TMainFrm& frm, TDataModule1&, IMessageBox&, IFileDialog&, IDesktop&)
+void installCalendar(MainWindow& window, DataModule&, IMessageBox&, IFileDialog&, IDesktop&)
 {
-    auto* page = new CalendarPage(frm.calendarArea);
-    if (!frm.calendarArea->layout())
-        new QVBoxLayout(frm.calendarArea);
-    frm.calendarArea->layout()->addWidget(page);
-    setUpFestivalGrid(frm);
+    auto* page = new CalendarPage(window.calendarArea);
+    if (!window.calendarArea->layout())
+        new QVBoxLayout(window.calendarArea);
+    window.calendarArea->layout()->addWidget(page);
+    setUpFestivalGrid(window);
 }
 
-CalendarPage* calendarPageOf(TMainFrm& frm) { return frm.calendarArea->findChild<CalendarPage*>(); }
+CalendarPage* calendarPageOf(MainWindow& window) { return window.calendarArea->findChild<CalendarPage*>(); }

@@ -5,11 +5,11 @@
 class IDesktop;
 class IFileDialog;
 class IMessageBox;
-class TDataModule1;
-class TMainFrm;
+class DataModule;
+class MainWindow;
 class CalendarPage;
 
-void installCalendar(TMainFrm& frm, TDataModule1& dm, IMessageBox& messages, IFileDialog& files, IDesktop& desktop);
+void installCalendar(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files, IDesktop& desktop);
 
 // The page installed into a main window, or nullptr.
-CalendarPage* calendarPageOf(TMainFrm& frm);
+CalendarPage* calendarPageOf(MainWindow& window);

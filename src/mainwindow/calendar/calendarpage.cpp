@@ -1,5 +1,5 @@
 #include "calendarpage.h"
-#include "lsscalendar.h"
+#include "calendarwidget.h"
 #include "lunar.h"
 
 #include "dates.h"
@@ -45,29 +45,29 @@ CalendarPage::CalendarPage(QWidget* parent)
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(0);
 
-    YearComboBox = new QComboBox(header);
-    YearComboBox->setObjectName(QStringLiteral("YearComboBox"));
+    yearBox = new QComboBox(header);
+    yearBox->setObjectName(QStringLiteral("yearBox"));
     for (int y = Lunar::kFirstYear; y <= Lunar::kLastYear; ++y)
-        YearComboBox->addItem(QString::number(y));
-    YearComboBox->setMaxVisibleItems(20);
-    MonthComboBox = new QComboBox(header);
-    MonthComboBox->setObjectName(QStringLiteral("MonthComboBox"));
+        yearBox->addItem(QString::number(y));
+    yearBox->setMaxVisibleItems(20);
+    monthBox = new QComboBox(header);
+    monthBox->setObjectName(QStringLiteral("monthBox"));
     for (int m = 1; m <= 12; ++m)
-        MonthComboBox->addItem(QString::number(m));
-    MonthComboBox->setMaxVisibleItems(12);
-    TodayButton = new QPushButton(QStringLiteral("返回今天"), header);
-    TodayButton->setObjectName(QStringLiteral("TodayButton"));
+        monthBox->addItem(QString::number(m));
+    monthBox->setMaxVisibleItems(12);
+    todayButton = new QPushButton(QStringLiteral("返回今天"), header);
+    todayButton->setObjectName(QStringLiteral("todayButton"));
 
-    auto* yearBox = new QHBoxLayout;
-    yearBox->setSpacing(4);
-    yearBox->addWidget(YearComboBox);
-    yearBox->addWidget(caption(QStringLiteral("年"), 24, true, header));
-    yearBox->addSpacing(6);
-    yearBox->addWidget(MonthComboBox);
-    yearBox->addWidget(caption(QStringLiteral("月"), 24, true, header));
-    yearBox->addSpacing(10);
-    yearBox->addWidget(TodayButton);
-    grid->addLayout(yearBox, 0, 0, 2, 1, Qt::AlignVCenter);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->setSpacing(4);
+    dateRow->addWidget(yearBox);
+    dateRow->addWidget(caption(QStringLiteral("年"), 24, true, header));
+    dateRow->addSpacing(6);
+    dateRow->addWidget(monthBox);
+    dateRow->addWidget(caption(QStringLiteral("月"), 24, true, header));
+    dateRow->addSpacing(10);
+    dateRow->addWidget(todayButton);
+    grid->addLayout(dateRow, 0, 0, 2, 1, Qt::AlignVCenter);
     grid->addItem(new QSpacerItem(16, 1), 0, 1, 2, 1);
 
     const QColor textColor(0x8b, 0x1a, 0x1a);
@@ -77,65 +77,65 @@ CalendarPage::CalendarPage(QWidget* parent)
         l->setPalette(p);
         return l;
     };
-    LunarLabel = styled(caption(QString(), 0, true, header));
-    LunarLabel->setObjectName(QStringLiteral("LunarLabel"));
-    SolarLabel = styled(caption(QString(), 0, true, header));
-    SolarLabel->setObjectName(QStringLiteral("SolarLabel"));
-    StemBranchLabel = styled(caption(QString(), 0, true, header));
-    StemBranchLabel->setObjectName(QStringLiteral("StemBranchLabel"));
+    lunarLabel = styled(caption(QString(), 0, true, header));
+    lunarLabel->setObjectName(QStringLiteral("lunarLabel"));
+    solarLabel = styled(caption(QString(), 0, true, header));
+    solarLabel->setObjectName(QStringLiteral("solarLabel"));
+    stemBranchLabel = styled(caption(QString(), 0, true, header));
+    stemBranchLabel->setObjectName(QStringLiteral("stemBranchLabel"));
 
     auto* line1 = new QHBoxLayout;
     line1->addWidget(caption(QStringLiteral("农历："), 0, false, header));
-    line1->addWidget(LunarLabel);
+    line1->addWidget(lunarLabel);
     line1->addStretch();
     auto* line2 = new QHBoxLayout;
     line2->addWidget(caption(QStringLiteral("公历："), 0, false, header));
-    line2->addWidget(SolarLabel);
+    line2->addWidget(solarLabel);
     line2->addSpacing(16);
     line2->addWidget(caption(QStringLiteral("干支："), 0, false, header));
-    line2->addWidget(StemBranchLabel);
+    line2->addWidget(stemBranchLabel);
     line2->addStretch();
     grid->addLayout(line1, 0, 2);
     grid->addLayout(line2, 1, 2);
     grid->setColumnStretch(2, 1);
     outer->addWidget(header);
 
-    LssCalendar1 = new TLssCalendar(this);
-    outer->addWidget(LssCalendar1, 1);
+    monthCalendar = new CalendarWidget(this);
+    outer->addWidget(monthCalendar, 1);
 
     // Start: today, the boxes on its year and month, the festival table.
-    Festivals::fillDefault(LssCalendar1->festivals());
-    LssCalendar1->setDate(TLssCalendar::today());
+    Festivals::fillDefault(monthCalendar->festivals());
+    monthCalendar->setDate(CalendarWidget::today());
     calendarChanged();
 
-    connect(LssCalendar1, &TLssCalendar::dateChanged, this, &CalendarPage::calendarChanged);
-    connect(YearComboBox, &QComboBox::currentIndexChanged, this, [this](int i) {
+    connect(monthCalendar, &CalendarWidget::dateChanged, this, &CalendarPage::calendarChanged);
+    connect(yearBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
-            LssCalendar1->setYear(YearComboBox->itemText(i).toInt());
+            monthCalendar->setYear(yearBox->itemText(i).toInt());
     });
-    connect(MonthComboBox, &QComboBox::currentIndexChanged, this, [this](int i) {
+    connect(monthBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
-            LssCalendar1->setMonth(MonthComboBox->itemText(i).toInt());
+            monthCalendar->setMonth(monthBox->itemText(i).toInt());
     });
-    connect(TodayButton, &QPushButton::clicked, this, &CalendarPage::backToToday);
+    connect(todayButton, &QPushButton::clicked, this, &CalendarPage::backToToday);
 }
 
 void CalendarPage::backToToday()
 {
-    LssCalendar1->setDate(TLssCalendar::today());
+    monthCalendar->setDate(CalendarWidget::today());
     calendarChanged();
 }
 
 void CalendarPage::calendarChanged()
 {
-    const QDate d = LssCalendar1->date();
-    SolarLabel->setText(solarText(d));
-    LunarLabel->setText(lunarText(d));
-    StemBranchLabel->setText(stemBranchText(d));
-    const QSignalBlocker by(YearComboBox);
-    const QSignalBlocker bm(MonthComboBox);
-    YearComboBox->setCurrentIndex(YearComboBox->findText(QString::number(d.year())));
-    MonthComboBox->setCurrentIndex(MonthComboBox->findText(QString::number(d.month())));
+    const QDate d = monthCalendar->date();
+    solarLabel->setText(solarText(d));
+    lunarLabel->setText(lunarText(d));
+    stemBranchLabel->setText(stemBranchText(d));
+    const QSignalBlocker by(yearBox);
+    const QSignalBlocker bm(monthBox);
+    yearBox->setCurrentIndex(yearBox->findText(QString::number(d.year())));
+    monthBox->setCurrentIndex(monthBox->findText(QString::number(d.month())));
 }
 
 QString CalendarPage::solarText(const QDate& d) { return Dates::longText(d) + Lunar::starSign(d); }

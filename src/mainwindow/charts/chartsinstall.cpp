@@ -2,7 +2,7 @@
 
 #include "categorytree.h"
 #include "statisticstabs.h"
-#include "tmainfrm.h"
+#include "mainwindow.h"
 
 #ifdef ZELKO_HAVE_GRIDS
 #include "gridpages.h"
@@ -18,25 +18,28 @@
 namespace {
 
 // Only accounts have the surplus and balance tabs.
-void applyTabVisibility(TMainFrm& frm, StatisticsTabs* t)
+void applyTabVisibility(MainWindow& window, StatisticsTabs* t)
 {
-    const bool funds = frm.branchCode() == QLatin1String("1");
-    frm.PageControl1->setTabVisible(frm.PageControl1->indexOf(t->TabSheet4), funds);
-    frm.PageControl1->setTabVisible(frm.PageControl1->indexOf(t->TabSheet3), funds);
+    const bool funds = window.branchCode() == QLatin1String("1");
+    window.statisticsTabs->setTabVisible(window.statisticsTabs->indexOf(t->surplusTab), funds);
+    window.statisticsTabs->setTabVisible(window.statisticsTabs->indexOf(t->balanceTab), funds);
 }
 
-bool ledgerShown(TMainFrm& frm) { return frm.currentNode() && frm.currentPage() == static_cast<QWidget*>(frm.ledgerPage); }
+bool ledgerShown(MainWindow& window)
+{
+    return window.currentNode() && window.currentPage() == static_cast<QWidget*>(window.ledgerPage);
+}
 
 } // namespace
 
-StatisticsTabs* statisticsTabs(TMainFrm& frm) { return frm.PageControl1->findChild<StatisticsTabs*>(); }
+StatisticsTabs* findStatisticsTabs(MainWindow& window) { return window.statisticsTabs->findChild<StatisticsTabs*>(); }
 
-void installCharts(TMainFrm& frm, TDataModule1& dm, IMessageBox&, IFileDialog&, IDesktop&)
+void installCharts(MainWindow& window, DataModule& dm, IMessageBox&, IFileDialog&, IDesktop&)
 {
-    if (statisticsTabs(frm))
+    if (findStatisticsTabs(window))
         return;
-    auto* t = new StatisticsTabs(&dm, frm.PageControl1);
-    TMainFrm* w = &frm;
+    auto* t = new StatisticsTabs(&dm, window.statisticsTabs);
+    MainWindow* w = &window;
     t->currentNode = [w] {
         StatisticsTabs::Node n;
         if (QTreeWidgetItem* i = w->currentNode()) {
@@ -47,13 +50,13 @@ void installCharts(TMainFrm& frm, TDataModule1& dm, IMessageBox&, IFileDialog&, 
         }
         return n;
     };
-    t->setStatus0 = [w](const QString& s) { w->StatusPanel[0]->setText(s); };
+    t->setStatus0 = [w](const QString& s) { w->statusPanels[0]->setText(s); };
 
     // The active tab follows every ledger query; a node change that ran no
     // query (no list pages built in) still redraws.
     auto drawnByQuery = std::make_shared<bool>(false);
 #ifdef ZELKO_HAVE_GRIDS
-    if (GridPages* gp = frm.gridPages()) {
+    if (GridPages* gp = window.gridPages()) {
         auto previous = gp->filters.afterLedgerQuery;
         gp->filters.afterLedgerQuery = [previous, t, w, drawnByQuery] {
             if (previous)
@@ -66,20 +69,20 @@ void installCharts(TMainFrm& frm, TDataModule1& dm, IMessageBox&, IFileDialog&, 
         };
     }
 #endif
-    QObject::connect(&frm, &TMainFrm::nodeChanged, t, [t, w, drawnByQuery] {
+    QObject::connect(&window, &MainWindow::nodeChanged, t, [t, w, drawnByQuery] {
         applyTabVisibility(*w, t);
         if (!*drawnByQuery && ledgerShown(*w))
             t->redraw();
         *drawnByQuery = false;
     });
-    QObject::connect(&frm, &TMainFrm::fontApplied, t, [t](const QFont& f) { t->applyFont(f); });
+    QObject::connect(&window, &MainWindow::fontApplied, t, [t](const QFont& f) { t->applyFont(f); });
 
     // The window already has its font and shows its first node.
-    t->applyFont(frm.chosenFont());
-    const int saved = frm.layoutValues().pageControl1;
-    applyTabVisibility(frm, t);
-    if (saved >= 0 && saved < frm.PageControl1->count() && frm.PageControl1->isTabVisible(saved))
-        frm.PageControl1->setCurrentIndex(saved);
-    if (ledgerShown(frm))
+    t->applyFont(window.chosenFont());
+    const int saved = window.layoutValues().statisticsTab;
+    applyTabVisibility(window, t);
+    if (saved >= 0 && saved < window.statisticsTabs->count() && window.statisticsTabs->isTabVisible(saved))
+        window.statisticsTabs->setCurrentIndex(saved);
+    if (ledgerShown(window))
         t->redraw();
 }

@@ -1,15 +1,15 @@
 #pragma once
 // The statistics tabs of the ledger page, put into the main window's
-// PageControl1 and redrawn after every ledger query and node change.
+// statisticsTabs and redrawn after every ledger query and node change.
 
 class IDesktop;
 class IFileDialog;
 class IMessageBox;
 class StatisticsTabs;
-class TDataModule1;
-class TMainFrm;
+class DataModule;
+class MainWindow;
 
-void installCharts(TMainFrm& frm, TDataModule1& dm, IMessageBox& messages, IFileDialog& files, IDesktop& desktop);
+void installCharts(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files, IDesktop& desktop);
 
 // The tabs installed into a window (null when none).
-StatisticsTabs* statisticsTabs(TMainFrm& frm);
+StatisticsTabs* findStatisticsTabs(MainWindow& window);

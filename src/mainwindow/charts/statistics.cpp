@@ -9,7 +9,7 @@ namespace Stats {
 
 namespace {
 
-int clampedSetting(TDataModule1* dm, int id, int maxValue)
+int clampedSetting(DataModule* dm, int id, int maxValue)
 {
     bool ok = false;
     const int v = dm->readSetting(id).trimmed().toInt(&ok);
@@ -87,7 +87,7 @@ QVector<Period> periods(int unit, const QDate& start, const QDate& end, int labe
     return out;
 }
 
-Statistics::Statistics(TDataModule1* dm) : dm_(dm) {}
+Statistics::Statistics(DataModule* dm) : dm_(dm) {}
 
 QString Statistics::condition() const
 {
@@ -116,9 +116,9 @@ void Statistics::span(QDate* start, QDate* end)
     QDate s, e;
     if (dm_->query(QStringLiteral("SELECT min(ActDate) AS SDate, max(ActDate) AS EDate FROM AC_List WHERE UserID = ?"),
                    {dm_->currentUserId()})
-        && !dm_->ADOQuery1().isEmpty()) {
-        s = dm_->ADOQuery1().date(0, QStringLiteral("SDate"));
-        e = dm_->ADOQuery1().date(0, QStringLiteral("EDate"));
+        && !dm_->lastResult().isEmpty()) {
+        s = dm_->lastResult().date(0, QStringLiteral("SDate"));
+        e = dm_->lastResult().date(0, QStringLiteral("EDate"));
     }
     if (dm_->viewEnd.isValid()) { // end given, start open
         *start = s.isValid() && s < *end ? s : *end;
@@ -147,7 +147,7 @@ QVector<Money> Statistics::perPeriod(const QString& filter, const QVariantList& 
                                 + conditionParams();
     if (!dm_->query(sql, params))
         return values;
-    const QueryResult rows = dm_->ADOQuery1();
+    const QueryResult rows = dm_->lastResult();
     int p = 0;
     for (int r = 0; r < rows.size(); ++r) {
         const QDate d = rows.date(r, QStringLiteral("ActDate"));
@@ -186,7 +186,7 @@ QVector<Slice> Statistics::categoryShares(Money* total)
                                   "AND (")
                        + condition() + QStringLiteral(") GROUP BY TypeID2 ORDER BY TypeID2"),
                    conditionParams())) {
-        const QueryResult rows = dm_->ADOQuery1();
+        const QueryResult rows = dm_->lastResult();
         for (int r = 0; r < rows.size(); ++r) {
             Slice s;
             s.typeId = rows.text(r, QStringLiteral("TypeID2"));
@@ -196,8 +196,8 @@ QVector<Slice> Statistics::categoryShares(Money* total)
             if (dm_->query(QStringLiteral("SELECT TypeName FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND TypeID = ? "
                                           "ORDER BY UserID DESC LIMIT 1"),
                            {dm_->currentUserId(), s.typeId})
-                && !dm_->ADOQuery1().isEmpty())
-                s.name = dm_->ADOQuery1().text(0, QStringLiteral("TypeName"));
+                && !dm_->lastResult().isEmpty())
+                s.name = dm_->lastResult().text(0, QStringLiteral("TypeName"));
             sum += s.value;
             out.append(s);
         }
@@ -233,9 +233,9 @@ BalanceHistory Statistics::balances(const QString& account)
     const QVariantList spanParams = QVariantList{user, Dates::toIso(s), Dates::toIso(e)} + accountParam;
     if (dm_->query(QStringLiteral("SELECT ActDate, ActID ") + inSpan + QStringLiteral(" ORDER BY ActDate, ActID LIMIT 1"),
                    spanParams)
-        && !dm_->ADOQuery1().isEmpty()) {
-        firstDate = dm_->ADOQuery1().date(0, QStringLiteral("ActDate"));
-        firstId = dm_->ADOQuery1().integer(0, QStringLiteral("ActID"));
+        && !dm_->lastResult().isEmpty()) {
+        firstDate = dm_->lastResult().date(0, QStringLiteral("ActDate"));
+        firstId = dm_->lastResult().integer(0, QStringLiteral("ActID"));
     }
 
     struct Acc {
@@ -248,7 +248,7 @@ BalanceHistory Statistics::balances(const QString& account)
                                   "AND UseFlag <> '0'")
                        + accountCond + QStringLiteral(" ORDER BY TypeID"),
                    QVariantList{user} + accountParam)) {
-        const QueryResult rows = dm_->ADOQuery1();
+        const QueryResult rows = dm_->lastResult();
         for (int r = 0; r < rows.size(); ++r) {
             Acc a;
             a.outside = rows.boolean(r, QStringLiteral("FundFlag"));
@@ -256,8 +256,8 @@ BalanceHistory Statistics::balances(const QString& account)
             if (dm_->query(QStringLiteral("SELECT Balance FROM AC_List WHERE UserID = ? AND TypeID = ? AND ActDate <= ? "
                                           "AND (ActDate < ? OR ActID < ?) ORDER BY ActDate DESC, ActID DESC LIMIT 1"),
                            {user, id, Dates::toIso(firstDate), Dates::toIso(firstDate), firstId})
-                && !dm_->ADOQuery1().isEmpty())
-                a.balance = dm_->ADOQuery1().money(0, QStringLiteral("Balance"));
+                && !dm_->lastResult().isEmpty())
+                a.balance = dm_->lastResult().money(0, QStringLiteral("Balance"));
             (a.outside ? outside : inside) += a.balance;
             accounts.insert(id, a);
         }
@@ -267,7 +267,7 @@ BalanceHistory Statistics::balances(const QString& account)
     if (dm_->query(QStringLiteral("SELECT ActDate, TypeID, Balance ") + inSpan
                        + QStringLiteral(" ORDER BY ActDate, TypeID, ActID"),
                    spanParams))
-        entries = dm_->ADOQuery1();
+        entries = dm_->lastResult();
     int r = 0;
     for (QDate d = s; d.isValid() && d <= e; d = d.addDays(1)) {
         for (; r < entries.size(); ++r) {

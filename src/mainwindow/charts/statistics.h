@@ -9,6 +9,7 @@
 // count exactly what the ledger footers count. Sums are exact Money.
 
 #include "datamodule.h"
+#include "clock.h"
 #include "money.h"
 
 #include <QDate>
@@ -64,10 +65,10 @@ struct BalanceHistory {
 
 class Statistics {
 public:
-    explicit Statistics(TDataModule1* dm);
+    explicit Statistics(DataModule* dm);
 
     // "Today" for an empty ledger; tests fix it.
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return Clock::today(); };
 
     // The span of the time charts: the view's range, else the user's first to
     // last entry, else today alone.
@@ -97,7 +98,7 @@ private:
     // Signed sums per day of a grouped query, walked into the periods.
     QVector<Money> perPeriod(const QString& filter, const QVariantList& filterParams, const QVector<Period>& ps);
 
-    TDataModule1* dm_;
+    DataModule* dm_;
 };
 
 } // namespace Stats

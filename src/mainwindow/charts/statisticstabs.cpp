@@ -96,8 +96,8 @@ QComboBox* unitBox(QWidget* parent, const QString& name)
 
 } // namespace
 
-StatisticsTabs::StatisticsTabs(TDataModule1* dm, QTabWidget* tabs)
-    : QObject(tabs), stats(dm), PageControl1(tabs), dm_(dm)
+StatisticsTabs::StatisticsTabs(DataModule* dm, QTabWidget* tabs)
+    : QObject(tabs), stats(dm), statisticsTabs(tabs), dm_(dm)
 {
     auto makeTab = [&](const QString& name, const QString& caption, ChartView** view, const QString& chartName) {
         auto* page = new QWidget;
@@ -115,76 +115,78 @@ StatisticsTabs::StatisticsTabs(TDataModule1* dm, QTabWidget* tabs)
         tabs->addTab(page, caption);
         return page;
     };
-    TabSheet1 = makeTab(QStringLiteral("TabSheet1"), QStringLiteral("收支变化"), &Chart1, QStringLiteral("Chart1"));
-    TabSheet2 = makeTab(QStringLiteral("TabSheet2"), QStringLiteral("分类统计"), &Chart2, QStringLiteral("Chart2"));
-    TabSheet5 = makeTab(QStringLiteral("TabSheet5"), QStringLiteral("家庭成员"), &Chart5, QStringLiteral("Chart5"));
-    TabSheet4 = makeTab(QStringLiteral("TabSheet4"), QStringLiteral("盈余统计"), &Chart4, QStringLiteral("Chart4"));
-    TabSheet3 = makeTab(QStringLiteral("TabSheet3"), QStringLiteral("余额变化"), &Chart3, QStringLiteral("Chart3"));
+    incomeExpenseTab = makeTab(QStringLiteral("incomeExpenseTab"), QStringLiteral("收支变化"), &incomeExpenseChart,
+                               QStringLiteral("incomeExpenseChart"));
+    categoryTab = makeTab(QStringLiteral("categoryTab"), QStringLiteral("分类统计"), &categoryPieChart,
+                          QStringLiteral("categoryPieChart"));
+    familyTab = makeTab(QStringLiteral("familyTab"), QStringLiteral("家庭成员"), &familyChart, QStringLiteral("familyChart"));
+    surplusTab = makeTab(QStringLiteral("surplusTab"), QStringLiteral("盈余统计"), &surplusChart, QStringLiteral("surplusChart"));
+    balanceTab = makeTab(QStringLiteral("balanceTab"), QStringLiteral("余额变化"), &balanceChart, QStringLiteral("balanceChart"));
 
-    setupTimeChart(Chart1, kMoneyGreen);
-    setupTimeChart(Chart4, kMoneyGreen);
-    setupTimeChart(Chart3, kBalanceTop);
-    Chart1->hint = kBarHint;
-    Chart4->hint = kBarHint;
-    Chart3->hint = kCurveHint;
-    Chart1->chart()->legend()->hide();
-    Chart4->chart()->legend()->setAlignment(Qt::AlignRight);
-    Chart3->chart()->legend()->setAlignment(Qt::AlignRight);
-    Chart4->onFocus = [this](bool in) {
+    setupTimeChart(incomeExpenseChart, kMoneyGreen);
+    setupTimeChart(surplusChart, kMoneyGreen);
+    setupTimeChart(balanceChart, kBalanceTop);
+    incomeExpenseChart->hint = kBarHint;
+    surplusChart->hint = kBarHint;
+    balanceChart->hint = kCurveHint;
+    incomeExpenseChart->chart()->legend()->hide();
+    surplusChart->chart()->legend()->setAlignment(Qt::AlignRight);
+    balanceChart->chart()->legend()->setAlignment(Qt::AlignRight);
+    surplusChart->onFocus = [this](bool in) {
         if (setStatus0)
-            setStatus0(in ? Chart4->hint : QString());
+            setStatus0(in ? surplusChart->hint : QString());
     };
 
-    for (ChartView* v : {Chart2, Chart5}) {
+    for (ChartView* v : {categoryPieChart, familyChart}) {
         v->setInteractive(false);
         v->chart()->legend()->setAlignment(Qt::AlignRight);
         v->chart()->addSeries(new QPieSeries(v->chart()));
     }
-    Chart5Label = new QLabel(QStringLiteral("功能尚未完成"), Chart5);
-    Chart5Label->setObjectName(QStringLiteral("Chart5Label"));
-    Chart5Label->setStyleSheet(QStringLiteral("color: red;"));
-    auto* l5 = new QHBoxLayout(Chart5);
-    l5->addWidget(Chart5Label, 0, Qt::AlignCenter);
-    Chart5->chart()->legend()->hide();
+    familyUnfinishedLabel = new QLabel(QStringLiteral("功能尚未完成"), familyChart);
+    familyUnfinishedLabel->setObjectName(QStringLiteral("familyUnfinishedLabel"));
+    familyUnfinishedLabel->setStyleSheet(QStringLiteral("color: red;"));
+    auto* familyLayout = new QHBoxLayout(familyChart);
+    familyLayout->addWidget(familyUnfinishedLabel, 0, Qt::AlignCenter);
+    familyChart->chart()->legend()->hide();
 
     // The boxes and buttons at the top right of the tabs.
     auto* corner = new QWidget(tabs);
-    auto* cl = new QHBoxLayout(corner);
-    cl->setContentsMargins(0, 0, 2, 0);
-    cl->setSpacing(2);
-    auto speed = [&](const QString& name, const QString& caption) {
+    auto* cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 0, 2, 0);
+    cornerLayout->setSpacing(2);
+    auto fundButton = [&](const QString& name, const QString& caption) {
         auto* b = new QToolButton(corner);
         b->setObjectName(name);
         b->setText(caption);
         b->setCheckable(true);
         b->setAutoExclusive(true);
         b->hide();
-        cl->addWidget(b);
+        cornerLayout->addWidget(b);
         return b;
     };
-    SpeedButton1 = speed(QStringLiteral("SpeedButton1"), QStringLiteral("可用资金"));
-    SpeedButton2 = speed(QStringLiteral("SpeedButton2"), QStringLiteral("帐外资金"));
-    ComboBox3 = unitBox(corner, QStringLiteral("ComboBox3"));
-    ComboBox4 = unitBox(corner, QStringLiteral("ComboBox4"));
-    cl->addWidget(ComboBox3);
-    cl->addWidget(ComboBox4);
-    ComboBox3->setCurrentIndex(Stats::unitFromSetting(dm->readSetting(7)));
-    ComboBox4->setCurrentIndex(Stats::unitFromSetting(dm->readSetting(8)));
-    ComboBox3->hide();
-    ComboBox4->hide();
+    availableFundsButton = fundButton(QStringLiteral("availableFundsButton"), QStringLiteral("可用资金"));
+    offBookFundsButton = fundButton(QStringLiteral("offBookFundsButton"), QStringLiteral("帐外资金"));
+    incomeExpenseUnitBox = unitBox(corner, QStringLiteral("incomeExpenseUnitBox"));
+    surplusUnitBox = unitBox(corner, QStringLiteral("surplusUnitBox"));
+    cornerLayout->addWidget(incomeExpenseUnitBox);
+    cornerLayout->addWidget(surplusUnitBox);
+    incomeExpenseUnitBox->setCurrentIndex(Stats::unitFromSetting(dm->readSetting(7)));
+    surplusUnitBox->setCurrentIndex(Stats::unitFromSetting(dm->readSetting(8)));
+    incomeExpenseUnitBox->hide();
+    surplusUnitBox->hide();
     tabs->setCornerWidget(corner, Qt::TopRightCorner);
 
-    connect(ComboBox3, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int i) { unitChanged(ComboBox3, 7, i); });
-    connect(ComboBox4, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int i) { unitChanged(ComboBox4, 8, i); });
-    connect(SpeedButton1, &QAbstractButton::clicked, this, [this] {
+    connect(incomeExpenseUnitBox, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int i) { unitChanged(incomeExpenseUnitBox, 7, i); });
+    connect(surplusUnitBox, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int i) { unitChanged(surplusUnitBox, 8, i); });
+    connect(availableFundsButton, &QAbstractButton::clicked, this, [this] {
         showBalanceSeries(0);
-        Chart3->setTitleText(QStringLiteral("帐户：可用资金"));
+        balanceChart->setTitleText(QStringLiteral("帐户：可用资金"));
     });
-    connect(SpeedButton2, &QAbstractButton::clicked, this, [this] {
+    connect(offBookFundsButton, &QAbstractButton::clicked, this, [this] {
         showBalanceSeries(1);
-        Chart3->setTitleText(QStringLiteral("帐户：帐外资金"));
+        balanceChart->setTitleText(QStringLiteral("帐户：帐外资金"));
     });
     connect(tabs, &QTabWidget::currentChanged, this, [this] { redraw(); });
 }
@@ -222,9 +224,9 @@ void StatisticsTabs::applyFont(const QFont& f)
 {
     font_ = f;
     fontSet_ = true;
-    for (QComboBox* b : {ComboBox3, ComboBox4})
+    for (QComboBox* b : {incomeExpenseUnitBox, surplusUnitBox})
         b->setFont(f);
-    for (ChartView* v : {Chart1, Chart2, Chart5, Chart4, Chart3}) {
+    for (ChartView* v : {incomeExpenseChart, categoryPieChart, familyChart, surplusChart, balanceChart}) {
         v->setFont(f);
         v->chart()->legend()->setFont(f);
         for (QAbstractAxis* a : v->chart()->axes())
@@ -242,7 +244,7 @@ void StatisticsTabs::unitChanged(QComboBox* box, int setting, int index)
 {
     dm_->clickSound();
     dm_->writeSetting(setting, QString::number(index));
-    if (box == ComboBox3)
+    if (box == incomeExpenseUnitBox)
         drawIncomeExpense(index);
     else
         drawSurplus(index);
@@ -253,22 +255,22 @@ void StatisticsTabs::redraw()
     if (drawing_)
         return;
     drawing_ = true;
-    ComboBox3->hide();
-    ComboBox4->hide();
-    SpeedButton1->hide();
-    SpeedButton2->hide();
-    for (ChartView* v : {Chart1, Chart4, Chart3})
+    incomeExpenseUnitBox->hide();
+    surplusUnitBox->hide();
+    availableFundsButton->hide();
+    offBookFundsButton->hide();
+    for (ChartView* v : {incomeExpenseChart, surplusChart, balanceChart})
         v->hideReadout();
-    QWidget* w = PageControl1->currentWidget();
-    if (w == TabSheet1) {
-        ComboBox3->show();
-        drawIncomeExpense(ComboBox3->currentIndex());
-    } else if (w == TabSheet2) {
+    QWidget* w = statisticsTabs->currentWidget();
+    if (w == incomeExpenseTab) {
+        incomeExpenseUnitBox->show();
+        drawIncomeExpense(incomeExpenseUnitBox->currentIndex());
+    } else if (w == categoryTab) {
         drawPie();
-    } else if (w == TabSheet4) {
-        ComboBox4->show();
-        drawSurplus(ComboBox4->currentIndex());
-    } else if (w == TabSheet3) {
+    } else if (w == surplusTab) {
+        surplusUnitBox->show();
+        drawSurplus(surplusUnitBox->currentIndex());
+    } else if (w == balanceTab) {
         drawBalance();
     }
     drawing_ = false;
@@ -306,10 +308,10 @@ QStringList labelsOf(const QVector<Stats::Period>& ps)
 void StatisticsTabs::drawIncomeExpense(int unit)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QChart* c = Chart1->chart();
+    QChart* c = incomeExpenseChart->chart();
     clearSeries(c);
-    Chart1->hideReadout();
-    Chart1->setTitleText(Stats::unitTitle(unit));
+    incomeExpenseChart->hideReadout();
+    incomeExpenseChart->setTitleText(Stats::unitTitle(unit));
     const Stats::IncomeExpense r = stats.incomeExpense(unit);
     auto* income = new QBarSet(QStringLiteral("收入"));
     auto* expense = new QBarSet(QStringLiteral("支出"));
@@ -329,14 +331,14 @@ void StatisticsTabs::drawIncomeExpense(int unit)
     s->append(expense);
     attach(c, s);
     fitMoneyAxis(leftAxis(c), lo, hi);
-    Chart1->setProperty(kLabelsProperty, labelsOf(r.periods));
-    setBottomLabels(Chart1);
+    incomeExpenseChart->setProperty(kLabelsProperty, labelsOf(r.periods));
+    setBottomLabels(incomeExpenseChart);
     QApplication::restoreOverrideCursor();
 }
 
 void StatisticsTabs::drawPie()
 {
-    QChart* c = Chart2->chart();
+    QChart* c = categoryPieChart->chart();
     c->removeAllSeries();
     auto* s = new QPieSeries;
     Money total;
@@ -368,16 +370,16 @@ void StatisticsTabs::drawPie()
             markers[i]->setLabel(slices[i].name + QStringLiteral("  ") + slices[i].value.display());
     }
     s->setPieSize(0.62);
-    Chart2->setFootText(QStringLiteral("合计： ") + total.display());
+    categoryPieChart->setFootText(QStringLiteral("合计： ") + total.display());
 }
 
 void StatisticsTabs::drawSurplus(int unit)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QChart* c = Chart4->chart();
+    QChart* c = surplusChart->chart();
     clearSeries(c);
-    Chart4->hideReadout();
-    Chart4->setTitleText(Stats::unitTitle(unit));
+    surplusChart->hideReadout();
+    surplusChart->setTitleText(Stats::unitTitle(unit));
     const Stats::Surplus r = stats.surplus(unit);
     auto* set = new QBarSet(QStringLiteral("盈余"));
     set->setColor(kGreen);
@@ -398,26 +400,26 @@ void StatisticsTabs::drawSurplus(int unit)
     s->append(set);
     attach(c, s);
     fitMoneyAxis(leftAxis(c), lo, hi);
-    Chart4->setProperty(kLabelsProperty, labelsOf(r.periods));
-    setBottomLabels(Chart4);
+    surplusChart->setProperty(kLabelsProperty, labelsOf(r.periods));
+    setBottomLabels(surplusChart);
     QApplication::restoreOverrideCursor();
 }
 
 void StatisticsTabs::drawBalance()
 {
-    QChart* c = Chart3->chart();
+    QChart* c = balanceChart->chart();
     clearSeries(c);
-    Chart3->hideReadout();
+    balanceChart->hideReadout();
     const Node n = currentNode ? currentNode() : Node();
     const bool account = n.typeFlag == QLatin1String("1");
     if (!account) {
-        Chart3->setTitleText(QStringLiteral("帐户：可用资金"));
-        SpeedButton1->show();
-        SpeedButton2->show();
+        balanceChart->setTitleText(QStringLiteral("帐户：可用资金"));
+        availableFundsButton->show();
+        offBookFundsButton->show();
     } else {
-        Chart3->setTitleText(QStringLiteral("帐户：") + n.text);
-        SpeedButton1->hide();
-        SpeedButton2->hide();
+        balanceChart->setTitleText(QStringLiteral("帐户：") + n.text);
+        availableFundsButton->hide();
+        offBookFundsButton->hide();
     }
     const Stats::BalanceHistory h = stats.balances(account ? n.typeId : QString());
     QStringList labels;
@@ -450,14 +452,14 @@ void StatisticsTabs::drawBalance()
         ++idx;
     }
     delete zero;
-    Chart3->setProperty(kLabelsProperty, labels);
-    setBottomLabels(Chart3);
+    balanceChart->setProperty(kLabelsProperty, labels);
+    setBottomLabels(balanceChart);
     showBalanceSeries(n.fund ? 1 : 0);
 }
 
 void StatisticsTabs::showBalanceSeries(int index)
 {
-    QChart* c = Chart3->chart();
+    QChart* c = balanceChart->chart();
     const QList<QAbstractSeries*> all = c->series();
     if (all.size() < 2)
         return;
@@ -475,6 +477,6 @@ void StatisticsTabs::showBalanceSeries(int index)
                 }
     }
     fitMoneyAxis(leftAxis(c), lo, hi);
-    SpeedButton1->setChecked(index == 0);
-    SpeedButton2->setChecked(index == 1);
+    availableFundsButton->setChecked(index == 0);
+    offBookFundsButton->setChecked(index == 1);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The statistics tabs below the ledger grid: income and expense over time
-// (Chart1), the category pie (Chart2), family members (Chart5, not built
-// yet), the surplus of the available-fund accounts (Chart4) and the balance
-// of the accounts day by day (Chart3), with the unit boxes ComboBox3 /
-// ComboBox4 and the balance chart's two buttons at the top right.
+// The statistics tabs below the ledger grid: income and expense over time,
+// the category pie, family members (not built yet), the surplus of the
+// available-fund accounts and the balance of the accounts day by day, with
+// the unit boxes of the income / expense and surplus charts and the balance
+// chart's two buttons at the top right.
 
 #include "statistics.h"
 
@@ -22,7 +22,7 @@ class StatisticsTabs : public QObject {
     Q_OBJECT
 public:
     // Adds the five tabs to `tabs` (and its corner box); parented to `tabs`.
-    StatisticsTabs(TDataModule1* dm, QTabWidget* tabs);
+    StatisticsTabs(DataModule* dm, QTabWidget* tabs);
 
     Stats::Statistics stats;
 
@@ -37,18 +37,19 @@ public:
     // Status panel 0 (the surplus chart's hint while it has the focus).
     std::function<void(const QString&)> setStatus0;
 
-    QTabWidget* PageControl1;
-    QWidget *TabSheet1, *TabSheet2, *TabSheet5, *TabSheet4, *TabSheet3;
-    ChartView* Chart1; // income / expense
-    ChartView* Chart2; // category pie
-    ChartView* Chart5; // family members
-    ChartView* Chart4; // surplus
-    ChartView* Chart3; // balance
-    QLabel* Chart5Label;
-    QComboBox* ComboBox3;
-    QComboBox* ComboBox4;
-    QAbstractButton* SpeedButton1; // "可用资金"
-    QAbstractButton* SpeedButton2; // "帐外资金"
+    QTabWidget* statisticsTabs;
+    // The tabs in their order on screen.
+    QWidget *incomeExpenseTab, *categoryTab, *familyTab, *surplusTab, *balanceTab;
+    ChartView* incomeExpenseChart;
+    ChartView* categoryPieChart;
+    ChartView* familyChart;
+    ChartView* surplusChart;
+    ChartView* balanceChart;
+    QLabel* familyUnfinishedLabel; // "功能尚未完成" over the empty family chart
+    QComboBox* incomeExpenseUnitBox; // setting 7
+    QComboBox* surplusUnitBox;       // setting 8
+    QAbstractButton* availableFundsButton; // "可用资金"
+    QAbstractButton* offBookFundsButton;   // "帐外资金"
 
     // The tab change: hides the unit boxes and the readouts, then draws the active tab.
     void redraw();
@@ -63,7 +64,7 @@ public:
 private:
     void unitChanged(QComboBox* box, int setting, int index);
     void setupTimeChart(ChartView* v, const QColor& top);
-    TDataModule1* dm_;
+    DataModule* dm_;
     QFont font_;
     bool fontSet_ = false;
     bool drawing_ = false;

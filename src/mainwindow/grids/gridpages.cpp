@@ -1,8 +1,10 @@
 #include "gridpages.h"
 
+#include "addresssearchdialog.h"
+#include "favouritessearchdialog.h"
 #include "fieldrules.h"
 #include "ledgerrules.h"
-#include "searchforms.h"
+#include "ledgersearchdialog.h"
 #include "services.h"
 
 #include <QAction>
@@ -114,7 +116,7 @@ void addToPage(QWidget* page, QWidget* w)
 
 } // namespace
 
-GridPages::GridPages(TDataModule1* dm, LedgerRules* rules, IMessageBox* messages, IDesktop* desktop,
+GridPages::GridPages(DataModule* dm, LedgerRules* rules, IMessageBox* messages, IDesktop* desktop,
                      const GridHost& host, QObject* parent)
     : QObject(parent), filters(dm), dm_(dm), rules_(rules), messages_(messages), desktop_(desktop), host_(host)
 {
@@ -135,27 +137,27 @@ GridPages::GridPages(TDataModule1* dm, LedgerRules* rules, IMessageBox* messages
     connectRules();
 
     filters.afterLedgerQuery = [this] {
-        DBGridAct->reapplySort();
+        ledgerGrid->reapplySort();
         updateLedgerFooters();
         if (host_.redrawStatistics)
             host_.redrawStatistics();
-        setRecordCount(dm_->ADOTable1->recordCount());
+        setRecordCount(dm_->entries->recordCount());
     };
     filters.afterAddressFilter = [this] {
-        DBGridAddr->reapplySort();
-        setRecordCount(dm_->ADOTable3->recordCount());
+        addressGrid->reapplySort();
+        setRecordCount(dm_->addressBook->recordCount());
     };
     filters.afterMemoFilter = [this] {
-        DBGridMemo->reapplySort();
-        setRecordCount(dm_->ADOTable4->recordCount());
+        favouritesGrid->reapplySort();
+        setRecordCount(dm_->favourites->recordCount());
     };
 
-    ActSearchFrm = new TActSearchFrm(dm_, messages_, this, host_.window);
-    AddrSearchFrm = new TAddrSearchFrm(dm_, this, host_.window);
-    MemoSearchFrm = new TMemoSearchFrm(dm_, this, host_.window);
-    forms_ = {ActSearchFrm, AddrSearchFrm, MemoSearchFrm};
+    ledgerSearch = new LedgerSearchDialog(dm_, messages_, this, host_.window);
+    addressSearch = new AddressSearchDialog(dm_, this, host_.window);
+    favouritesSearch = new FavouritesSearchDialog(dm_, this, host_.window);
+    searchDialogs_ = {ledgerSearch, addressSearch, favouritesSearch};
 
-    for (DBGrid* g : {DBGridAct, DBGridPlan, DBGridAddr, DBGridMemo}) {
+    for (RecordGrid* g : {ledgerGrid, planGrid, addressGrid, favouritesGrid}) {
         if (host_.gridPopup) {
             g->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(g, &QWidget::customContextMenuRequested, this,
@@ -163,18 +165,18 @@ GridPages::GridPages(TDataModule1* dm, LedgerRules* rules, IMessageBox* messages
         }
     }
     if (host_.registerGrid) {
-        host_.registerGrid(QStringLiteral("DBGridAct"), DBGridAct);
-        host_.registerGrid(QStringLiteral("DBGridPlan"), DBGridPlan);
-        host_.registerGrid(QStringLiteral("DBGridFullfill"), DBGridFullfill);
-        host_.registerGrid(QStringLiteral("DBGridAddr"), DBGridAddr);
-        host_.registerGrid(QStringLiteral("DBGridMemo"), DBGridMemo);
+        host_.registerGrid(QStringLiteral("ledgerGrid"), ledgerGrid);
+        host_.registerGrid(QStringLiteral("planGrid"), planGrid);
+        host_.registerGrid(QStringLiteral("fulfilmentGrid"), fulfilmentGrid);
+        host_.registerGrid(QStringLiteral("addressGrid"), addressGrid);
+        host_.registerGrid(QStringLiteral("favouritesGrid"), favouritesGrid);
     }
 }
 
 GridPages::~GridPages()
 {
     // The search windows may already have gone with their parent window.
-    for (const QPointer<QDialog>& d : forms_)
+    for (const QPointer<QDialog>& d : searchDialogs_)
         delete d.data();
 }
 
@@ -196,27 +198,27 @@ void GridPages::setRecordCount(int n)
 
 void GridPages::buildLedgerPage(QWidget* page)
 {
-    Panel17 = new QWidget;
-    Panel17->setObjectName(QStringLiteral("Panel17"));
-    Panel17->setFixedHeight(22);
-    auto* bar = new QHBoxLayout(Panel17);
+    filterBar = new QWidget;
+    filterBar->setObjectName(QStringLiteral("filterBar"));
+    filterBar->setFixedHeight(22);
+    auto* bar = new QHBoxLayout(filterBar);
     bar->setContentsMargins(4, 0, 5, 0);
     bar->setSpacing(0);
     auto* label = new QLabel(QStringLiteral("日期范围："));
-    DateRangeStaticText = new QLabel;
-    DateRangeStaticText->setObjectName(QStringLiteral("DateRangeStaticText"));
-    DateRangeStaticText->setMinimumWidth(190);
-    QPalette blue = DateRangeStaticText->palette();
+    dateRangeLabel = new QLabel;
+    dateRangeLabel->setObjectName(QStringLiteral("dateRangeLabel"));
+    dateRangeLabel->setMinimumWidth(190);
+    QPalette blue = dateRangeLabel->palette();
     blue.setColor(QPalette::WindowText, kBlue);
-    DateRangeStaticText->setPalette(blue);
-    ComboBox1 = new QComboBox;
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(RecordFilters::includedItems());
-    ComboBox2 = new QComboBox;
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(RecordFilters::rangeItems());
+    dateRangeLabel->setPalette(blue);
+    includedCombo = new QComboBox;
+    includedCombo->setObjectName(QStringLiteral("includedCombo"));
+    includedCombo->addItems(RecordFilters::includedItems());
+    rangeCombo = new QComboBox;
+    rangeCombo->setObjectName(QStringLiteral("rangeCombo"));
+    rangeCombo->addItems(RecordFilters::rangeItems());
     auto* keys = new ComboKeys(this);
-    for (QComboBox* cb : {ComboBox1, ComboBox2}) {
+    for (QComboBox* cb : {includedCombo, rangeCombo}) {
         QPalette p = cb->palette();
         p.setColor(QPalette::Base, tooltipBase());
         p.setColor(QPalette::Button, tooltipBase());
@@ -224,20 +226,20 @@ void GridPages::buildLedgerPage(QWidget* page)
         cb->installEventFilter(keys);
         cb->setMinimumWidth(96);
     }
-    ComboBox1->setCurrentIndex(qBound(0, dm_->readSetting(5).toInt(), 2));
-    ComboBox2->setCurrentIndex(qBound(0, dm_->readSetting(6).toInt(), 6));
-    connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, [this](int i) { ComboBox1Change(i); });
-    connect(ComboBox2, qOverload<int>(&QComboBox::activated), this, [this](int i) { ComboBox2Change(i); });
+    includedCombo->setCurrentIndex(qBound(0, dm_->readSetting(5).toInt(), 2));
+    rangeCombo->setCurrentIndex(qBound(0, dm_->readSetting(6).toInt(), 6));
+    connect(includedCombo, qOverload<int>(&QComboBox::activated), this, [this](int i) { includedChosen(i); });
+    connect(rangeCombo, qOverload<int>(&QComboBox::activated), this, [this](int i) { rangeChosen(i); });
     bar->addWidget(label);
-    bar->addWidget(DateRangeStaticText);
+    bar->addWidget(dateRangeLabel);
     bar->addStretch(1);
-    bar->addWidget(ComboBox1);
+    bar->addWidget(includedCombo);
     bar->addSpacing(8);
-    bar->addWidget(ComboBox2);
+    bar->addWidget(rangeCombo);
 
-    RecordSet* rs = dm_->ADOTable1;
-    DBGridAct = new DBGrid(rs, QStringLiteral("DBGridAct"));
-    DBGridAct->gridModel()->messages = messages_;
+    RecordSet* rs = dm_->entries;
+    ledgerGrid = new RecordGrid(rs, QStringLiteral("ledgerGrid"));
+    ledgerGrid->gridModel()->messages = messages_;
     QVector<GridColumn> c;
     auto col = [&c](const QString& field, const QString& title, int width) -> GridColumn& {
         return addColumn(c, field, title, width);
@@ -254,7 +256,7 @@ void GridPages::buildLedgerPage(QWidget* page)
     GridColumn& t2 = col(QStringLiteral("TypeID2"), QStringLiteral("收支类型"), 93);
     t2.name = QStringLiteral("TypeName2");
     t2.align = Qt::AlignCenter;
-    t2.lookup = dm_->ADOQuery9;
+    t2.lookup = dm_->categoryChoices;
     t2.footerAlign = Qt::AlignCenter;
     GridColumn& mark = col(QStringLiteral("Mark"), QStringLiteral("收支说明"), 210);
     mark.elide = true;
@@ -278,7 +280,7 @@ void GridPages::buildLedgerPage(QWidget* page)
     acc.name = QStringLiteral("TypeName");
     acc.align = Qt::AlignCenter;
     acc.color = kNavy;
-    acc.lookup = dm_->ADOQuery6;
+    acc.lookup = dm_->accounts;
     GridColumn& bal = col(QStringLiteral("Balance"), QStringLiteral("帐户余额"), 99);
     bal.align = Qt::AlignRight | Qt::AlignVCenter;
     bal.color = kGreen;
@@ -288,17 +290,17 @@ void GridPages::buildLedgerPage(QWidget* page)
     rel.name = QStringLiteral("RelateTypeName");
     rel.align = Qt::AlignCenter;
     rel.color = kNavy;
-    rel.lookup = dm_->ADOQuery6;
+    rel.lookup = dm_->accounts;
     rel.sortable = false;
     rel.dynamicReadOnly = [this] { return !rules_ || rules_->relateReadOnly; };
-    DBGridAct->setColumns(c);
-    DBGridAct->setFooterVisible(true);
-    DBGridAct->setMarker(1, DBGrid::Ascending);
-    DBGridAct->sortOrder = [this](const QString& column, const QString& dir) { return ledgerSortOrder(column, dir); };
+    ledgerGrid->setColumns(c);
+    ledgerGrid->setFooterVisible(true);
+    ledgerGrid->setMarker(1, RecordGrid::Ascending);
+    ledgerGrid->sortOrder = [this](const QString& column, const QString& dir) { return ledgerSortOrder(column, dir); };
 
     // Cell colours and fonts.
-    DBGridAct->gridModel()->roleProvider = [this, rs](int row, int column, int role) -> QVariant {
-        const QString name = DBGridAct->gridModel()->columns().at(column).columnName();
+    ledgerGrid->gridModel()->roleProvider = [this, rs](int row, int column, int role) -> QVariant {
+        const QString name = ledgerGrid->gridModel()->columns().at(column).columnName();
         if (role == Qt::BackgroundRole) {
             const QString t2 = rs->value(row, QStringLiteral("TypeID2")).toString();
             if (t2.startsWith(QLatin1Char('2')))
@@ -314,7 +316,7 @@ void GridPages::buildLedgerPage(QWidget* page)
                 const QString code = rs->value(row, name == QLatin1String("TypeName") ? QStringLiteral("TypeID")
                                                                                    : QStringLiteral("RelateTypeID"))
                                          .toString();
-                RecordSet* accounts = dm_->ADOQuery6;
+                RecordSet* accounts = dm_->accounts;
                 for (int r = 0; r < accounts->recordCount() && !code.isEmpty(); ++r)
                     if (accounts->value(r, QStringLiteral("TypeID")).toString() == code)
                         return accounts->value(r, QStringLiteral("FundFlag")).toBool() ? kFuchsia : kNavy;
@@ -322,16 +324,16 @@ void GridPages::buildLedgerPage(QWidget* page)
         }
         return QVariant();
     };
-    DBGridAct->onColumnExit = [this](int column) { return ledgerColumnExit(column); };
-    DBGridAct->onEditRequest = [this] {
+    ledgerGrid->onColumnExit = [this](int column) { return ledgerColumnExit(column); };
+    ledgerGrid->onEditRequest = [this] {
         if (branch() >= QLatin1String("1") && branch() <= QLatin1String("3"))
-            ActEditExecute();
+            editRecord();
     };
-    connect(DBGridAct, &DBGrid::footersNeeded, this, [this] { updateLedgerFooters(); });
-    connect(DBGridAct->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { dm_->clickSound(); });
+    connect(ledgerGrid, &RecordGrid::footersNeeded, this, [this] { updateLedgerFooters(); });
+    connect(ledgerGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { dm_->clickSound(); });
 
-    addToPage(page, Panel17);
-    addToPage(page, DBGridAct);
+    addToPage(page, filterBar);
+    addToPage(page, ledgerGrid);
 }
 
 QString GridPages::ledgerSortOrder(const QString& column, const QString& d) const
@@ -357,10 +359,10 @@ QString GridPages::sideSortOrder(const QString& column, const QString& d)
 
 bool GridPages::ledgerColumnExit(int column)
 {
-    RecordSet* rs = dm_->ADOTable1;
+    RecordSet* rs = dm_->entries;
     if (!rs->isEditing())
         return true;
-    const QString name = DBGridAct->gridModel()->columns().at(column).columnName();
+    const QString name = ledgerGrid->gridModel()->columns().at(column).columnName();
     if (name == QLatin1String("TypeName2")) {
         const QString t2 = rs->text(QStringLiteral("TypeID2"));
         if (t2.isEmpty()) {
@@ -390,11 +392,11 @@ bool GridPages::ledgerColumnExit(int column)
 void GridPages::updateLedgerFooters()
 {
     const LedgerFooters f = filters.ledgerFooters();
-    DBGridAct->setFooter(QStringLiteral("TypeName2"), f.computed ? QString::number(f.count) : QString(), QColor(),
+    ledgerGrid->setFooter(QStringLiteral("TypeName2"), f.computed ? QString::number(f.count) : QString(), QColor(),
                          false, Qt::AlignCenter);
-    DBGridAct->setFooter(QStringLiteral("InAmount"), f.inAmount.isNull() ? QString() : moneyOf(f.inAmount).display(),
+    ledgerGrid->setFooter(QStringLiteral("InAmount"), f.inAmount.isNull() ? QString() : moneyOf(f.inAmount).display(),
                          kGreen, true);
-    DBGridAct->setFooter(QStringLiteral("OutAmount"),
+    ledgerGrid->setFooter(QStringLiteral("OutAmount"),
                          f.outAmount.isNull() ? QString() : moneyOf(f.outAmount).display(), kRed, true);
 }
 
@@ -402,16 +404,16 @@ void GridPages::updateLedgerFooters()
 
 void GridPages::buildPlanPage(QWidget* page, QWidget* fulfil)
 {
-    RecordSet* rs = dm_->ADOTable2;
+    RecordSet* rs = dm_->plan;
     auto* group = new QGroupBox(QStringLiteral("理财计划表"));
-    GroupBox1 = group;
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    planGroup = group;
+    planGroup->setObjectName(QStringLiteral("planGroup"));
     auto* gl = new QVBoxLayout(group);
     gl->setContentsMargins(2, 2, 2, 2);
     gl->setSpacing(2);
-    DBGridPlan = new DBGrid(rs, QStringLiteral("DBGridPlan"));
-    DBGridPlan->gridModel()->messages = messages_;
-    DBGridPlan->sortEnabled = false;
+    planGrid = new RecordGrid(rs, QStringLiteral("planGrid"));
+    planGrid->gridModel()->messages = messages_;
+    planGrid->sortEnabled = false;
     QVector<GridColumn> c;
     auto col = [&c](const QString& field, const QString& title, int width) -> GridColumn& {
         GridColumn& g = addColumn(c, field, title, width);
@@ -438,9 +440,9 @@ void GridPages::buildPlanPage(QWidget* page, QWidget* fulfil)
     GridColumn& total = col(QStringLiteral("Total"), QStringLiteral("小计"), 99);
     total.align = Qt::AlignRight | Qt::AlignVCenter;
     total.dynamicReadOnly = [this] { return !rules_ || rules_->planTotalReadOnly; };
-    DBGridPlan->setColumns(c);
-    DBGridPlan->gridModel()->roleProvider = [this, rs](int row, int column, int role) -> QVariant {
-        const QString name = DBGridPlan->gridModel()->columns().at(column).columnName();
+    planGrid->setColumns(c);
+    planGrid->gridModel()->roleProvider = [this, rs](int row, int column, int role) -> QVariant {
+        const QString name = planGrid->gridModel()->columns().at(column).columnName();
         const qint64 id = rs->value(row, QStringLiteral("ID")).toLongLong();
         const bool income = rs->value(row, QStringLiteral("Type")).toString().endsWith(QStringLiteral("收入"));
         if (role == Qt::BackgroundRole) {
@@ -455,36 +457,36 @@ void GridPages::buildPlanPage(QWidget* page, QWidget* fulfil)
             return boldFont(name == QLatin1String("Total"));
         return QVariant();
     };
-    DBGridPlan->gridModel()->beforeSetText = [this](int column, QString* text) {
-        if (DBGridPlan->gridModel()->columns().at(column).field != QLatin1String("StartDate"))
+    planGrid->gridModel()->beforeSetText = [this](int column, QString* text) {
+        if (planGrid->gridModel()->columns().at(column).field != QLatin1String("StartDate"))
             return true;
         QString fixed;
         if (!correctStartDate(*text, today(), &fixed)) {
             messages_->show(QStringLiteral("程序错误"),
                             QStringLiteral("日期{") + *text + QStringLiteral("}输入错误，请与")
-                                + TDataModule1::supportAddress() + QStringLiteral("联系"),
+                                + DataModule::supportAddress() + QStringLiteral("联系"),
                             MsgIcon::Critical);
             return false;
         }
         *text = fixed;
         return true;
     };
-    DBGridPlan->onColumnExit = [this](int column) { return planColumnExit(column); };
-    DBGridPlan->onEditRequest = [this] {
+    planGrid->onColumnExit = [this](int column) { return planColumnExit(column); };
+    planGrid->onEditRequest = [this] {
         if (branch() == QLatin1String("4"))
-            ActEditExecute();
+            editRecord();
     };
-    connect(DBGridPlan->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+    connect(planGrid->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& cur) {
                 if (rules_ && cur.isValid())
-                    rules_->planFocusedColumn = DBGridPlan->gridModel()->columns().at(cur.column()).title;
+                    rules_->planFocusedColumn = planGrid->gridModel()->columns().at(cur.column()).title;
             });
 
-    Panel7 = new QWidget;
-    Panel7->setObjectName(QStringLiteral("Panel7"));
-    Panel7->setFixedHeight(56);
+    planFiguresPanel = new QWidget;
+    planFiguresPanel->setObjectName(QStringLiteral("planFiguresPanel"));
+    planFiguresPanel->setFixedHeight(56);
     auto figure = [this](const QString& objectName, const QColor& color) {
-        auto* l = new QLabel(QStringLiteral("0.00"), Panel7);
+        auto* l = new QLabel(QStringLiteral("0.00"), planFiguresPanel);
         l->setObjectName(objectName);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -497,34 +499,34 @@ void GridPages::buildPlanPage(QWidget* page, QWidget* fulfil)
         }
         return l;
     };
-    IncomeStaticText = figure(QStringLiteral("IncomeStaticText"), QColor());
-    ExpenseStaticText = figure(QStringLiteral("ExpenseStaticText"), QColor());
-    SurplusStaticText = figure(QStringLiteral("SurplusStaticText"), QColor());
-    DepositStaticText = figure(QStringLiteral("DepositStaticText"), kGreen);
-    ConsumeStaticText = figure(QStringLiteral("ConsumeStaticText"), kRed);
-    TotalSaveStaticText = figure(QStringLiteral("TotalSaveStaticText"), kPurple);
+    incomeFigure = figure(QStringLiteral("incomeFigure"), QColor());
+    expenseFigure = figure(QStringLiteral("expenseFigure"), QColor());
+    surplusFigure = figure(QStringLiteral("surplusFigure"), QColor());
+    depositPerMonthFigure = figure(QStringLiteral("depositPerMonthFigure"), kGreen);
+    spendPerMonthFigure = figure(QStringLiteral("spendPerMonthFigure"), kRed);
+    savingsDueFigure = figure(QStringLiteral("savingsDueFigure"), kPurple);
     const QStringList captions{QStringLiteral("预计收入："),   QStringLiteral("预计支出："),
                                QStringLiteral("预计结余："),   QStringLiteral("每月应存入："),
                                QStringLiteral("每月可用开支："), QStringLiteral("应该完成存款：")};
     for (int i = 0; i < captions.size(); ++i) {
-        auto* l = new QLabel(captions[i], Panel7);
-        l->setObjectName(QStringLiteral("PlanLabel%1").arg(i + 1));
+        auto* l = new QLabel(captions[i], planFiguresPanel);
+        l->setObjectName(QStringLiteral("planFigureCaption%1").arg(i + 1));
         l->adjustSize();
     }
-    Panel7->installEventFilter(new ResizeWatch(this, [this] { layoutPlanFigures(); }));
-    gl->addWidget(DBGridPlan, 1);
-    gl->addWidget(Panel7);
+    planFiguresPanel->installEventFilter(new ResizeWatch(this, [this] { layoutPlanFigures(); }));
+    gl->addWidget(planGrid, 1);
+    gl->addWidget(planFiguresPanel);
     addToPage(page, group);
 
     // Fulfilment.
     auto* group2 = new QGroupBox(QStringLiteral("理财计划完成情况"));
-    GroupBox2 = group2;
+    fulfilmentGroup = group2;
     auto* fl = new QVBoxLayout(group2);
     fl->setContentsMargins(2, 2, 2, 2);
-    RecordSet* full = dm_->ADOQuery8;
-    DBGridFullfill = new DBGrid(full, QStringLiteral("DBGridFullfill"));
-    DBGridFullfill->sortEnabled = false;
-    DBGridFullfill->verticalHeader()->hide();
+    RecordSet* full = dm_->fulfilment;
+    fulfilmentGrid = new RecordGrid(full, QStringLiteral("fulfilmentGrid"));
+    fulfilmentGrid->sortEnabled = false;
+    fulfilmentGrid->verticalHeader()->hide();
     QVector<GridColumn> fc;
     GridColumn m;
     m.field = QStringLiteral("MonthNo");
@@ -549,19 +551,19 @@ void GridPages::buildPlanPage(QWidget* page, QWidget* fulfil)
     f.title = QStringLiteral("完成情况");
     f.width = 70;
     fc << f;
-    DBGridFullfill->setColumns(fc);
-    DBGridFullfill->setFooterVisible(true);
-    DBGridFullfill->gridModel()->oddColor = QColor(255, 245, 232);
-    DBGridFullfill->gridModel()->evenColor = QColor(238, 254, 218);
-    DBGridFullfill->gridModel()->roleProvider = [full](int row, int column, int role) -> QVariant {
+    fulfilmentGrid->setColumns(fc);
+    fulfilmentGrid->setFooterVisible(true);
+    fulfilmentGrid->gridModel()->oddColor = QColor(255, 245, 232);
+    fulfilmentGrid->gridModel()->evenColor = QColor(238, 254, 218);
+    fulfilmentGrid->gridModel()->roleProvider = [full](int row, int column, int role) -> QVariant {
         if (role != Qt::ForegroundRole || column == 0)
             return QVariant();
         const QVariant v = full->value(row, column == 1 ? QStringLiteral("SaveAmount") : QStringLiteral("Fullfill"));
         const bool negative = column == 1 ? moneyOf(v) < Money() : v.toDouble() < 0;
         return negative ? kRed : kGreen;
     };
-    connect(DBGridFullfill, &DBGrid::footersNeeded, this, [this] { updateFulfilmentFooters(); });
-    fl->addWidget(DBGridFullfill);
+    connect(fulfilmentGrid, &RecordGrid::footersNeeded, this, [this] { updateFulfilmentFooters(); });
+    fl->addWidget(fulfilmentGrid);
     addToPage(fulfil, group2);
     if (rules_)
         connect(rules_, &LedgerRules::planFiguresChanged, this, [this] {
@@ -572,15 +574,15 @@ void GridPages::buildPlanPage(QWidget* page, QWidget* fulfil)
 
 void GridPages::layoutPlanFigures()
 {
-    QList<QLabel*> values{IncomeStaticText, ExpenseStaticText, SurplusStaticText,
-                          DepositStaticText, ConsumeStaticText, TotalSaveStaticText};
+    QList<QLabel*> values{incomeFigure, expenseFigure, surplusFigure,
+                          depositPerMonthFigure, spendPerMonthFigure, savingsDueFigure};
     QList<QLabel*> labels;
     for (int i = 1; i <= 6; ++i)
-        labels << Panel7->findChild<QLabel*>(QStringLiteral("PlanLabel%1").arg(i));
+        labels << planFiguresPanel->findChild<QLabel*>(QStringLiteral("planFigureCaption%1").arg(i));
     int used = 24;
     for (int i = 3; i < 6; ++i)
         used += labels[i]->width() + values[i]->width();
-    const int gap = std::max(0, (Panel7->width() - used) / 2);
+    const int gap = std::max(0, (planFiguresPanel->width() - used) / 2);
     const int upperY = 4, lowerY = 30;
     int x = 10;
     for (int i = 3; i < 6; ++i) {
@@ -599,12 +601,12 @@ void GridPages::showPlanFigures()
     if (!rules_)
         return;
     const PlanFigures& f = rules_->planFigures();
-    IncomeStaticText->setText(f.incomeText());
-    ExpenseStaticText->setText(f.expenseText());
-    SurplusStaticText->setText(f.surplusText());
-    DepositStaticText->setText(f.perMonthText());
-    ConsumeStaticText->setText(f.spendPerMonthText());
-    TotalSaveStaticText->setText(f.toAchieveText());
+    incomeFigure->setText(f.incomeText());
+    expenseFigure->setText(f.expenseText());
+    surplusFigure->setText(f.surplusText());
+    depositPerMonthFigure->setText(f.perMonthText());
+    spendPerMonthFigure->setText(f.spendPerMonthText());
+    savingsDueFigure->setText(f.toAchieveText());
 }
 
 void GridPages::updateFulfilmentFooters()
@@ -612,24 +614,24 @@ void GridPages::updateFulfilmentFooters()
     if (!rules_)
         return;
     const FulfilmentFooter f = rules_->fulfilmentFooter();
-    DBGridFullfill->setFooter(QStringLiteral("SaveAmount"), f.savingText(), f.saving < Money() ? kRed : kGreen, true);
-    DBGridFullfill->setFooter(QStringLiteral("Fullfill"), f.overallText(), f.overall < 0 ? kRed : kGreen, true);
+    fulfilmentGrid->setFooter(QStringLiteral("SaveAmount"), f.savingText(), f.saving < Money() ? kRed : kGreen, true);
+    fulfilmentGrid->setFooter(QStringLiteral("Fullfill"), f.overallText(), f.overall < 0 ? kRed : kGreen, true);
 }
 
 int GridPages::planRow1Months()
 {
     if (dm_->query(QStringLiteral("SELECT * FROM AC_Plan WHERE UserID = ? AND ID = 1"), {dm_->currentUserId()})
-        && !dm_->ADOQuery1().isEmpty())
-        return int(dm_->ADOQuery1().integer(0, QStringLiteral("Months")));
+        && !dm_->lastResult().isEmpty())
+        return int(dm_->lastResult().integer(0, QStringLiteral("Months")));
     return 1;
 }
 
 bool GridPages::planColumnExit(int column)
 {
-    RecordSet* rs = dm_->ADOTable2;
+    RecordSet* rs = dm_->plan;
     if (!rs->isEditing())
         return true;
-    const QString field = DBGridPlan->gridModel()->columns().at(column).field;
+    const QString field = planGrid->gridModel()->columns().at(column).field;
     const qint64 id = rs->integer(QStringLiteral("ID"));
     auto refuse = [this](const QString& text) {
         messages_->show(QStringLiteral("提示"), text, MsgIcon::Information);
@@ -701,9 +703,9 @@ bool GridPages::correctStartDate(const QString& text, const QDate& today, QStrin
 
 void GridPages::buildAddressPage(QWidget* page)
 {
-    RecordSet* rs = dm_->ADOTable3;
-    DBGridAddr = new DBGrid(rs, QStringLiteral("DBGridAddr"));
-    DBGridAddr->gridModel()->messages = messages_;
+    RecordSet* rs = dm_->addressBook;
+    addressGrid = new RecordGrid(rs, QStringLiteral("addressGrid"));
+    addressGrid->gridModel()->messages = messages_;
     QVector<GridColumn> c;
     auto col = [&c](const QString& field, const QString& title, int width) -> GridColumn& {
         return addColumn(c, field, title, width);
@@ -713,7 +715,7 @@ void GridPages::buildAddressPage(QWidget* page)
     name.align = Qt::AlignCenter;
     GridColumn& type = col(QStringLiteral("TypeID"), QStringLiteral("类别"), 93);
     type.name = QStringLiteral("TypeName");
-    type.lookup = dm_->ADOQuery7;
+    type.lookup = dm_->addressGroups;
     col(QStringLiteral("Phone"), QStringLiteral("电话"), 105);
     col(QStringLiteral("QQ"), QStringLiteral("QQ"), 93).hint = QStringLiteral("QQ/MSN/ICQ/Yahoo!/网易泡泡");
     GridColumn& mail = col(QStringLiteral("Email"), QStringLiteral("Email"), 140);
@@ -727,14 +729,14 @@ void GridPages::buildAddressPage(QWidget* page)
     col(QStringLiteral("Company"), QStringLiteral("公司名称"), 105);
     col(QStringLiteral("Title"), QStringLiteral("职位"), 70);
     col(QStringLiteral("Misc"), QStringLiteral("备注"), 350);
-    finishSidePage(page, DBGridAddr, c, QColor(254, 216, 238), tooltipBase(), QStringLiteral("5"));
+    finishSidePage(page, addressGrid, c, QColor(254, 216, 238), tooltipBase(), QStringLiteral("5"));
 }
 
 void GridPages::buildMemoPage(QWidget* page)
 {
-    RecordSet* rs = dm_->ADOTable4;
-    DBGridMemo = new DBGrid(rs, QStringLiteral("DBGridMemo"));
-    DBGridMemo->gridModel()->messages = messages_;
+    RecordSet* rs = dm_->favourites;
+    favouritesGrid = new RecordGrid(rs, QStringLiteral("favouritesGrid"));
+    favouritesGrid->gridModel()->messages = messages_;
     QVector<GridColumn> c;
     auto col = [&c](const QString& field, const QString& title, int width) -> GridColumn& {
         return addColumn(c, field, title, width);
@@ -743,23 +745,23 @@ void GridPages::buildMemoPage(QWidget* page)
     GridColumn& type = col(QStringLiteral("TypeID"), QStringLiteral("类别"), 93);
     type.name = QStringLiteral("TypeName");
     type.align = Qt::AlignCenter;
-    type.lookup = dm_->ADOQuery10;
+    type.lookup = dm_->favouriteGroups;
     GridColumn& url = col(QStringLiteral("URL"), QStringLiteral("网址"), 292);
     url.color = kBlue;
     url.hint = QStringLiteral("点击链接可以打开网页");
     col(QStringLiteral("Description"), QStringLiteral("说明"), 408).hint =
         QStringLiteral("请不要在软件中保存银行卡/帐户密码、信用卡号和其它重要密码！");
-    finishSidePage(page, DBGridMemo, c, QColor(228, 255, 225), QColor(255, 245, 232), QStringLiteral("6"));
+    finishSidePage(page, favouritesGrid, c, QColor(228, 255, 225), QColor(255, 245, 232), QStringLiteral("6"));
 }
 
 // The rest of the address book or favourites grid: sorted by its first
 // column, which stays in place; links open on a click; Enter edits the row
 // while the tree is on the page's own branch.
-void GridPages::finishSidePage(QWidget* page, DBGrid* g, const QVector<GridColumn>& columns, const QColor& odd,
+void GridPages::finishSidePage(QWidget* page, RecordGrid* g, const QVector<GridColumn>& columns, const QColor& odd,
                                const QColor& even, const QString& ownBranch)
 {
     g->setColumns(columns);
-    g->setMarker(0, DBGrid::Ascending);
+    g->setMarker(0, RecordGrid::Ascending);
     g->setFrozenFirstColumn(true);
     g->sortOrder = [](const QString& column, const QString& d) { return sideSortOrder(column, d); };
     g->gridModel()->oddColor = odd;
@@ -767,13 +769,13 @@ void GridPages::finishSidePage(QWidget* page, DBGrid* g, const QVector<GridColum
     g->onCellClick = [this, g](int row, int column) { linkClick(g, row, column); };
     g->onEditRequest = [this, ownBranch] {
         if (branch() == ownBranch)
-            ActEditExecute();
+            editRecord();
     };
     connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { dm_->clickSound(); });
     addToPage(page, g);
 }
 
-void GridPages::linkClick(DBGrid* g, int row, int column)
+void GridPages::linkClick(RecordGrid* g, int row, int column)
 {
     if (!desktop_ || g->recordSet()->isEditing() || g->isEditingMode())
         return;
@@ -800,49 +802,49 @@ void GridPages::connectRules()
         return;
     // Ticking "统计" posts at once only in row selection: the rules follow the
     // ledger grid's mode however it changes (edit command, re-query, undo).
-    rules_->ledgerCellEditing = DBGridAct->isEditingMode();
-    connect(DBGridAct, &DBGrid::editingModeChanged, this, [this](bool on) {
+    rules_->ledgerCellEditing = ledgerGrid->isEditingMode();
+    connect(ledgerGrid, &RecordGrid::editingModeChanged, this, [this](bool on) {
         if (rules_)
             rules_->ledgerCellEditing = on;
     });
     connect(rules_, &LedgerRules::gridEditing, this, [this](RecordSet* rs, bool on) {
-        for (DBGrid* g : {DBGridAct, DBGridPlan, DBGridAddr, DBGridMemo})
+        for (RecordGrid* g : {ledgerGrid, planGrid, addressGrid, favouritesGrid})
             if (g->recordSet() == rs)
                 g->setEditingMode(on);
     });
     connect(rules_, &LedgerRules::focusColumn, this, [this](RecordSet* rs, const QString& field) {
-        for (DBGrid* g : {DBGridAct, DBGridPlan, DBGridAddr, DBGridMemo})
+        for (RecordGrid* g : {ledgerGrid, planGrid, addressGrid, favouritesGrid})
             if (g->recordSet() == rs)
                 g->focusColumn(field == QLatin1String("TypeID2") ? QStringLiteral("TypeName2") : field);
     });
     connect(rules_, &LedgerRules::columnStatesChanged, this, [this] {
-        for (DBGrid* g : {DBGridAct, DBGridPlan})
+        for (RecordGrid* g : {ledgerGrid, planGrid})
             g->viewport()->update();
     });
 }
 
 // --- record actions --------------------------------------------------------------------------
 
-DBGrid* GridPages::gridOf(const QString& b) const
+RecordGrid* GridPages::gridOf(const QString& b) const
 {
     if (b == QLatin1String("4"))
-        return DBGridPlan;
+        return planGrid;
     if (b == QLatin1String("5"))
-        return DBGridAddr;
+        return addressGrid;
     if (b == QLatin1String("6"))
-        return DBGridMemo;
+        return favouritesGrid;
     if (b == QLatin1String("1") || b == QLatin1String("2") || b == QLatin1String("3"))
-        return DBGridAct;
+        return ledgerGrid;
     return nullptr;
 }
 
 RecordSet* GridPages::datasetOf(const QString& b) const
 {
-    DBGrid* g = gridOf(b);
+    RecordGrid* g = gridOf(b);
     return g ? g->recordSet() : nullptr;
 }
 
-bool GridPages::gridHasFocus(DBGrid* g) const
+bool GridPages::gridHasFocus(RecordGrid* g) const
 {
     QWidget* f = QApplication::focusWidget();
     return g && f && (f == g || g->isAncestorOf(f));
@@ -850,11 +852,11 @@ bool GridPages::gridHasFocus(DBGrid* g) const
 
 void GridPages::postPending(const QString& b)
 {
-    if (DBGrid* g = gridOf(b))
+    if (RecordGrid* g = gridOf(b))
         g->pendingPost();
 }
 
-void GridPages::insertSideRow(RecordSet* rs, DBGrid* g)
+void GridPages::insertSideRow(RecordSet* rs, RecordGrid* g)
 {
     const GridNode n = node();
     // The selected group becomes the remembered group, which this row and the
@@ -864,10 +866,10 @@ void GridPages::insertSideRow(RecordSet* rs, DBGrid* g)
     g->anyDescending() ? rs->insert() : rs->append();
 }
 
-void GridPages::ActInsertExecute()
+void GridPages::insertRecord()
 {
     const QString b = branch();
-    DBGrid* g = gridOf(b);
+    RecordGrid* g = gridOf(b);
     if (!g)
         return;
     dm_->clickSound();
@@ -875,14 +877,14 @@ void GridPages::ActInsertExecute()
     if (!rs->isOpen())
         return;
     g->setFocus();
-    if (g == DBGridAct) {
+    if (g == ledgerGrid) {
         const GridNode n = node();
         if (rules_ && n.typeFlag == QLatin1String("1"))
             rules_->setDefaultAccount(n.typeId);
         else if (rules_ && (n.typeFlag == QLatin1String("2") || n.typeFlag == QLatin1String("3")))
             rules_->setDefaultCategory(n.typeId);
         g->anyDescending() ? rs->insert() : rs->append();
-    } else if (g == DBGridPlan) {
+    } else if (g == planGrid) {
         rs->append();
     } else {
         insertSideRow(rs, g);
@@ -891,9 +893,9 @@ void GridPages::ActInsertExecute()
         host_.updateUndoState();
 }
 
-void GridPages::ActEditExecute()
+void GridPages::editRecord()
 {
-    DBGrid* g = gridOf(branch());
+    RecordGrid* g = gridOf(branch());
     if (!g)
         return;
     dm_->clickSound();
@@ -907,9 +909,9 @@ void GridPages::ActEditExecute()
         host_.updateUndoState();
 }
 
-void GridPages::ActUndoExecute()
+void GridPages::cancelEdit()
 {
-    DBGrid* g = gridOf(branch());
+    RecordGrid* g = gridOf(branch());
     if (!g)
         return;
     dm_->clickSound();
@@ -917,19 +919,19 @@ void GridPages::ActUndoExecute()
     g->discardEditor();
     rs->cancel();
     if (rules_)
-        rules_->ADOTableBeforeScroll(*rs);
+        rules_->leaveCellEditing(*rs);
     g->setEditingMode(false);
     if (host_.updateUndoState)
         host_.updateUndoState();
 }
 
-void GridPages::ActDelExecute()
+void GridPages::deleteRecord()
 {
     const QString b = branch();
     dm_->clickSound();
     if (!messages_->confirm(QStringLiteral("提示"), QStringLiteral("确实要删除这条记录吗？"), MsgIcon::Question))
         return;
-    DBGrid* g = gridOf(b);
+    RecordGrid* g = gridOf(b);
     if (!g)
         return;
     RecordSet* rs = g->recordSet();
@@ -943,20 +945,20 @@ void GridPages::ActDelExecute()
         host_.updateUndoState();
     if (newRow || !rs->isOpen() || rs->recordCount() == 0)
         return;
-    if (g == DBGridPlan && rs->integer(QStringLiteral("ID")) < 3) {
+    if (g == planGrid && rs->integer(QStringLiteral("ID")) < 3) {
         messages_->show(QStringLiteral("提示"), QStringLiteral("系统记录不允许删除！"), MsgIcon::Information);
         return;
     }
     rs->remove();
-    if (g == DBGridAct)
+    if (g == ledgerGrid)
         updateLedgerFooters();
     if (host_.updateUndoState)
         host_.updateUndoState();
 }
 
-void GridPages::ActCopyExecute()
+void GridPages::copyRecords()
 {
-    DBGrid* g = gridOf(branch());
+    RecordGrid* g = gridOf(branch());
     if (!g || !gridHasFocus(g))
         return;
     RecordSet* rs = g->recordSet();
@@ -967,15 +969,15 @@ void GridPages::ActCopyExecute()
         for (const char* f : fields)
             m.insert(QString::fromLatin1(f), rs->value(QString::fromLatin1(f)));
     };
-    if (g == DBGridAct) {
+    if (g == ledgerGrid) {
         keep({"ActDate", "InAmount", "OutAmount", "TypeID", "TypeID2", "Mark", "RelateTypeID", "Included"});
         slots_.ledger = m;
-    } else if (g == DBGridPlan) {
+    } else if (g == planGrid) {
         if (rs->integer(QStringLiteral("ID")) <= 2)
             return;
         keep({"Type", "Description", "Amount", "StartDate", "Months", "Total"});
         slots_.plan = m;
-    } else if (g == DBGridAddr) {
+    } else if (g == addressGrid) {
         keep({"Name", "TypeID", "Phone", "QQ", "Email", "Homepage", "Birthday", "Address", "Company", "Title", "Misc"});
         slots_.address = m;
     } else {
@@ -984,16 +986,16 @@ void GridPages::ActCopyExecute()
     }
 }
 
-void GridPages::ActPasteExecute()
+void GridPages::pasteRecords()
 {
-    DBGrid* g = gridOf(branch());
+    RecordGrid* g = gridOf(branch());
     if (!g || !gridHasFocus(g))
         return;
-    const QVariantMap& m = g == DBGridAct    ? slots_.ledger
-                           : g == DBGridPlan ? slots_.plan
-                           : g == DBGridAddr ? slots_.address
+    const QVariantMap& m = g == ledgerGrid    ? slots_.ledger
+                           : g == planGrid ? slots_.plan
+                           : g == addressGrid ? slots_.address
                                              : slots_.memo;
-    ActInsertExecute();
+    insertRecord();
     RecordSet* rs = g->recordSet();
     if (rs->state() != RecordSet::Insert || m.isEmpty())
         return; // an empty slot leaves the new row with its defaults
@@ -1001,7 +1003,7 @@ void GridPages::ActPasteExecute()
         for (const char* f : fields)
             rs->setValue(QString::fromLatin1(f), m.value(QString::fromLatin1(f)));
     };
-    if (g == DBGridAct) {
+    if (g == ledgerGrid) {
         put({"ActDate", "InAmount", "OutAmount", "TypeID", "TypeID2", "Mark"});
         if (rules_) {
             const Money amount = moneyOf(m.value(QStringLiteral("InAmount"))) - moneyOf(m.value(QStringLiteral("OutAmount")));
@@ -1011,62 +1013,62 @@ void GridPages::ActPasteExecute()
                                                                   amount, rs->integer(QStringLiteral("ActID")))));
         }
         put({"RelateTypeID", "Included"});
-    } else if (g == DBGridPlan) {
+    } else if (g == planGrid) {
         put({"Type", "Description", "Amount", "StartDate", "Months", "Total"});
-    } else if (g == DBGridAddr) {
+    } else if (g == addressGrid) {
         put({"Name", "TypeID", "Phone", "QQ", "Email", "Homepage", "Birthday", "Address", "Company", "Title", "Misc"});
     } else {
         put({"Name", "TypeID", "URL", "Description"});
     }
 }
 
-void GridPages::ActSelectAllExecute()
+void GridPages::includeAll()
 {
     dm_->clickSound();
-    if (dm_->ADOTable1->isEditing())
+    if (dm_->entries->isEditing())
         return; // re-reading the ledger would drop the row still being typed
     dm_->exec(QStringLiteral("UPDATE AC_List SET Included = 1 WHERE UserID = ?"), {dm_->currentUserId()});
     dm_->writeSetting(2, QStringLiteral("1"));
-    if (host_.setTicked && host_.actTransferVisible)
-        host_.setTicked(host_.actTransferVisible, true);
-    if (dm_->ADOTable1->isOpen())
-        dm_->refresh(dm_->ADOTable1);
+    if (host_.setTicked && host_.transfersAction)
+        host_.setTicked(host_.transfersAction, true);
+    if (dm_->entries->isOpen())
+        dm_->refresh(dm_->entries);
     updateLedgerFooters();
 }
 
-void GridPages::ActTransferVisibleExecute()
+void GridPages::toggleTransfers()
 {
     dm_->clickSound();
-    if (dm_->ADOTable1->isEditing()) {
-        if (host_.setTicked && host_.actTransferVisible) // the tick stays as it was
-            host_.setTicked(host_.actTransferVisible, dm_->readSetting(2) == QLatin1String("1"));
+    if (dm_->entries->isEditing()) {
+        if (host_.setTicked && host_.transfersAction) // the tick stays as it was
+            host_.setTicked(host_.transfersAction, dm_->readSetting(2) == QLatin1String("1"));
         return; // as above
     }
     const bool on = dm_->readSetting(2) != QLatin1String("1");
     dm_->writeSetting(2, on ? QStringLiteral("1") : QStringLiteral("0"));
-    if (host_.setTicked && host_.actTransferVisible)
-        host_.setTicked(host_.actTransferVisible, on);
+    if (host_.setTicked && host_.transfersAction)
+        host_.setTicked(host_.transfersAction, on);
     dm_->exec(QStringLiteral("UPDATE AC_List SET Included = ? WHERE UserID = ? AND TypeID2 in ('200', '300')"),
               {on ? 1 : 0, dm_->currentUserId()});
-    if (dm_->ADOTable1->isOpen())
-        dm_->refresh(dm_->ADOTable1);
+    if (dm_->entries->isOpen())
+        dm_->refresh(dm_->entries);
     updateLedgerFooters();
 }
 
-void GridPages::DirSearchExecute()
+void GridPages::search()
 {
     const QString b = branch();
     if (b == QLatin1String("1") || b == QLatin1String("2") || b == QLatin1String("3")) {
         dm_->clickSound();
-        if (dm_->ADOTable1->isEditing())
+        if (dm_->entries->isEditing())
             return; // a refused row is still being typed (see keepChoiceWhileEditing)
-        ActSearchFrm->exec();
+        ledgerSearch->exec();
     } else if (b == QLatin1String("5")) {
         dm_->clickSound();
-        AddrSearchFrm->exec();
+        addressSearch->exec();
     } else if (b == QLatin1String("6")) {
         dm_->clickSound();
-        MemoSearchFrm->exec();
+        favouritesSearch->exec();
     }
 }
 
@@ -1076,10 +1078,10 @@ void GridPages::listRefresh(const QString& b)
 {
     const GridNode n = node();
     if (b == QLatin1String("1") || b == QLatin1String("2") || b == QLatin1String("3")) {
-        if (dm_->ADOTable1->isEditing())
+        if (dm_->entries->isEditing())
             return;
-        filters.computeDateRange(ComboBox2->currentIndex(), n);
-        DateRangeStaticText->setText(filters.rangeCaption());
+        filters.computeDateRange(rangeCombo->currentIndex(), n);
+        dateRangeLabel->setText(filters.rangeCaption());
         filters.runLedgerQuery(RecordFilters::queryForNode(n, dm_->viewStart, dm_->viewEnd));
     } else if (b == QLatin1String("4")) {
         if (host_.setStatus1)
@@ -1089,14 +1091,14 @@ void GridPages::listRefresh(const QString& b)
         showPlanFigures();
         updateFulfilmentFooters();
     } else if (b == QLatin1String("5")) {
-        if (dm_->ADOTable3->isEditing())
+        if (dm_->addressBook->isEditing())
             return;
         RecordFilters::AddressQuery q;
         if (n.isValid() && !n.isRoot())
             q.typeId = n.typeId;
         filters.filterAddress(q);
     } else if (b == QLatin1String("6")) {
-        if (dm_->ADOTable4->isEditing())
+        if (dm_->favourites->isEditing())
             return;
         RecordFilters::MemoQuery q;
         if (n.isValid() && !n.isRoot())
@@ -1107,27 +1109,27 @@ void GridPages::listRefresh(const QString& b)
 
 // While a ledger row the rules refused is still being typed the list cannot
 // be re-read; the choice goes back to the one in force.
-static bool keepChoiceWhileEditing(TDataModule1* dm, QComboBox* cb, int setting)
+static bool keepChoiceWhileEditing(DataModule* dm, QComboBox* cb, int setting)
 {
-    if (!dm->ADOTable1->isEditing())
+    if (!dm->entries->isEditing())
         return false;
     const QSignalBlocker block(cb);
     cb->setCurrentIndex(qBound(0, dm->readSetting(setting).toInt(), cb->count() - 1));
     return true;
 }
 
-void GridPages::ComboBox1Change(int index)
+void GridPages::includedChosen(int index)
 {
     dm_->clickSound();
-    if (keepChoiceWhileEditing(dm_, ComboBox1, 5))
+    if (keepChoiceWhileEditing(dm_, includedCombo, 5))
         return;
     filters.changeIncluded(index);
 }
 
-void GridPages::ComboBox2Change(int index)
+void GridPages::rangeChosen(int index)
 {
     dm_->clickSound();
-    if (keepChoiceWhileEditing(dm_, ComboBox2, 6))
+    if (keepChoiceWhileEditing(dm_, rangeCombo, 6))
         return;
     dm_->writeSetting(6, QString::number(index));
     listRefresh(branch());

@@ -1,14 +1,15 @@
 #pragma once
 // The list pages of the main window: the ledger page (filter bar and
-// DBGridAct with its footers), the plan page (DBGridPlan, the figures panel
-// Panel7, DBGridFullfill), the address book (DBGridAddr) and the favourites
-// (DBGridMemo); the record actions that work on the list of the current
+// ledgerGrid with its footers), the plan page (planGrid, the figures panel,
+// fulfilmentGrid), the address book (addressGrid) and the favourites
+// (favouritesGrid); the record actions that work on the list of the current
 // branch; the list refresh; and the three search windows.
 //
 // The main window hands over its empty page containers and a few services
 // through GridHost; GridPages fills them and offers the actions' work.
 
-#include "dbgrid.h"
+#include "recordgrid.h"
+#include "clock.h"
 #include "recordfilters.h"
 
 #include <QObject>
@@ -23,22 +24,22 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
-class TActSearchFrm;
-class TAddrSearchFrm;
-class TMemoSearchFrm;
+class LedgerSearchDialog;
+class AddressSearchDialog;
+class FavouritesSearchDialog;
 
 struct GridHost {
     QWidget* window = nullptr;        // parent of the search windows
-    QWidget* ledgerPage = nullptr;    // Panel13: filter bar and ledger grid
-    QWidget* planPage = nullptr;      // Panel2: plan table and figures
-    QWidget* fulfilmentPage = nullptr;// Panel14: plan fulfilment
+    QWidget* ledgerPage = nullptr;    // ledgerArea: filter bar and ledger grid
+    QWidget* planPage = nullptr;      // planArea: plan table and figures
+    QWidget* fulfilmentPage = nullptr;// fulfilmentPanel: plan fulfilment
     QWidget* addressPage = nullptr;
     QWidget* memoPage = nullptr;
     std::function<GridNode()> currentNode;
     std::function<void(const QString&)> setStatus1; // status panel 1
     std::function<void()> updateUndoState;          // after an action changed a dataset state
     std::function<void(QAction*, bool)> setTicked;
-    QAction* actTransferVisible = nullptr;
+    QAction* transfersAction = nullptr;             // "选中转帐记录": ticked while transfers count
     std::function<void()> redrawStatistics;         // the active statistics tab
     std::function<void(const QString&, QTableView*)> registerGrid;
     QMenu* gridPopup = nullptr;
@@ -52,50 +53,51 @@ struct RecordSlots {
 class GridPages : public QObject {
     Q_OBJECT
 public:
-    GridPages(TDataModule1* dm, LedgerRules* rules, IMessageBox* messages, IDesktop* desktop, const GridHost& host,
+    GridPages(DataModule* dm, LedgerRules* rules, IMessageBox* messages, IDesktop* desktop, const GridHost& host,
               QObject* parent = nullptr);
     ~GridPages() override;
 
     RecordFilters filters;
 
     // --- widgets ----------------------------------------------------------------
-    QWidget* Panel17;                 // filter bar
-    QLabel* DateRangeStaticText;
-    QComboBox* ComboBox1;             // Included filter
-    QComboBox* ComboBox2;             // date-range choice
-    DBGrid* DBGridAct;
-    QWidget* GroupBox1;               // "理财计划表"
-    DBGrid* DBGridPlan;
-    QWidget* Panel7;                  // plan figures
-    QLabel *IncomeStaticText, *ExpenseStaticText, *SurplusStaticText;
-    QLabel *DepositStaticText, *ConsumeStaticText, *TotalSaveStaticText;
-    QWidget* GroupBox2;               // "理财计划完成情况"
-    DBGrid* DBGridFullfill;
-    DBGrid* DBGridAddr;
-    DBGrid* DBGridMemo;
-    TActSearchFrm* ActSearchFrm;
-    TAddrSearchFrm* AddrSearchFrm;
-    TMemoSearchFrm* MemoSearchFrm;
+    QWidget* filterBar;               // above the ledger grid
+    QLabel* dateRangeLabel;           // the range in force
+    QComboBox* includedCombo;         // Included filter (setting 5)
+    QComboBox* rangeCombo;            // date-range choice (setting 6)
+    RecordGrid* ledgerGrid;
+    QWidget* planGroup;               // "理财计划表"
+    RecordGrid* planGrid;
+    QWidget* planFiguresPanel;        // the six figures under the plan
+    QLabel *incomeFigure, *expenseFigure, *surplusFigure;                  // 预计收入, 预计支出, 预计结余
+    QLabel *depositPerMonthFigure, *spendPerMonthFigure, *savingsDueFigure; // 每月应存入, 每月可用开支, 应该完成存款
+    QWidget* fulfilmentGroup;         // "理财计划完成情况"
+    RecordGrid* fulfilmentGrid;
+    RecordGrid* addressGrid;
+    RecordGrid* favouritesGrid;
+    LedgerSearchDialog* ledgerSearch;
+    AddressSearchDialog* addressSearch;
+    FavouritesSearchDialog* favouritesSearch;
 
     // --- record actions (the branch is the current node's) -----------------------
-    void ActInsertExecute();
-    void ActEditExecute();
-    void ActUndoExecute();
-    void ActDelExecute();
-    void ActCopyExecute();
-    void ActPasteExecute();
-    void ActSelectAllExecute();
-    void ActTransferVisibleExecute();
-    void DirSearchExecute();
+    void insertRecord();
+    void editRecord();
+    void cancelEdit();
+    void deleteRecord();
+    void copyRecords();
+    void pasteRecords();
+    void includeAll();
+    void toggleTransfers();
+    void search();
     // The list refresh of a branch ("1"-"6").
     void listRefresh(const QString& branch);
-    void ComboBox1Change(int index);
-    void ComboBox2Change(int index);
+    // A choice in the filter bar's Included list or date-range list.
+    void includedChosen(int index);
+    void rangeChosen(int index);
 
     // Pending-edit post of the grid of a branch (the action pre-step).
     void postPending(const QString& branch);
 
-    DBGrid* gridOf(const QString& branch) const;
+    RecordGrid* gridOf(const QString& branch) const;
     RecordSet* datasetOf(const QString& branch) const;
     const RecordSlots& recordSlots() const { return slots_; }
 
@@ -112,7 +114,7 @@ public:
     QString ledgerSortOrder(const QString& column, const QString& dir) const;
     static QString sideSortOrder(const QString& column, const QString& dir);
 
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return Clock::today(); };
 
 private:
     void buildLedgerPage(QWidget* page);
@@ -122,21 +124,21 @@ private:
     void connectRules();
     QString branch() const;
     GridNode node() const;
-    bool gridHasFocus(DBGrid* g) const;
+    bool gridHasFocus(RecordGrid* g) const;
     bool ledgerColumnExit(int column);
     bool planColumnExit(int column);
     void setRecordCount(int n);
-    void insertSideRow(RecordSet* rs, DBGrid* g);
-    void finishSidePage(QWidget* page, DBGrid* g, const QVector<GridColumn>& columns, const QColor& odd,
+    void insertSideRow(RecordSet* rs, RecordGrid* g);
+    void finishSidePage(QWidget* page, RecordGrid* g, const QVector<GridColumn>& columns, const QColor& odd,
                         const QColor& even, const QString& ownBranch);
-    void linkClick(DBGrid* g, int row, int column);
+    void linkClick(RecordGrid* g, int row, int column);
     int planRow1Months();
 
-    TDataModule1* dm_;
+    DataModule* dm_;
     LedgerRules* rules_;
     IMessageBox* messages_;
     IDesktop* desktop_;
     GridHost host_;
     RecordSlots slots_;
-    QVector<QPointer<QDialog>> forms_;
+    QVector<QPointer<QDialog>> searchDialogs_;
 };

@@ -13,7 +13,7 @@ QString placeholders(int n)
     return q.join(QLatin1Char(','));
 }
 
-int settingNumber(TDataModule1* dm, int id, int fallback)
+int settingNumber(DataModule* dm, int id, int fallback)
 {
     bool ok = false;
     const int v = dm->readSetting(id).trimmed().toInt(&ok);
@@ -55,7 +55,7 @@ void filterByTexts(RecordSet* rs, const QString& user, const QString& typeId,
 
 } // namespace
 
-RecordFilters::RecordFilters(TDataModule1* dm) : dm_(dm) {}
+RecordFilters::RecordFilters(DataModule* dm) : dm_(dm) {}
 
 QStringList RecordFilters::rangeItems()
 {
@@ -232,14 +232,14 @@ bool RecordFilters::runLedgerQuery(const LedgerQuery& q)
 {
     // A row the rules refused to store is still being typed: re-reading the
     // list would throw it away.
-    if (dm_->ADOTable1->isEditing())
+    if (dm_->entries->isEditing())
         return false;
     QString c;
     QVariantList p;
     buildCriteria(q, &c, &p);
     dm_->viewCondition = c;
     dm_->viewParams = p;
-    RecordSet* rs = dm_->ADOTable1;
+    RecordSet* rs = dm_->entries;
     rs->disableControls();
     rs->close();
     rs->setSql(QStringLiteral("select * from AC_List where ") + c, p);
@@ -247,7 +247,7 @@ bool RecordFilters::runLedgerQuery(const LedgerQuery& q)
     rs->enableControls();
     if (!ok) {
         dm_->messages()->show(QStringLiteral("程序错误"),
-                              TDataModule1::errorText(QStringLiteral("查询收支记录错误: "), c, rs->lastError()),
+                              DataModule::errorText(QStringLiteral("查询收支记录错误: "), c, rs->lastError()),
                               MsgIcon::Critical);
     }
     if (afterLedgerQuery)
@@ -257,7 +257,7 @@ bool RecordFilters::runLedgerQuery(const LedgerQuery& q)
 
 bool RecordFilters::changeIncluded(int index)
 {
-    if (dm_->ADOTable1->isEditing())
+    if (dm_->entries->isEditing())
         return false; // as above: the row being typed stays
     dm_->writeSetting(5, QString::number(index));
     QString c = dm_->viewCondition;
@@ -268,7 +268,7 @@ bool RecordFilters::changeIncluded(int index)
         return false; // no ledger view yet
     c += includedCondition(index);
     dm_->viewCondition = c;
-    RecordSet* rs = dm_->ADOTable1;
+    RecordSet* rs = dm_->entries;
     rs->disableControls();
     rs->close();
     rs->setSql(QStringLiteral("select * from AC_List where ") + c, dm_->viewParams);
@@ -276,7 +276,7 @@ bool RecordFilters::changeIncluded(int index)
     rs->enableControls();
     if (!ok)
         dm_->messages()->show(QStringLiteral("程序错误"),
-                              TDataModule1::errorText(QStringLiteral("查询收支记录错误: "), c, rs->lastError()),
+                              DataModule::errorText(QStringLiteral("查询收支记录错误: "), c, rs->lastError()),
                               MsgIcon::Critical);
     if (afterLedgerQuery)
         afterLedgerQuery();
@@ -306,7 +306,7 @@ LedgerFooters RecordFilters::ledgerFooters()
 
 bool RecordFilters::filterAddress(const AddressQuery& q)
 {
-    filterByTexts(dm_->ADOTable3, dm_->currentUser, q.typeId,
+    filterByTexts(dm_->addressBook, dm_->currentUser, q.typeId,
                   {{QStringLiteral("Name"), q.name},         {QStringLiteral("Phone"), q.phone},
                    {QStringLiteral("QQ"), q.qq},             {QStringLiteral("Email"), q.email},
                    {QStringLiteral("Homepage"), q.homepage}, {QStringLiteral("Birthday"), q.birthday},
@@ -319,7 +319,7 @@ bool RecordFilters::filterAddress(const AddressQuery& q)
 
 bool RecordFilters::filterMemo(const MemoQuery& q)
 {
-    filterByTexts(dm_->ADOTable4, dm_->currentUser, q.typeId,
+    filterByTexts(dm_->favourites, dm_->currentUser, q.typeId,
                   {{QStringLiteral("Name"), q.name},
                    {QStringLiteral("URL"), q.url},
                    {QStringLiteral("Description"), q.description}});

@@ -7,6 +7,7 @@
 // texts match literally (a quote, % or _ is just a character).
 
 #include "datamodule.h"
+#include "clock.h"
 
 #include <QDate>
 #include <QStringList>
@@ -30,10 +31,10 @@ struct LedgerFooters {
 
 class RecordFilters {
 public:
-    explicit RecordFilters(TDataModule1* dm);
+    explicit RecordFilters(DataModule* dm);
 
     // "Today" of the date ranges; tests fix it.
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return Clock::today(); };
 
     // --- ledger date range --------------------------------------------------
     static QStringList rangeItems();    // "默认记录" ... "所有记录"
@@ -90,5 +91,5 @@ public:
 
 private:
     // The node conditions shared by the default-records test and the query.
-    TDataModule1* dm_;
+    DataModule* dm_;
 };

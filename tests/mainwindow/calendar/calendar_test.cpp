@@ -2,7 +2,7 @@
 #include "../mainfixture.h"
 #include "calendarinstall.h"
 #include "calendarpage.h"
-#include "lsscalendar.h"
+#include "calendarwidget.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,11 +22,11 @@ QDate d(int y, int m, int day) { return QDate(y, m, day); }
 
 class CalendarFixture : public ::testing::Test {
 protected:
-    void SetUp() override { TLssCalendar::fixedToday = d(2026, 12, 11); }
-    void TearDown() override { TLssCalendar::fixedToday = QDate(); }
+    void SetUp() override { CalendarWidget::fixedToday = d(2026, 12, 11); }
+    void TearDown() override { CalendarWidget::fixedToday = QDate(); }
 };
 
-void click(TLssCalendar& cal, const QDate& date)
+void click(CalendarWidget& cal, const QDate& date)
 {
     const QRect r = cal.cellRect(date);
     ASSERT_TRUE(r.isValid()) << date.toString(Qt::ISODate).toStdString();
@@ -38,7 +38,7 @@ using MonthView = CalendarFixture;
 
 TEST_F(MonthView, ShowsLunarDaysTermsAndFestivalsOfTheMonth)
 {
-    TLssCalendar cal;
+    CalendarWidget cal;
     Festivals::fillDefault(cal.festivals());
     cal.resize(700, 520);
     cal.setDate(d(2025, 7, 3));
@@ -59,7 +59,7 @@ TEST_F(MonthView, ShowsLunarDaysTermsAndFestivalsOfTheMonth)
     };
     for (const Cell& c : cells) {
         SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
-        const TLssCalendar::DayLabel l = cal.dayLabel(c.date);
+        const CalendarWidget::DayLabel l = cal.dayLabel(c.date);
         EXPECT_EQ(l.text, QString::fromUtf8(c.text));
         EXPECT_EQ(l.festival, c.festival);
         EXPECT_TRUE(cal.cellRect(c.date).isValid());
@@ -79,9 +79,9 @@ TEST_F(MonthView, ShowsLunarDaysTermsAndFestivalsOfTheMonth)
 
 TEST_F(MonthView, ClicksKeysAndArrowsMoveTheDate)
 {
-    TLssCalendar cal;
+    CalendarWidget cal;
     cal.resize(700, 520);
-    QSignalSpy changed(&cal, &TLssCalendar::dateChanged);
+    QSignalSpy changed(&cal, &CalendarWidget::dateChanged);
     EXPECT_EQ(cal.date(), d(2026, 12, 11)); // starts at today
 
     click(cal, d(2026, 12, 24));
@@ -133,48 +133,48 @@ TEST_F(CalendarPageTest, TextsBoxesAndBackToToday)
     CalendarPage page;
     page.resize(900, 600);
     page.show();
-    EXPECT_EQ(page.LssCalendar1->date(), d(2026, 12, 11));
-    EXPECT_EQ(page.YearComboBox->count(), 201);
-    EXPECT_EQ(page.YearComboBox->itemText(0), QStringLiteral("1900"));
-    EXPECT_EQ(page.YearComboBox->itemText(200), QStringLiteral("2100"));
-    EXPECT_EQ(page.MonthComboBox->count(), 12);
-    EXPECT_EQ(page.YearComboBox->currentText(), QStringLiteral("2026"));
-    EXPECT_EQ(page.MonthComboBox->currentText(), QStringLiteral("12"));
-    EXPECT_EQ(page.LunarLabel->text(), QStringLiteral("二零二六年冬月初三    "));
-    EXPECT_EQ(page.StemBranchLabel->text(), QStringLiteral("丙午(火马)年庚子月己未日    "));
-    EXPECT_EQ(page.LssCalendar1->festivals().solar.rows().size(), 110);
+    EXPECT_EQ(page.monthCalendar->date(), d(2026, 12, 11));
+    EXPECT_EQ(page.yearBox->count(), 201);
+    EXPECT_EQ(page.yearBox->itemText(0), QStringLiteral("1900"));
+    EXPECT_EQ(page.yearBox->itemText(200), QStringLiteral("2100"));
+    EXPECT_EQ(page.monthBox->count(), 12);
+    EXPECT_EQ(page.yearBox->currentText(), QStringLiteral("2026"));
+    EXPECT_EQ(page.monthBox->currentText(), QStringLiteral("12"));
+    EXPECT_EQ(page.lunarLabel->text(), QStringLiteral("二零二六年冬月初三    "));
+    EXPECT_EQ(page.stemBranchLabel->text(), QStringLiteral("丙午(火马)年庚子月己未日    "));
+    EXPECT_EQ(page.monthCalendar->festivals().solar.rows().size(), 110);
 
     // 5 March 2008: the weekday and the sign with no space between.
-    page.LssCalendar1->setDate(d(2008, 3, 5));
-    EXPECT_EQ(page.SolarLabel->text(), QStringLiteral("2008年3月5日 星期三双鱼座"));
-    EXPECT_EQ(page.LunarLabel->text(), QStringLiteral("二零零八年正月廿八    "));
-    EXPECT_EQ(page.StemBranchLabel->text(), QStringLiteral("戊子(土鼠)年乙卯月甲辰日    "));
-    EXPECT_EQ(page.YearComboBox->currentText(), QStringLiteral("2008"));
-    EXPECT_EQ(page.MonthComboBox->currentText(), QStringLiteral("3"));
+    page.monthCalendar->setDate(d(2008, 3, 5));
+    EXPECT_EQ(page.solarLabel->text(), QStringLiteral("2008年3月5日 星期三双鱼座"));
+    EXPECT_EQ(page.lunarLabel->text(), QStringLiteral("二零零八年正月廿八    "));
+    EXPECT_EQ(page.stemBranchLabel->text(), QStringLiteral("戊子(土鼠)年乙卯月甲辰日    "));
+    EXPECT_EQ(page.yearBox->currentText(), QStringLiteral("2008"));
+    EXPECT_EQ(page.monthBox->currentText(), QStringLiteral("3"));
 
     // A leap month shows 闰.
-    page.LssCalendar1->setDate(d(2023, 3, 22));
-    EXPECT_EQ(page.LunarLabel->text(), QStringLiteral("二零二三年闰二月初一    "));
+    page.monthCalendar->setDate(d(2023, 3, 22));
+    EXPECT_EQ(page.lunarLabel->text(), QStringLiteral("二零二三年闰二月初一    "));
 
     // Year 2100 and month 12 in the boxes move the calendar there.
-    page.YearComboBox->setCurrentText(QStringLiteral("2100"));
-    EXPECT_EQ(page.LssCalendar1->date(), d(2100, 3, 22));
-    page.MonthComboBox->setCurrentText(QStringLiteral("12"));
-    EXPECT_EQ(page.LssCalendar1->date(), d(2100, 12, 22));
-    EXPECT_EQ(page.SolarLabel->text(), QStringLiteral("2100年12月22日 星期三摩羯座"));
-    EXPECT_EQ(page.YearComboBox->currentText(), QStringLiteral("2100"));
+    page.yearBox->setCurrentText(QStringLiteral("2100"));
+    EXPECT_EQ(page.monthCalendar->date(), d(2100, 3, 22));
+    page.monthBox->setCurrentText(QStringLiteral("12"));
+    EXPECT_EQ(page.monthCalendar->date(), d(2100, 12, 22));
+    EXPECT_EQ(page.solarLabel->text(), QStringLiteral("2100年12月22日 星期三摩羯座"));
+    EXPECT_EQ(page.yearBox->currentText(), QStringLiteral("2100"));
 
-    QTest::mouseClick(page.TodayButton, Qt::LeftButton);
-    EXPECT_EQ(page.LssCalendar1->date(), d(2026, 12, 11));
-    EXPECT_EQ(page.YearComboBox->currentText(), QStringLiteral("2026"));
-    EXPECT_EQ(page.MonthComboBox->currentText(), QStringLiteral("12"));
-    EXPECT_EQ(page.SolarLabel->text(), QStringLiteral("2026年12月11日 星期五射手座"));
+    QTest::mouseClick(page.todayButton, Qt::LeftButton);
+    EXPECT_EQ(page.monthCalendar->date(), d(2026, 12, 11));
+    EXPECT_EQ(page.yearBox->currentText(), QStringLiteral("2026"));
+    EXPECT_EQ(page.monthBox->currentText(), QStringLiteral("12"));
+    EXPECT_EQ(page.solarLabel->text(), QStringLiteral("2026年12月11日 星期五射手座"));
 
     // A click in the month view updates the header.
-    const QRect r = page.LssCalendar1->cellRect(d(2026, 12, 22));
-    QTest::mouseClick(page.LssCalendar1, Qt::LeftButton, {}, r.center());
-    EXPECT_EQ(page.LunarLabel->text(), QStringLiteral("二零二六年冬月十四    "));
-    EXPECT_TRUE(page.StemBranchLabel->text().startsWith(QStringLiteral("丙午(火马)年庚子月")));
+    const QRect r = page.monthCalendar->cellRect(d(2026, 12, 22));
+    QTest::mouseClick(page.monthCalendar, Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(page.lunarLabel->text(), QStringLiteral("二零二六年冬月十四    "));
+    EXPECT_TRUE(page.stemBranchLabel->text().startsWith(QStringLiteral("丙午(火马)年庚子月")));
 }
 
 class CalendarInMainWindow : public MainFixture {
@@ -182,11 +182,11 @@ protected:
     void SetUp() override
     {
         MainFixture::SetUp();
-        TLssCalendar::fixedToday = d(2026, 12, 11);
+        CalendarWidget::fixedToday = d(2026, 12, 11);
     }
     void TearDown() override
     {
-        TLssCalendar::fixedToday = QDate();
+        CalendarWidget::fixedToday = QDate();
         MainFixture::TearDown();
     }
 };
@@ -194,17 +194,17 @@ protected:
 TEST_F(CalendarInMainWindow, PageAndFestivalGrid)
 {
     seedCatalogue();
-    TMainFrm* w = open();
+    MainWindow* w = open();
     installCalendar(*w, *dm, folder.messages, files, desktop);
     CalendarPage* page = calendarPageOf(*w);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->parentWidget(), w->calendarArea);
-    EXPECT_EQ(w->findChild<TLssCalendar*>(QStringLiteral("LssCalendar1")), page->LssCalendar1);
+    EXPECT_EQ(w->findChild<CalendarWidget*>(QStringLiteral("monthCalendar")), page->monthCalendar);
 
     select(QStringLiteral("9"));
-    EXPECT_EQ(w->currentPage(), static_cast<QWidget*>(w->Panel8));
+    EXPECT_EQ(w->currentPage(), static_cast<QWidget*>(w->calendarSplitter));
 
-    QAbstractItemModel* m = w->DBGridEh2->model();
+    QAbstractItemModel* m = w->alertsGrid->model();
     ASSERT_NE(m, nullptr);
     const QStringList titles = {QStringLiteral("启用"), QStringLiteral("日期"), QStringLiteral("说明"),
                                 QStringLiteral("间隔"), QStringLiteral("单位")};
@@ -212,11 +212,11 @@ TEST_F(CalendarInMainWindow, PageAndFestivalGrid)
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), titles.at(c));
     EXPECT_EQ(m->rowCount(), 0);
-    EXPECT_EQ(w->DBGridEh2->horizontalHeader()->sortIndicatorSection(), 1);
-    auto* footer = w->GroupBox4->findChild<QLabel*>(QStringLiteral("DBGridEh2FooterLabel"));
+    EXPECT_EQ(w->alertsGrid->horizontalHeader()->sortIndicatorSection(), 1);
+    auto* footer = w->alertsGroup->findChild<QLabel*>(QStringLiteral("alertsFooterLabel"));
     ASSERT_NE(footer, nullptr);
     EXPECT_EQ(footer->text(), QStringLiteral("合计"));
-    EXPECT_EQ(w->GroupBox4->title(), QStringLiteral("节日设置"));
+    EXPECT_EQ(w->alertsGroup->title(), QStringLiteral("节日设置"));
 
     // Optional picture of the page for a visual check.
     const QString shots = qEnvironmentVariable("ZELKO_CALENDAR_SHOTS");
@@ -226,7 +226,7 @@ TEST_F(CalendarInMainWindow, PageAndFestivalGrid)
         w->resize(1280, 800);
         QTest::qWait(50);
         w->grab().save(shots + QStringLiteral("/mainwindow.png"));
-        page->LssCalendar1->setDate(d(2026, 2, 10));
+        page->monthCalendar->setDate(d(2026, 2, 10));
         QTest::qWait(20);
         w->grab().save(shots + QStringLiteral("/february.png"));
     }

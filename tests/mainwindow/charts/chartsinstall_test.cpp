@@ -37,7 +37,7 @@ protected:
         entry(3, "2026-02-11", 0, 300000, "101", "202", 957500);
         open();
         installCharts(*win, *dm, folder.messages, files, desktop);
-        tabs = statisticsTabs(*win);
+        tabs = findStatisticsTabs(*win);
         ASSERT_NE(tabs, nullptr);
     }
     void entry(int id, const char* date, qint64 in, qint64 out, const char* account, const char* category,
@@ -47,50 +47,50 @@ protected:
                              {id, QString::fromLatin1(date), in, out, QString::fromLatin1(account),
                               QString::fromLatin1(category), balance, in + out}));
     }
-    void showTab(QWidget* page) { win->PageControl1->setCurrentWidget(page); }
+    void showTab(QWidget* page) { win->statisticsTabs->setCurrentWidget(page); }
     StatisticsTabs* tabs = nullptr;
 };
 
 TEST_F(ChartsInstall, FillsTheTabsAndFollowsTheNode)
 {
-    QTabWidget* pc = win->PageControl1;
-    ASSERT_EQ(pc->count(), 5);
+    QTabWidget* tabWidget = win->statisticsTabs;
+    ASSERT_EQ(tabWidget->count(), 5);
     QStringList captions;
-    for (int i = 0; i < pc->count(); ++i)
-        captions << pc->tabText(i);
+    for (int i = 0; i < tabWidget->count(); ++i)
+        captions << tabWidget->tabText(i);
     EXPECT_EQ(captions, (QStringList{"收支变化", "分类统计", "家庭成员", "盈余统计", "余额变化"}));
-    EXPECT_EQ(tabs->Chart5Label->text(), QStringLiteral("功能尚未完成"));
+    EXPECT_EQ(tabs->familyUnfinishedLabel->text(), QStringLiteral("功能尚未完成"));
     installCharts(*win, *dm, folder.messages, files, desktop); // a second call adds nothing
-    EXPECT_EQ(pc->count(), 5);
+    EXPECT_EQ(tabWidget->count(), 5);
 
     // The funds root: all five tabs; the income / expense chart drawn by day.
-    EXPECT_TRUE(pc->isTabVisible(3));
-    EXPECT_TRUE(pc->isTabVisible(4));
-    EXPECT_EQ(pc->currentIndex(), 0);
-    EXPECT_FALSE(tabs->ComboBox3->isHidden());
-    EXPECT_TRUE(tabs->ComboBox4->isHidden());
-    EXPECT_EQ(tabs->Chart1->titleText(), QStringLiteral("单位：天"));
-    ASSERT_NE(bars(tabs->Chart1), nullptr);
-    EXPECT_EQ(bars(tabs->Chart1)->barSets().at(0)->count(), 38); // 2026-1-5 .. 2026-2-11
+    EXPECT_TRUE(tabWidget->isTabVisible(3));
+    EXPECT_TRUE(tabWidget->isTabVisible(4));
+    EXPECT_EQ(tabWidget->currentIndex(), 0);
+    EXPECT_FALSE(tabs->incomeExpenseUnitBox->isHidden());
+    EXPECT_TRUE(tabs->surplusUnitBox->isHidden());
+    EXPECT_EQ(tabs->incomeExpenseChart->titleText(), QStringLiteral("单位：天"));
+    ASSERT_NE(bars(tabs->incomeExpenseChart), nullptr);
+    EXPECT_EQ(bars(tabs->incomeExpenseChart)->barSets().at(0)->count(), 38); // 2026-1-5 .. 2026-2-11
 
     // The pie, redrawn when another node is chosen.
-    showTab(tabs->TabSheet2);
-    EXPECT_TRUE(tabs->ComboBox3->isHidden());
-    EXPECT_EQ(tabs->Chart2->footText(), QStringLiteral("合计： 1,055.00"));
+    showTab(tabs->categoryTab);
+    EXPECT_TRUE(tabs->incomeExpenseUnitBox->isHidden());
+    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 1,055.00"));
     select(QStringLiteral("201"));
-    EXPECT_EQ(tabs->Chart2->footText(), QStringLiteral("合计： 25.00"));
-    auto* pie = qobject_cast<QPieSeries*>(tabs->Chart2->chart()->series().value(0));
+    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 25.00"));
+    auto* pie = qobject_cast<QPieSeries*>(tabs->categoryPieChart->chart()->series().value(0));
     ASSERT_NE(pie, nullptr);
     ASSERT_EQ(pie->count(), 1);
     EXPECT_TRUE(pie->slices().at(0)->label().startsWith(QStringLiteral("支出1 100.0%")));
     // An expense category has no surplus or balance tab.
-    EXPECT_FALSE(pc->isTabVisible(3));
-    EXPECT_FALSE(pc->isTabVisible(4));
+    EXPECT_FALSE(tabWidget->isTabVisible(3));
+    EXPECT_FALSE(tabWidget->isTabVisible(4));
 
     // A new entry and the list refresh that follows it redraw the tab.
     entry(4, "2026-02-12", 0, 10000, "101", "201", 956500);
     dm->requestPageRefresh();
-    EXPECT_EQ(tabs->Chart2->footText(), QStringLiteral("合计： 26.00"));
+    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 26.00"));
     EXPECT_TRUE(folder.messages.shown.isEmpty());
 }
 
@@ -101,12 +101,12 @@ TEST_F(ChartsInstall, UnitBoxWritesItsSettingAndRedraws)
     ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
     wav.close();
     folder.sound.played.clear();
-    tabs->ComboBox3->setCurrentIndex(2);
-    emit tabs->ComboBox3->activated(2);
+    tabs->incomeExpenseUnitBox->setCurrentIndex(2);
+    emit tabs->incomeExpenseUnitBox->activated(2);
     EXPECT_EQ(dm->readSetting(7), QStringLiteral("2"));
     EXPECT_EQ(folder.sound.played.size(), 1);
-    EXPECT_EQ(tabs->Chart1->titleText(), QStringLiteral("单位：月"));
-    QBarSeries* s = bars(tabs->Chart1);
+    EXPECT_EQ(tabs->incomeExpenseChart->titleText(), QStringLiteral("单位：月"));
+    QBarSeries* s = bars(tabs->incomeExpenseChart);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->barSets().at(0)->count(), 2);
     EXPECT_DOUBLE_EQ(s->barSets().at(0)->at(1), 1000.0); // income in February
@@ -114,13 +114,13 @@ TEST_F(ChartsInstall, UnitBoxWritesItsSettingAndRedraws)
     EXPECT_DOUBLE_EQ(s->barSets().at(1)->at(1), 30.0);
 
     // The surplus by month: January is negative and drawn red.
-    showTab(tabs->TabSheet4);
-    EXPECT_FALSE(tabs->ComboBox4->isHidden());
-    EXPECT_TRUE(tabs->ComboBox3->isHidden());
-    tabs->ComboBox4->setCurrentIndex(2);
-    emit tabs->ComboBox4->activated(2);
+    showTab(tabs->surplusTab);
+    EXPECT_FALSE(tabs->surplusUnitBox->isHidden());
+    EXPECT_TRUE(tabs->incomeExpenseUnitBox->isHidden());
+    tabs->surplusUnitBox->setCurrentIndex(2);
+    emit tabs->surplusUnitBox->activated(2);
     EXPECT_EQ(dm->readSetting(8), QStringLiteral("2"));
-    s = bars(tabs->Chart4);
+    s = bars(tabs->surplusChart);
     ASSERT_NE(s, nullptr);
     QBarSet* set = s->barSets().at(0);
     ASSERT_EQ(set->count(), 2);
@@ -131,18 +131,18 @@ TEST_F(ChartsInstall, UnitBoxWritesItsSettingAndRedraws)
     EXPECT_EQ(set->selectedColor(), QColor(255, 0, 0));
 
     // Its hint goes to status panel 0 while it has the focus.
-    tabs->Chart4->onFocus(true);
-    EXPECT_EQ(win->statusText(0), tabs->Chart4->hint);
-    tabs->Chart4->onFocus(false);
+    tabs->surplusChart->onFocus(true);
+    EXPECT_EQ(win->statusText(0), tabs->surplusChart->hint);
+    tabs->surplusChart->onFocus(false);
     EXPECT_EQ(win->statusText(0), QString());
 }
 
 TEST_F(ChartsInstall, BalanceChartOfTheFundsAndOfOneAccount)
 {
-    showTab(tabs->TabSheet3);
-    EXPECT_EQ(tabs->Chart3->titleText(), QStringLiteral("帐户：可用资金"));
-    EXPECT_FALSE(tabs->SpeedButton1->isHidden());
-    QList<QAbstractSeries*> series = tabs->Chart3->chart()->series();
+    showTab(tabs->balanceTab);
+    EXPECT_EQ(tabs->balanceChart->titleText(), QStringLiteral("帐户：可用资金"));
+    EXPECT_FALSE(tabs->availableFundsButton->isHidden());
+    QList<QAbstractSeries*> series = tabs->balanceChart->chart()->series();
     ASSERT_EQ(series.size(), 2);
     EXPECT_TRUE(series[0]->isVisible());
     EXPECT_FALSE(series[1]->isVisible());
@@ -151,16 +151,16 @@ TEST_F(ChartsInstall, BalanceChartOfTheFundsAndOfOneAccount)
     EXPECT_DOUBLE_EQ(inside->upperSeries()->at(0).y(), 98.75);
     EXPECT_DOUBLE_EQ(inside->upperSeries()->at(37).y(), 245.75);
 
-    QTest::mouseClick(tabs->SpeedButton2, Qt::LeftButton);
-    EXPECT_EQ(tabs->Chart3->titleText(), QStringLiteral("帐户：帐外资金"));
+    QTest::mouseClick(tabs->offBookFundsButton, Qt::LeftButton);
+    EXPECT_EQ(tabs->balanceChart->titleText(), QStringLiteral("帐户：帐外资金"));
     EXPECT_FALSE(series[0]->isVisible());
     EXPECT_TRUE(series[1]->isVisible());
 
     select(QStringLiteral("102"));
-    EXPECT_EQ(win->PageControl1->currentWidget(), tabs->TabSheet3);
-    EXPECT_EQ(tabs->Chart3->titleText(), QStringLiteral("帐户：工资卡"));
-    EXPECT_TRUE(tabs->SpeedButton1->isHidden());
-    series = tabs->Chart3->chart()->series();
+    EXPECT_EQ(win->statisticsTabs->currentWidget(), tabs->balanceTab);
+    EXPECT_EQ(tabs->balanceChart->titleText(), QStringLiteral("帐户：工资卡"));
+    EXPECT_TRUE(tabs->availableFundsButton->isHidden());
+    series = tabs->balanceChart->chart()->series();
     inside = qobject_cast<QAreaSeries*>(series.value(0));
     ASSERT_NE(inside, nullptr);
     // The card's entry of 2-10 only: the line before and after it.

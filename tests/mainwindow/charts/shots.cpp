@@ -8,7 +8,7 @@
 #include "shots.h"
 #include "statisticstabs.h"
 #include "testdb.h"
-#include "tmainfrm.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,9 +90,9 @@ int main(int argc, char** argv)
 
     FakeFileDialog files;
     FakeDesktop desktop;
-    TMainFrm w(dm.get(), &folder.messages, &files, &desktop);
+    MainWindow w(dm.get(), &folder.messages, &files, &desktop);
     installCharts(w, *dm, folder.messages, files, desktop);
-    StatisticsTabs* t = statisticsTabs(w);
+    StatisticsTabs* t = findStatisticsTabs(w);
     w.resize(1366, 768);
     w.show();
     settle();
@@ -104,39 +104,39 @@ int main(int argc, char** argv)
         settle();
         w.grab().save(out + QStringLiteral("/") + name + QStringLiteral(".png"));
     };
-    t->PageControl1->setCurrentWidget(t->TabSheet1);
+    t->statisticsTabs->setCurrentWidget(t->incomeExpenseTab);
     shot(QStringLiteral("1-income-expense-day"));
-    t->ComboBox3->setCurrentIndex(2);
-    emit t->ComboBox3->activated(2);
+    t->incomeExpenseUnitBox->setCurrentIndex(2);
+    emit t->incomeExpenseUnitBox->activated(2);
     {
         // The cross-hair and the value readout under the mouse.
-        QWidget* vp = t->Chart1->viewport();
+        QWidget* vp = t->incomeExpenseChart->viewport();
         const QPointF at(vp->width() * 0.55, vp->height() * 0.45);
         QMouseEvent move(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(vp, &move);
     }
     shot(QStringLiteral("2-income-expense-month"));
-    t->ComboBox3->setCurrentIndex(1);
-    emit t->ComboBox3->activated(1);
+    t->incomeExpenseUnitBox->setCurrentIndex(1);
+    emit t->incomeExpenseUnitBox->activated(1);
     shot(QStringLiteral("3-income-expense-week"));
-    t->PageControl1->setCurrentWidget(t->TabSheet2);
+    t->statisticsTabs->setCurrentWidget(t->categoryTab);
     shot(QStringLiteral("4-pie"));
-    t->PageControl1->setCurrentWidget(t->TabSheet5);
+    t->statisticsTabs->setCurrentWidget(t->familyTab);
     shot(QStringLiteral("5-family"));
-    t->PageControl1->setCurrentWidget(t->TabSheet4);
+    t->statisticsTabs->setCurrentWidget(t->surplusTab);
     shot(QStringLiteral("6-surplus-month"));
-    t->PageControl1->setCurrentWidget(t->TabSheet3);
+    t->statisticsTabs->setCurrentWidget(t->balanceTab);
     shot(QStringLiteral("7-balance"));
-    for (QTreeWidgetItem* i : w.TreeView1->findItems(QStringLiteral("工资卡"), Qt::MatchRecursive | Qt::MatchContains)) {
-        w.TreeView1->setCurrentItem(i);
+    for (QTreeWidgetItem* i : w.categoryTree->findItems(QStringLiteral("工资卡"), Qt::MatchRecursive | Qt::MatchContains)) {
+        w.categoryTree->setCurrentItem(i);
         break;
     }
     shot(QStringLiteral("8-balance-account"));
-    for (QTreeWidgetItem* i : w.TreeView1->findItems(QStringLiteral("支出"), Qt::MatchRecursive | Qt::MatchExactly)) {
-        w.TreeView1->setCurrentItem(i);
+    for (QTreeWidgetItem* i : w.categoryTree->findItems(QStringLiteral("支出"), Qt::MatchRecursive | Qt::MatchExactly)) {
+        w.categoryTree->setCurrentItem(i);
         break;
     }
-    t->PageControl1->setCurrentWidget(t->TabSheet2);
+    t->statisticsTabs->setCurrentWidget(t->categoryTab);
     shot(QStringLiteral("9-pie-expense"));
     return 0;
 }

@@ -132,7 +132,7 @@ protected:
     }
 
     TestFolder folder;
-    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<Statistics> stats;
 };
 

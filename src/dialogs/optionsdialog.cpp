@@ -1,0 +1,250 @@
+#include "optionsdialog.h"
+
+#include "artwork.h"
+#include "datamodule.h"
+#include "dialogkeys.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* numberEdit(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setFixedWidth(48);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaxLength(6);
+    return e;
+}
+
+QLabel* label(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    return l;
+}
+
+QHBoxLayout* row()
+{
+    auto* h = new QHBoxLayout;
+    h->setSpacing(6);
+    return h;
+}
+
+} // namespace
+
+OptionsDialog::OptionsDialog(DataModule* dm, IMessageBox* messages, QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages)
+{
+    Artwork::init();
+    setObjectName(QStringLiteral("OptionsDialog"));
+    setWindowTitle(QStringLiteral("选项"));
+    setWindowIcon(Artwork::icon(QStringLiteral("options")));
+    setFixedSize(537, 315);
+
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+
+    // --- 常用 ----------------------------------------------------------------------
+    generalTab = new QWidget;
+    generalTab->setObjectName(QStringLiteral("generalTab"));
+    auto* general = new QVBoxLayout(generalTab);
+    general->setContentsMargins(12, 10, 12, 8);
+    general->setSpacing(8);
+
+    auto* startBox = new QGroupBox(QStringLiteral("常规"), generalTab);
+    auto* startLay = new QGridLayout(startBox);
+    startLay->setHorizontalSpacing(24);
+    startLay->setVerticalSpacing(8);
+    auto* runAtStart = new QCheckBox(QStringLiteral("开机运行"), startBox);
+    runAtStart->setEnabled(false);
+    auto* toTray = new QCheckBox(QStringLiteral("关闭窗口时，缩小到Tray"), startBox);
+    toTray->setEnabled(false);
+    auto* fromSunday = new QRadioButton(QStringLiteral("每周从星期日开始"), startBox);
+    fromSunday->setEnabled(false);
+    auto* fromMonday = new QRadioButton(QStringLiteral("每周从星期一开始"), startBox);
+    fromMonday->setChecked(true);
+    skipSplashCheck = new QCheckBox(QStringLiteral("跳过启动画面"), startBox);
+    skipSplashCheck->setObjectName(QStringLiteral("skipSplashCheck"));
+    startLay->addWidget(runAtStart, 0, 0);
+    startLay->addWidget(toTray, 0, 1);
+    startLay->addWidget(fromSunday, 1, 0);
+    startLay->addWidget(fromMonday, 1, 1);
+    startLay->addWidget(skipSplashCheck, 2, 0);
+    startLay->setColumnStretch(2, 1);
+    general->addWidget(startBox);
+
+    auto* backupBox = new QGroupBox(QStringLiteral("数据备份"), generalTab);
+    auto* backupLay = row();
+    backupBox->setLayout(backupLay);
+    backupReminderCheck = new QCheckBox(QStringLiteral("每隔"), backupBox);
+    backupReminderCheck->setObjectName(QStringLiteral("backupReminderCheck"));
+    backupDaysEdit = numberEdit(QStringLiteral("backupDaysEdit"), QStringLiteral("30"), backupBox);
+    backupLay->addWidget(backupReminderCheck);
+    backupLay->addWidget(backupDaysEdit);
+    backupLay->addWidget(label(QStringLiteral("天，软件退出前提示数据备份"), backupBox));
+    backupLay->addStretch();
+    general->addWidget(backupBox);
+    general->addStretch();
+    tabs->addTab(generalTab, QStringLiteral("常用"));
+
+    // --- 收支记录 --------------------------------------------------------------------
+    ledgerTab = new QWidget;
+    ledgerTab->setObjectName(QStringLiteral("ledgerTab"));
+    auto* ledger = new QVBoxLayout(ledgerTab);
+    ledger->setContentsMargins(12, 10, 12, 8);
+    ledger->setSpacing(8);
+
+    auto* viewBox = new QGroupBox(QStringLiteral("收支记录显示"), ledgerTab);
+    auto* viewLay = new QVBoxLayout(viewBox);
+    recentDaysEdit = numberEdit(QStringLiteral("recentDaysEdit"), QStringLiteral("30"), viewBox);
+    minimumEntriesEdit = numberEdit(QStringLiteral("minimumEntriesEdit"), QStringLiteral("5"), viewBox);
+    maximumEntriesEdit = numberEdit(QStringLiteral("maximumEntriesEdit"), QStringLiteral("30"), viewBox);
+    auto* line1 = row();
+    line1->addWidget(label(QStringLiteral("默认记录：显示最近"), viewBox));
+    line1->addWidget(recentDaysEdit);
+    line1->addWidget(label(QStringLiteral("天收支记录；"), viewBox));
+    line1->addStretch();
+    auto* line2 = row();
+    line2->addWidget(label(QStringLiteral("如果记录少于"), viewBox));
+    line2->addWidget(minimumEntriesEdit);
+    line2->addWidget(label(QStringLiteral("条，就显示最近"), viewBox));
+    line2->addWidget(maximumEntriesEdit);
+    line2->addWidget(label(QStringLiteral("条记录"), viewBox));
+    line2->addStretch();
+    viewLay->addLayout(line1);
+    viewLay->addLayout(line2);
+    ledger->addWidget(viewBox);
+
+    auto* statBox = new QGroupBox(QStringLiteral("统计标志"), ledgerTab);
+    auto* statLay = new QVBoxLayout(statBox);
+    weekLabelCombo = new QComboBox(statBox);
+    weekLabelCombo->setObjectName(QStringLiteral("weekLabelCombo"));
+    weekLabelCombo->addItems({QStringLiteral("星期一"), QStringLiteral("星期二"), QStringLiteral("星期三"),
+                              QStringLiteral("星期四"), QStringLiteral("星期五"), QStringLiteral("星期六"),
+                              QStringLiteral("星期日")});
+    quarterLabelCombo = new QComboBox(statBox);
+    quarterLabelCombo->setObjectName(QStringLiteral("quarterLabelCombo"));
+    quarterLabelCombo->addItems({QStringLiteral("季前"), QStringLiteral("季中"), QStringLiteral("季末")});
+    auto* weekRow = row();
+    weekRow->addWidget(label(QStringLiteral("以周为单位统计时，标志显示在"), statBox));
+    weekRow->addWidget(weekLabelCombo);
+    weekRow->addWidget(label(QStringLiteral("上"), statBox));
+    weekRow->addStretch();
+    auto* seasonRow = row();
+    seasonRow->addWidget(label(QStringLiteral("以季为单位统计时，标志显示在每"), statBox));
+    seasonRow->addWidget(quarterLabelCombo);
+    seasonRow->addWidget(label(QStringLiteral("上"), statBox));
+    seasonRow->addStretch();
+    statLay->addLayout(weekRow);
+    statLay->addLayout(seasonRow);
+    ledger->addWidget(statBox);
+    ledger->addStretch();
+    tabs->addTab(ledgerTab, QStringLiteral("收支记录"));
+
+    // --- buttons ----------------------------------------------------------------------
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setAutoDefault(false);
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAutoDefault(false);
+    for (QPushButton* b : {okButton, cancelButton})
+        b->setMinimumWidth(80);
+    auto* buttons = row();
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(10, 10, 10, 10);
+    main->addWidget(tabs, 1);
+    main->addLayout(buttons);
+
+    connect(okButton, &QPushButton::clicked, this, &OptionsDialog::save);
+    connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::cancel);
+    DialogKeys::install(this, okButton);
+
+    load();
+}
+
+void OptionsDialog::load()
+{
+    const int interval = dm_->readSetting(10).trimmed().toInt();
+    backupReminderCheck->setChecked(interval > 0);
+    if (interval != 0)
+        backupDaysEdit->setText(QString::number(qAbs(interval)));
+    skipSplashCheck->setChecked(dm_->readSetting(18) == QLatin1String("1"));
+    const QList<QPair<int, QLineEdit*>> counts{{13, recentDaysEdit}, {14, minimumEntriesEdit}, {15, maximumEntriesEdit}};
+    for (const auto& c : counts) {
+        const QString v = dm_->readSetting(c.first);
+        if (v != QLatin1String("0"))
+            c.second->setText(v);
+    }
+    const int week = dm_->readSetting(16).trimmed().toInt();
+    weekLabelCombo->setCurrentIndex(week >= 0 && week < weekLabelCombo->count() ? week : 0);
+    const int season = dm_->readSetting(17).trimmed().toInt();
+    quarterLabelCombo->setCurrentIndex(season >= 0 && season < quarterLabelCombo->count() ? season : 0);
+}
+
+bool OptionsDialog::checkNumber(QLineEdit* edit, QWidget* tab, const QString& wrong, const QString& notPositive,
+                              int* value)
+{
+    bool ok = false;
+    const int n = edit->text().trimmed().toInt(&ok);
+    if (ok && n > 0) {
+        *value = n;
+        return true;
+    }
+    tabs->setCurrentWidget(tab);
+    messages_->info(ok ? notPositive : wrong);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+}
+
+void OptionsDialog::save()
+{
+    dm_->clickSound();
+    okButton->setFocus(); // a field being typed in is finished first
+    int days = 0;
+    if (!checkNumber(backupDaysEdit, generalTab, QStringLiteral("间隔天数错误，请重新输入！"),
+                     QStringLiteral("间隔天数必须大于零，请重新输入！"), &days))
+        return;
+    dm_->writeSetting(10, QString::number(backupReminderCheck->isChecked() ? days : -days));
+    dm_->writeSetting(18, skipSplashCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+
+    int n = 0;
+    if (!checkNumber(recentDaysEdit, ledgerTab, QStringLiteral("天数错误，请重新输入！"),
+                     QStringLiteral("天数必须大于零，请重新输入！"), &n))
+        return;
+    dm_->writeSetting(13, QString::number(n));
+    if (!checkNumber(minimumEntriesEdit, ledgerTab, QStringLiteral("最少记录数错误，请重新输入！"),
+                     QStringLiteral("最少记录数必须大于零，请重新输入！"), &n))
+        return;
+    dm_->writeSetting(14, QString::number(n));
+    if (!checkNumber(maximumEntriesEdit, ledgerTab, QStringLiteral("最多记录数错误，请重新输入！"),
+                     QStringLiteral("最多记录数必须大于零，请重新输入！"), &n))
+        return;
+    dm_->writeSetting(15, QString::number(n));
+    dm_->writeSetting(16, QString::number(weekLabelCombo->currentIndex()));
+    dm_->writeSetting(17, QString::number(quarterLabelCombo->currentIndex()));
+    accept();
+}
+
+void OptionsDialog::cancel()
+{
+    dm_->clickSound();
+    reject();
+}

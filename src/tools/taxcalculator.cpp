@@ -1,0 +1,383 @@
+#include "taxcalculator.h"
+
+#include "amountedit.h"
+#include "datamodule.h"
+#include "toolwindow.h"
+#include "raterulesdialog.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* label(const QString& text, QWidget* parent, const QString& hint = QString())
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (!hint.isEmpty())
+        l->setToolTip(hint);
+    return l;
+}
+
+QLineEdit* resultField(const QString& name, QWidget* parent, const QString& text = QStringLiteral("0.00"))
+{
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setFocusPolicy(Qt::ClickFocus);
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
+    return e;
+}
+
+QLabel* rateText(const QString& name, QWidget* parent, const QString& text = QStringLiteral("0.00"))
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(40);
+    return l;
+}
+
+// "label  [rate] %" on one grid row.
+void addRateRow(QGridLayout* g, int row, QLabel* rate, QWidget* parent)
+{
+    g->addWidget(label(QStringLiteral("适用税率："), parent), row, 0);
+    auto* h = new QHBoxLayout;
+    h->addWidget(rate);
+    h->addWidget(new QLabel(QStringLiteral("%"), parent));
+    h->addStretch();
+    g->addLayout(h, row, 1);
+}
+
+} // namespace
+
+TaxCalculator::TaxCalculator(DataModule& dm, IMessageBox& messages, IDesktop& desktop, QWidget* parent, const QDate& today)
+    : QDialog(parent), dm_(dm), messages_(messages), desktop_(desktop), conn_(&messages), today_(today)
+{
+    setObjectName(QStringLiteral("TaxCalculator"));
+    setWindowTitle(QStringLiteral("个税计算器"));
+    setFixedSize(501, 441);
+    wage_.taxable = -1600;
+
+    addRowAction = new QAction(QStringLiteral("添加"), this);
+    addRowAction->setShortcut(QKeySequence(Qt::Key_Insert));
+    editRowAction = new QAction(QStringLiteral("修改"), this);
+    editRowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    deleteRowAction = new QAction(QStringLiteral("删除"), this);
+    for (QAction* a : {addRowAction, editRowAction, deleteRowAction})
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(addRowAction, &QAction::triggered, this, &TaxCalculator::addRow);
+    connect(editRowAction, &QAction::triggered, this, &TaxCalculator::editRow);
+    connect(deleteRowAction, &QAction::triggered, this, &TaxCalculator::deleteRow);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    tabs = new QTabWidget(this);
+    tabs->addTab(buildTaxPage(), QStringLiteral("个税计算"));
+    tabs->addTab(buildRatePage(), QStringLiteral("税率设置"));
+    lay->addWidget(tabs);
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 0)
+            bracketGrid->savePending();
+        updateDeleteKey();
+    });
+
+    const auto children = findChildren<QWidget*>();
+    for (QWidget* w : children)
+        w->installEventFilter(this);
+
+    if (conn_.open(dm_.databasePath()))
+        TaxCalc::ensureTable(conn_, today_);
+    reloadGrid();
+    updateDeleteKey();
+}
+
+TaxCalculator::~TaxCalculator() = default;
+
+QWidget* TaxCalculator::buildTaxPage()
+{
+    auto* page = new QWidget;
+    auto* outer = new QGridLayout(page);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setHorizontalSpacing(6);
+    outer->setVerticalSpacing(4);
+
+    // Wages and salaries.
+    auto* wage = new QGroupBox(QStringLiteral("工资、薪金"), page);
+    auto* wg = new QGridLayout(wage);
+    wg->setContentsMargins(6, 4, 6, 4);
+    wg->setVerticalSpacing(4);
+    preTaxSalaryEdit = new AmountEdit(QStringLiteral("preTaxSalaryEdit"), wage);
+    preTaxSalaryEdit->setToolTip(QStringLiteral("包括双薪"));
+    otherIncomeEdit = new AmountEdit(QStringLiteral("otherIncomeEdit"), wage);
+    const QString otherHint = QStringLiteral("除全年一次性奖金以外的其它各种名目奖金，如半年奖、季度奖、加班奖、先进奖、考勤奖等");
+    otherIncomeEdit->setToolTip(otherHint);
+    totalIncomeEdit = resultField(QStringLiteral("totalIncomeEdit"), wage);
+    preTaxDeductionEdit = new AmountEdit(QStringLiteral("preTaxDeductionEdit"), wage);
+    const QString deductionHint = QStringLiteral("规定比例的住房公积金、医疗保险金、基本养老保险金、失业保险金");
+    preTaxDeductionEdit->setToolTip(deductionHint);
+    thresholdEdit = new AmountEdit(QStringLiteral("thresholdEdit"), wage);
+    thresholdEdit->setText(QStringLiteral("1,600.00"));
+    taxableIncomeEdit = resultField(QStringLiteral("taxableIncomeEdit"), wage, QStringLiteral("-1,600.00"));
+    incomeRateLabel = rateText(QStringLiteral("incomeRateLabel"), wage);
+    incomeTaxEdit = resultField(QStringLiteral("incomeTaxEdit"), wage);
+    wg->addWidget(label(QStringLiteral("税前工资："), wage, QStringLiteral("包括双薪")), 0, 0);
+    wg->addWidget(preTaxSalaryEdit, 0, 1);
+    wg->addWidget(label(QStringLiteral("其它收入："), wage, otherHint), 1, 0);
+    wg->addWidget(otherIncomeEdit, 1, 1);
+    wg->addWidget(label(QStringLiteral("收入总额："), wage), 2, 0);
+    wg->addWidget(totalIncomeEdit, 2, 1);
+    wg->addWidget(label(QStringLiteral("税前应扣："), wage, deductionHint), 3, 0);
+    wg->addWidget(preTaxDeductionEdit, 3, 1);
+    wg->addWidget(label(QStringLiteral("起征额："), wage), 4, 0);
+    wg->addWidget(thresholdEdit, 4, 1);
+    wg->addWidget(label(QStringLiteral("应纳税额："), wage), 5, 0);
+    wg->addWidget(taxableIncomeEdit, 5, 1);
+    addRateRow(wg, 6, incomeRateLabel, wage);
+    wg->addWidget(label(QStringLiteral("所得税："), wage), 7, 0);
+    wg->addWidget(incomeTaxEdit, 7, 1);
+    wg->setRowStretch(8, 1);
+    outer->addWidget(wage, 0, 0, 2, 1);
+
+    // Annual one-off bonus.
+    auto* bonus = new QGroupBox(QStringLiteral("全年一次性奖金"), page);
+    auto* bg = new QGridLayout(bonus);
+    bg->setContentsMargins(6, 4, 6, 4);
+    bg->setVerticalSpacing(4);
+    annualBonusEdit = new AmountEdit(QStringLiteral("annualBonusEdit"), bonus);
+    taxableBonusEdit = resultField(QStringLiteral("taxableBonusEdit"), bonus);
+    bonusRateLabel = rateText(QStringLiteral("bonusRateLabel"), bonus);
+    bonusTaxEdit = resultField(QStringLiteral("bonusTaxEdit"), bonus);
+    bg->addWidget(label(QStringLiteral("税前奖金："), bonus), 0, 0);
+    bg->addWidget(annualBonusEdit, 0, 1);
+    bg->addWidget(label(QStringLiteral("应纳税额："), bonus), 1, 0);
+    bg->addWidget(taxableBonusEdit, 1, 1);
+    addRateRow(bg, 2, bonusRateLabel, bonus);
+    bg->addWidget(label(QStringLiteral("所得税："), bonus), 3, 0);
+    bg->addWidget(bonusTaxEdit, 3, 1);
+    auto* method = new QGroupBox(QStringLiteral("计算方法"), bonus);
+    auto* ml = new QHBoxLayout(method);
+    ml->setContentsMargins(6, 0, 6, 0);
+    pigHeadMethodRadio = new QRadioButton(QStringLiteral("猪头算法"), method);
+    commonMethodRadio = new QRadioButton(QStringLiteral("大众算法"), method);
+    pigHeadMethodRadio->setChecked(true);
+    ml->addWidget(pigHeadMethodRadio);
+    ml->addWidget(commonMethodRadio);
+    bg->addWidget(method, 4, 0, 1, 2);
+    outer->addWidget(bonus, 0, 1);
+
+    // Labour remuneration.
+    auto* reward = new QGroupBox(QStringLiteral("劳务报酬"), page);
+    auto* rg = new QGridLayout(reward);
+    rg->setContentsMargins(6, 4, 6, 4);
+    rg->setVerticalSpacing(4);
+    preTaxRewardEdit = new AmountEdit(QStringLiteral("preTaxRewardEdit"), reward);
+    taxableRewardEdit = resultField(QStringLiteral("taxableRewardEdit"), reward);
+    rewardRateLabel = rateText(QStringLiteral("rewardRateLabel"), reward, QStringLiteral("20.00"));
+    rewardTaxEdit = resultField(QStringLiteral("rewardTaxEdit"), reward);
+    rg->addWidget(label(QStringLiteral("税前报酬："), reward), 0, 0);
+    rg->addWidget(preTaxRewardEdit, 0, 1);
+    rg->addWidget(label(QStringLiteral("应纳税额："), reward), 1, 0);
+    rg->addWidget(taxableRewardEdit, 1, 1);
+    addRateRow(rg, 2, rewardRateLabel, reward);
+    rg->addWidget(label(QStringLiteral("所得税："), reward), 3, 0);
+    rg->addWidget(rewardTaxEdit, 3, 1);
+    outer->addWidget(reward, 1, 1);
+
+    // Totals, the rules and the web site.
+    auto* bottom = new QHBoxLayout;
+    totalTaxLabel = rateText(QStringLiteral("totalTaxLabel"), page);
+    netIncomeLabel = rateText(QStringLiteral("netIncomeLabel"), page);
+    for (QLabel* l : {totalTaxLabel, netIncomeLabel}) {
+        l->setMinimumWidth(90);
+        l->setFrameShape(QFrame::StyledPanel);
+    }
+    bottom->addWidget(new QLabel(QStringLiteral("个税合计："), page));
+    bottom->addWidget(totalTaxLabel);
+    bottom->addSpacing(8);
+    bottom->addWidget(new QLabel(QStringLiteral("实际收入："), page));
+    bottom->addWidget(netIncomeLabel);
+    bottom->addStretch();
+    rulesButton = new QPushButton(QStringLiteral("规定"), page);
+    rulesButton->setAutoDefault(false);
+    bottom->addWidget(rulesButton);
+    outer->addLayout(bottom, 2, 0, 1, 2);
+    taxLinkLabel = new QLabel(QStringLiteral("<a href=\"%1\">详细情况请参照税率网</a>").arg(taxUrl()), page);
+    taxLinkLabel->setCursor(Qt::PointingHandCursor);
+    taxLinkLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    outer->addWidget(taxLinkLabel, 3, 0, 1, 2);
+    outer->setColumnStretch(0, 1);
+    outer->setColumnStretch(1, 1);
+
+    connect(taxLinkLabel, &QLabel::linkActivated, this, [this](const QString& url) { desktop_.openUrl(url); });
+    connect(rulesButton, &QPushButton::clicked, this, &TaxCalculator::showRules);
+    connect(preTaxSalaryEdit, &QLineEdit::textChanged, this, &TaxCalculator::incomeChanged);
+    connect(otherIncomeEdit, &QLineEdit::textChanged, this, &TaxCalculator::incomeChanged);
+    connect(preTaxDeductionEdit, &QLineEdit::textChanged, this, &TaxCalculator::wageChanged);
+    connect(thresholdEdit, &QLineEdit::textChanged, this, &TaxCalculator::wageChanged);
+    connect(annualBonusEdit, &QLineEdit::textChanged, this, &TaxCalculator::bonusChanged);
+    connect(pigHeadMethodRadio, &QRadioButton::toggled, this, &TaxCalculator::bonusChanged);
+    connect(preTaxRewardEdit, &QLineEdit::textChanged, this, &TaxCalculator::rewardChanged);
+    return page;
+}
+
+QWidget* TaxCalculator::buildRatePage()
+{
+    using C = EditGrid::Column;
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(6, 6, 6, 6);
+    bracketGrid = new EditGrid(QStringLiteral("Grade"), page);
+    bracketGrid->setObjectName(QStringLiteral("bracketGrid"));
+    C grade{QStringLiteral("Grade"), QStringLiteral("级数"), 36, C::Number};
+    grade.decimals = 0;
+    C ceiling{QStringLiteral("Ceiling"), QStringLiteral("应税上限"), 92, C::Number};
+    ceiling.grouping = true;
+    C rate{QStringLiteral("Rate"), QStringLiteral("适用税率"), 58, C::Number};
+    rate.decimals = 0;
+    rate.suffix = QStringLiteral("%");
+    C deduction{QStringLiteral("Deduction"), QStringLiteral("速算扣除数"), 74, C::Number};
+    deduction.grouping = true;
+    bracketGrid->setColumns({grade, C{QStringLiteral("Description"), QStringLiteral("应税所得"), 130}, ceiling, rate,
+                             deduction, C{QStringLiteral("UpdDate"), QStringLiteral("更新日期"), 74, C::Date}});
+    bracketGrid->onSave = [this](const QVariant& key, const QMap<QString, QString>& values, QString* bad) {
+        const auto r = TaxCalc::save(conn_, key, values, today_);
+        if (!r.ok) {
+            if (!r.message.isEmpty())
+                messages_.info(r.message);
+            *bad = r.field;
+            return false;
+        }
+        reloadGrid(r.grade);
+        return true;
+    };
+    connect(bracketGrid, &EditGrid::stateChanged, this, [this] { updateDeleteKey(); });
+    connect(bracketGrid, &EditGrid::editRequested, this, &TaxCalculator::editRow);
+    v->addWidget(bracketGrid);
+    v->addLayout(ToolWindow::actionButtons(page, {addRowAction, editRowAction, deleteRowAction}, false));
+    page->addAction(addRowAction);
+    page->addAction(editRowAction);
+    page->addAction(deleteRowAction);
+    return page;
+}
+
+void TaxCalculator::reloadGrid(const QVariant& select)
+{
+    QueryResult r;
+    conn_.query(QStringLiteral("SELECT * FROM Tax_Rate ORDER BY Grade"), {}, &r);
+    bracketGrid->setRows(r, select);
+}
+
+void TaxCalculator::updateDeleteKey()
+{
+    const bool give = tabs->currentIndex() == 1 && !bracketGrid->isEditing();
+    deleteRowAction->setShortcut(give ? QKeySequence(Qt::Key_Delete) : QKeySequence());
+}
+
+// The cascade: income, then the wage tax, then the bonus, then the totals.
+void TaxCalculator::incomeChanged()
+{
+    totalIncomeEdit->setText(ToolText::money(preTaxSalaryEdit->amount() + otherIncomeEdit->amount()));
+    wageChanged();
+}
+
+void TaxCalculator::wageChanged()
+{
+    wage_ = TaxCalc::wage(conn_, preTaxSalaryEdit->amount(), otherIncomeEdit->amount(), preTaxDeductionEdit->amount(),
+                          thresholdEdit->amount());
+    taxableIncomeEdit->setText(ToolText::money(wage_.taxable));
+    incomeRateLabel->setText(wage_.rateText);
+    incomeTaxEdit->setText(ToolText::money(wage_.tax));
+    bonusChanged();
+}
+
+void TaxCalculator::bonusChanged()
+{
+    bonus_ = TaxCalc::bonus(conn_, annualBonusEdit->amount(), wage_.taxable, commonMethodRadio->isChecked());
+    taxableBonusEdit->setText(ToolText::money(bonus_.taxable));
+    bonusRateLabel->setText(bonus_.rateText);
+    bonusTaxEdit->setText(ToolText::money(bonus_.tax));
+    totalsChanged();
+}
+
+void TaxCalculator::rewardChanged()
+{
+    reward_ = TaxCalc::remuneration(preTaxRewardEdit->amount());
+    taxableRewardEdit->setText(ToolText::money(reward_.taxable));
+    rewardRateLabel->setText(reward_.rateText);
+    rewardTaxEdit->setText(ToolText::money(reward_.tax));
+    totalsChanged();
+}
+
+void TaxCalculator::totalsChanged()
+{
+    const auto t = TaxCalc::totals(wage_, preTaxDeductionEdit->amount(), annualBonusEdit->amount(), bonus_,
+                                   preTaxRewardEdit->amount(), reward_);
+    totalTaxLabel->setText(ToolText::money(t.sumTax));
+    netIncomeLabel->setText(ToolText::money(t.postIncome));
+}
+
+void TaxCalculator::showRules()
+{
+    dm_.clickSound();
+    RateRulesDialog d(ToolText::noteFile(dm_.programFolder(), QStringLiteral("tax.txt")), this);
+    if (runDialog)
+        runDialog(d);
+    else
+        d.exec();
+}
+
+void TaxCalculator::addRow()
+{
+    dm_.clickSound();
+    bracketGrid->startInsert({{QStringLiteral("UpdDate"), Dates::toIso(today_)}});
+}
+
+void TaxCalculator::editRow()
+{
+    dm_.clickSound();
+    if (bracketGrid->savePending())
+        bracketGrid->startEdit();
+}
+
+void TaxCalculator::deleteRow()
+{
+    dm_.clickSound();
+    if (!bracketGrid->savePending() || bracketGrid->currentRow() < 0)
+        return;
+    if (!messages_.confirm(QStringLiteral("提示"), QStringLiteral("确实要删除这条记录吗？"), MsgIcon::Question))
+        return;
+    const int row = bracketGrid->currentRow();
+    if (TaxCalc::remove(conn_, bracketGrid->currentKey()))
+        reloadGrid();
+    if (bracketGrid->rowCount() > 0)
+        bracketGrid->setCurrentCell(std::min(row, bracketGrid->rowCount() - 1), 0);
+}
+
+bool TaxCalculator::eventFilter(QObject* o, QEvent* e)
+{
+    if (const int step = ToolWindow::arrowStep(o, e)) {
+        focusNextPrevChild(step > 0);
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TaxCalculator::done(int r)
+{
+    for (EditGrid* g : {bracketGrid})
+        if (!g->savePending())
+            return;
+    QDialog::done(r);
+}
