@@ -61,7 +61,7 @@ void DataModule::connectDatabase()
         return;
     if (!db_.open(databasePath(), Database::password())) {
         const SqlError& e = db_.lastError();
-        services_.messages->show(QStringLiteral("Error"),
+        services_.messages->show(QStringLiteral("错误"),
                                  QStringLiteral("连接数据库失败, 详细信息：{") + e.className + QStringLiteral(": ")
                                      + e.message + QStringLiteral("}, 请与") + supportAddress() + QStringLiteral("联系"),
                                  MsgIcon::Critical);

@@ -11,6 +11,8 @@ MsgAnswer QtMessageBox::show(const QString& title, const QString& text, MsgIcon 
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
+    // What the program says is shown as written: a user's "<u>AB</u>" stays text.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;

@@ -3,6 +3,12 @@
 #include <QApplication>
 #include <QFile>
 
+// What every skin keeps whatever its file says: "*" as the password mask (a skin
+// otherwise brings the desktop's "●"), and tool buttons that look disabled when
+// they are (a skin's caption colour would otherwise paint them black).
+static const char programRules[] = "\nQLineEdit { lineedit-password-character: 42; }\n"
+                                   "QToolButton:disabled { color: #8c8c8c; }\n";
+
 void QtSkinEngine::load(const QString& absolutePath)
 {
     QFile f(absolutePath);
@@ -10,7 +16,7 @@ void QtSkinEngine::load(const QString& absolutePath)
         off();
         return;
     }
-    qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
+    qApp->setStyleSheet(QString::fromUtf8(f.readAll()) + QLatin1String(programRules));
 }
 
 void QtSkinEngine::off() { qApp->setStyleSheet(QString()); }

@@ -25,7 +25,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setStyle(new AppStyle(QApplication::style()->name()));
     QApplication::setApplicationName(QStringLiteral("Zelko家庭理财"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zelko家庭理财"));
+    // No display name: on Linux Qt appends it to every window title ("提示 — Zelko家庭理财"),
+    // and each window's caption is already exactly what it should read.
 
     // Standard buttons and dialogs in Chinese, like the rest of the program.
     QTranslator qtTranslator;

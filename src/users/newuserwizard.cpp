@@ -76,7 +76,7 @@ NewUserWizard::NewUserWizard(DataModule* dm, IMessageBox* msg, QTreeWidget* list
 void NewUserWizard::keepPage()
 {
     if (page_ == 1) {
-        name_ = firstEdit->text();
+        name_ = firstEdit->text().trimmed();
         description_ = secondEdit->text();
     } else if (page_ == 2) {
         password_ = firstEdit->text();
@@ -138,7 +138,8 @@ void NewUserWizard::next()
         finish();
         return;
     }
-    const QString name = firstEdit->text();
+    // Names are kept trimmed: " 张三" and "张三" would look the same in every list.
+    const QString name = firstEdit->text().trimmed();
     if (name.isEmpty()) {
         msg_->show(QStringLiteral("提示"), QStringLiteral("用户名不能为空！"), MsgIcon::Information);
         firstEdit->setFocus();

@@ -37,6 +37,12 @@ SignInDialog::SignInDialog(DataModule* dm, IMessageBox* msg, QWidget* parent) : 
     userLabel->setBuddy(userCombo);
     passwordLabel->setBuddy(passwordEdit);
 
+    // Shown only while the database has no family member yet.
+    firstUserHint = new QLabel(QStringLiteral("还没有家庭成员：请单击<用户管理>添加第一位家庭成员。"), this);
+    firstUserHint->setTextFormat(Qt::PlainText);
+    firstUserHint->setObjectName(QStringLiteral("firstUserHint"));
+    firstUserHint->hide();
+
     okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确定"), this);
     cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消"), this);
     userAdminButton = new QPushButton(Users::icon(Users::UserIcon::Administrator), QStringLiteral("用户管理"), this);
@@ -67,6 +73,7 @@ SignInDialog::SignInDialog(DataModule* dm, IMessageBox* msg, QWidget* parent) : 
     top->setContentsMargins(24, 22, 24, 16);
     top->setSpacing(20);
     top->addLayout(centred);
+    top->addWidget(firstUserHint, 0, Qt::AlignHCenter);
     top->addLayout(buttons);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -91,9 +98,14 @@ void SignInDialog::refillUserList()
     for (const UserStore::User& u : UserStore::signInList(*dm_)) {
         if (QString::number(u.id) == last)
             position = userCombo->count();
-        userCombo->addItem(u.name, u.id);
+        // The box is 200 px wide: a long name is shown elided, the full one kept beside it.
+        const int room = userCombo->width() - 30;
+        userCombo->addItem(userCombo->fontMetrics().elidedText(u.name, Qt::ElideRight, room), u.id);
+        userCombo->setItemData(userCombo->count() - 1, u.name, FullNameRole);
+        userCombo->setItemData(userCombo->count() - 1, u.name, Qt::ToolTipRole);
     }
     userCombo->setCurrentIndex(userCombo->count() > 0 ? position : -1);
+    firstUserHint->setVisible(userCombo->count() == 0);
 }
 
 void SignInDialog::becomeActive()
@@ -143,7 +155,7 @@ bool SignInDialog::eventFilter(QObject* watched, QEvent* event)
 void SignInDialog::signIn()
 {
     dm_->clickSound();
-    const QString name = userCombo->currentIndex() >= 0 ? userCombo->currentText() : QString();
+    const QString name = userCombo->currentIndex() >= 0 ? userCombo->currentData(FullNameRole).toString() : QString();
     if (name.isEmpty()) {
         msg_->show(QStringLiteral("提示"), QStringLiteral("用户名不能为空，请重新输入！"), MsgIcon::Information);
         userCombo->setFocus();

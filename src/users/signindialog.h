@@ -27,6 +27,9 @@ public:
     QPushButton* okButton;
     QPushButton* cancelButton;
     QPushButton* userAdminButton; // 用户管理
+    QLabel* firstUserHint;        // how the first family member is made
+    // The list shows long names elided; the full name is kept in this role.
+    static constexpr int FullNameRole = Qt::UserRole + 1;
 
 protected:
     void showEvent(QShowEvent* e) override;

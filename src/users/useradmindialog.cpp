@@ -10,6 +10,7 @@
 #include "userwidgets.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QShowEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -84,7 +85,9 @@ UserAdminDialog::UserAdminDialog(DataModule* dm, IMessageBox* msg, QWidget* pare
     passwordPicture->setPixmap(Users::icon(Users::UserIcon::Locked).pixmap(32, 32));
     passwordPicture->setFixedSize(36, 36);
     changePasswordLabel = new QLabel(passwordGroup);
-    changePasswordLabel->setWordWrap(true);
+    // One line whatever the name: a long name is elided rather than wrapped, so the
+    // window keeps its size and its buttons stay where they are.
+    changePasswordLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     clickSetPasswordLabel = new QLabel(QStringLiteral("请单击<设置密码>。"), passwordGroup);
     clickSetPasswordLabel->setTextFormat(Qt::PlainText);
     changePasswordLabel->setTextFormat(Qt::PlainText);
@@ -223,8 +226,12 @@ void UserAdminDialog::showSelectedUser()
 void UserAdminDialog::showPasswordPart(const QString& name)
 {
     const QString caption = QStringLiteral("【") + name + QStringLiteral("】的密码");
-    passwordGroup->setTitle(caption);
-    changePasswordLabel->setText(QStringLiteral("要更改") + caption + QStringLiteral("，"));
+    // A group box caption reads "&" as a shortcut mark; the user's "爸&妈" keeps it.
+    passwordGroup->setTitle(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    const QString line = QStringLiteral("要更改") + caption + QStringLiteral("，");
+    const int room = std::max(changePasswordLabel->minimumWidth(), changePasswordLabel->contentsRect().width());
+    changePasswordLabel->setText(changePasswordLabel->fontMetrics().elidedText(line, Qt::ElideMiddle, room));
+    changePasswordLabel->setToolTip(line);
     setPasswordButton->setEnabled(true);
 }
 

@@ -71,7 +71,7 @@ void UserPropertiesDialog::saveProperties()
     auto info = [this](const char* text) {
         msg_->show(QStringLiteral("提示"), QString::fromUtf8(text), MsgIcon::Information);
     };
-    const QString name = nameEdit->text();
+    const QString name = nameEdit->text().trimmed();
     if (name.isEmpty()) {
         info("用户名不能为空！");
         nameEdit->setFocus();

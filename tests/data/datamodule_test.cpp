@@ -70,7 +70,7 @@ TEST(DataModule, ConnectionFailuresAreReportedAndLeaveItClosed)
         auto dm = f.makeDataModule();
         EXPECT_FALSE(dm->isConnected()) << c.name;
         ASSERT_EQ(f.messages.count(), 1) << c.name;
-        EXPECT_EQ(f.messages.last().title, QStringLiteral("Error"));
+        EXPECT_EQ(f.messages.last().title, QStringLiteral("错误"));
         EXPECT_EQ(f.messages.last().icon, MsgIcon::Critical);
         EXPECT_TRUE(f.messages.last().text.startsWith(QStringLiteral("连接数据库失败, 详细信息：{"))) << c.name;
         EXPECT_TRUE(f.messages.last().text.endsWith(QStringLiteral("}, 请与") + DataModule::supportAddress()

@@ -102,7 +102,9 @@ TEST_F(WizardTest, NamePageRefusals)
     };
     const Case cases[] = {
         {"", "用户名不能为空！"},
+        {"   ", "用户名不能为空！"}, // spaces only are no name either
         {"Alice", "用户已经存在！"},
+        {" Alice ", "用户已经存在！"}, // the same name with spaces around it
         {"ALICE", "用户已经存在！"},
         {"Bob", "用户已经存在！"}, // locked users count too
         {"管理员", "用户已经存在！"},
@@ -115,6 +117,14 @@ TEST_F(WizardTest, NamePageRefusals)
         expectMessage(msg.last(), QStringLiteral("提示"), QString::fromUtf8(c.message), MsgIcon::Information);
         EXPECT_EQ(wizard->page(), 1);
     }
+}
+
+TEST_F(WizardTest, TheNameIsStoredWithoutSurroundingSpaces)
+{
+    page1(QStringLiteral("  Carol "), QString());
+    page2(QStringLiteral("abc"), QStringLiteral("abc"));
+    ASSERT_EQ(wizard->result(), QDialog::Accepted);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_User WHERE UserName = 'Carol'")), 1);
 }
 
 TEST_F(WizardTest, DifferentPasswordsAreRefused)

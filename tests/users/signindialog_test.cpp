@@ -6,6 +6,7 @@
 #include "usertestutil.h"
 #include "registry.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -376,3 +377,24 @@ TEST_F(LoginTest, EveryButtonPlaysTheClickSoundFirst)
 }
 
 } // namespace
+
+TEST_F(LoginTest, TheFirstUserHintShowsOnlyWhileThereIsNoUserAndLongNamesAreElided)
+{
+    login->show();
+    EXPECT_TRUE(login->firstUserHint->isVisible());
+    EXPECT_EQ(login->firstUserHint->text(), QStringLiteral("还没有家庭成员：请单击<用户管理>添加第一位家庭成员。"));
+
+    addAdministrator();
+    const QString longName = QString(20, QChar(0x957F)); // 20 × 长
+    addUserRow(db(), 1, longName, QString());
+    login->refillUserList();
+    EXPECT_FALSE(login->firstUserHint->isVisible());
+    // Shown cut with an ellipsis inside the 200 px box, signed in by its full name.
+    const QString shown = login->userCombo->currentText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LT(login->userCombo->fontMetrics().horizontalAdvance(shown), 200);
+    QTest::mouseClick(login->okButton, Qt::LeftButton);
+    EXPECT_EQ(msg.count(), 0);
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    EXPECT_EQ(dm->currentUser, QStringLiteral("1"));
+}

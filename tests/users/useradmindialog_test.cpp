@@ -442,3 +442,22 @@ TEST_F(AdministrationTest, ClearingTheDefaultUserMakesItsPropertiesEditable)
 }
 
 } // namespace
+
+TEST_F(AdministrationTest, UserNamesAreShownAsTypedAndLongOnesDoNotMoveTheButtons)
+{
+    addUserRow(db(), 4, QStringLiteral("爸&妈"), QString());
+    addUserRow(db(), 5, QString(20, QChar(0x957F)), QString());
+    open();
+    pick(QStringLiteral("爸&妈"));
+    // "&" would otherwise turn into a shortcut underline and vanish from the caption.
+    EXPECT_EQ(admin->passwordGroup->title(), QStringLiteral("【爸&&妈】的密码"));
+    EXPECT_TRUE(admin->changePasswordLabel->text().contains(QStringLiteral("爸&妈")));
+    QApplication::processEvents();
+    const QSize size = admin->size();
+    const QPoint ok = admin->okButton->pos();
+    pick(QString(20, QChar(0x957F)));
+    QApplication::processEvents();
+    EXPECT_EQ(admin->size(), size);
+    EXPECT_EQ(admin->okButton->pos(), ok);
+    EXPECT_TRUE(admin->changePasswordLabel->text().contains(QChar(0x2026)));
+}
