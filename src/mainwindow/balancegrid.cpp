@@ -12,6 +12,17 @@ namespace {
 const QColor kNavy(0, 0, 128);
 const QColor kGreen(0, 128, 0);
 const QColor kFuchsia(255, 0, 255);
+const QColor kRed(255, 0, 0);
+
+// A balance reads like the ledger's: green when it holds, red when it is negative.
+QColor balanceColour(Money m) { return m < Money() ? kRed : kGreen; }
+
+void setTextColour(QLabel* l, const QColor& c)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+}
 
 Money moneyOf(const QVariant& v)
 {
@@ -96,7 +107,9 @@ QVariant BalanceModel::data(const QModelIndex& index, int role) const
         return isBalance ? balance(index.row()).display()
                          : rs_->value(index.row(), QStringLiteral("TypeName")).toString();
     case Qt::ForegroundRole:
-        return isBalance ? kGreen : kNavy;
+        if (isBalance)
+            return balanceColour(balance(index.row()));
+        return offBook(index.row()) ? kFuchsia : kNavy;
     case Qt::FontRole: {
         QFont f = font_;
         if (isBalance)
@@ -183,8 +196,11 @@ void BalanceGrid::alignFooters()
 
 void BalanceGrid::updateFooters()
 {
-    footer_[0][1]->setText(model_->availableSum().display());
-    footer_[1][1]->setText(model_->offBookSum().display());
+    const Money sums[] = {model_->availableSum(), model_->offBookSum()};
+    for (int r = 0; r < 2; ++r) {
+        footer_[r][1]->setText(sums[r].display());
+        setTextColour(footer_[r][1], balanceColour(sums[r]));
+    }
 }
 
 void BalanceGrid::applyFont(const QFont& f)
@@ -195,18 +211,12 @@ void BalanceGrid::applyFont(const QFont& f)
     model_->setBaseFont(f);
     QFont bold = f;
     bold.setBold(true);
-    auto colour = [](QLabel* l, const QColor& c) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, c);
-        l->setPalette(p);
-    };
     footer_[0][0]->setFont(f);
-    colour(footer_[0][0], kNavy);
+    setTextColour(footer_[0][0], kNavy);
     footer_[1][0]->setFont(f);
-    colour(footer_[1][0], kFuchsia);
-    for (int r = 0; r < 2; ++r) {
+    setTextColour(footer_[1][0], kFuchsia);
+    for (int r = 0; r < 2; ++r)
         footer_[r][1]->setFont(bold);
-        colour(footer_[r][1], kGreen);
-    }
+    updateFooters();
     alignFooters();
 }

@@ -110,8 +110,10 @@ QString WindowLayout::styleText(const QFont& f)
 void WindowLayout::setFont(const QFont& f)
 {
     fontName = f.families().value(0, f.family());
-    if (f.pointSize() > 0)
+    if (f.pointSize() > 0) {
         fontSize = f.pointSize();
+        fontHeight = fontSize; // the stored height goes with the size (9 with 9)
+    }
     fontStyle = styleText(f);
 }
 

@@ -21,6 +21,7 @@
 #include "backupcommands.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -237,7 +238,7 @@ void MainWindow::installCommands()
         buildTree();
         refreshBalances();
     };
-    r.showUser = [this](const QString& t) { statusPanels[2]->setText(t); };
+    r.showUser = [this](const QString& t) { showUserName(t); };
     r.applySkin = [this](const QString&) {
         buildSkinMenu();
         QAction* ticked = noSkinAction;
@@ -420,6 +421,9 @@ void MainWindow::buildRegions()
     mainSplitter->setChildrenCollapsible(true);
 
     leftPanel = container(QStringLiteral("leftPanel"), mainSplitter);
+    // The splitter honours the stored width down to the smallest usable one (15 px)
+    // instead of the tree's own minimum.
+    leftPanel->setMinimumWidth(15);
     leftSplitter = splitter(Qt::Vertical, QStringLiteral("LeftSplitter"), leftPanel);
     leftPanel->layout()->addWidget(leftSplitter);
     auto* treeBox = container(QStringLiteral("treeBox"), leftSplitter);
@@ -504,8 +508,10 @@ void MainWindow::buildRegions()
                {QStringLiteral("Panel15"), calendarSplitter, 1, &layout_.alertsPanel},
                {QStringLiteral("Panel16"), calendarRow, 1, &layout_.calendarSidePanel},
                {QStringLiteral("Panel19"), ledgerPage, 1, &layout_.statisticsPanel}};
-    for (QSplitter* s : {mainSplitter, leftSplitter, planPage, calendarSplitter, calendarRow, ledgerPage})
+    for (QSplitter* s : {mainSplitter, leftSplitter, planPage, calendarSplitter, calendarRow, ledgerPage}) {
         connect(s, &QSplitter::splitterMoved, this, [this, s] { panelMoved(s); });
+        s->installEventFilter(this);
+    }
 
     // Tree signals.
     connect(categoryTree, &CategoryTree::mousePressed, this, [this] { dm_->clickSound(); });
@@ -647,6 +653,14 @@ void MainWindow::buildStatusBar()
     statusPanels[0]->setText(QStringLiteral(" 你不理财，财不理你。理财记帐从《Zelko家庭理财》开始！"));
 }
 
+// The user's panel is 150 px: a long name is elided in the middle so "】" stays.
+void MainWindow::showUserName(const QString& text)
+{
+    QLabel* panel = statusPanels[2];
+    panel->setText(panel->fontMetrics().elidedText(text, Qt::ElideMiddle, panel->contentsRect().width()));
+    panel->setToolTip(text);
+}
+
 QString MainWindow::statusText(int panel) const { return panel >= 0 && panel < 4 ? statusPanels[panel]->text() : QString(); }
 
 void MainWindow::setRecordCount(int n) { statusPanels[1]->setText(QStringLiteral("记录数：") + QString::number(n)); }
@@ -763,22 +777,40 @@ void MainWindow::readLayout()
         const QString state = s->value(QStringLiteral("Columns")).toString();
         if (!state.isEmpty())
             gridStates_.insert(QString::fromLatin1(g.grid), QByteArray::fromBase64(state.toLatin1()));
+        bool ok = false;
+        const int rowHeight = s->value(QStringLiteral("RowHeight")).toString().toInt(&ok);
+        if (ok && rowHeight > 0)
+            gridRowHeights_.insert(QString::fromLatin1(g.grid), rowHeight);
         s->endGroup();
     }
     layoutRead_ = true;
     grids_.insert(QStringLiteral("balanceTable"), balanceTable);
-    for (auto it = grids_.constBegin(); it != grids_.constEnd(); ++it)
-        if (it.value() && gridStates_.contains(it.key()))
-            it.value()->horizontalHeader()->restoreState(gridStates_.value(it.key()));
     applyFont(layout_.font());
+    for (auto it = grids_.constBegin(); it != grids_.constEnd(); ++it)
+        restoreGrid(it.key(), it.value());
 }
 
 void MainWindow::registerGrid(const QString& name, QTableView* view)
 {
     grids_.insert(name, view);
+    restoreGrid(name, view);
+}
+
+// Columns (order, widths, sort marker) and the row height as the grid was left.
+void MainWindow::restoreGrid(const QString& name, QTableView* view)
+{
+    if (!view)
+        return;
     auto it = gridStates_.constFind(name);
-    if (view && it != gridStates_.constEnd())
+    if (it != gridStates_.constEnd())
         view->horizontalHeader()->restoreState(*it);
+    // A height below what the font needs would cut the text: the font's minimum wins.
+    const int rowHeight = gridRowHeights_.value(name, 0);
+    if (rowHeight > 0)
+        view->verticalHeader()->setDefaultSectionSize(
+            std::clamp(rowHeight, view->verticalHeader()->minimumSectionSize(), 200));
+    if (auto* grid = qobject_cast<RecordGrid*>(view))
+        grid->adoptHeaderMarker();
 }
 
 void MainWindow::writeLayout()
@@ -813,8 +845,12 @@ SidePanelState MainWindow::panelState(const QString& name) const
     return {};
 }
 
+// A page that has never been shown has a zero-sized splitter: its stored size is
+// applied when the page first appears (see eventFilter), not lost.
 void MainWindow::applyPanel(Panel& p)
 {
+    if (!p.splitter->isVisible())
+        return;
     QList<int> sizes = p.splitter->sizes();
     if (sizes.size() != 2)
         return;
@@ -825,6 +861,23 @@ void MainWindow::applyPanel(Panel& p)
     sizes[p.index] = want;
     sizes[1 - p.index] = total - want;
     p.splitter->setSizes(sizes);
+    p.applied = true;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (panelsApplied_ && (event->type() == QEvent::Show || event->type() == QEvent::Resize)) {
+        for (Panel& p : panels_)
+            if (p.splitter == watched && !p.applied) {
+                // After the splitter has laid itself out at its new size.
+                QTimer::singleShot(0, this, [this, name = p.name] {
+                    for (Panel& q : panels_)
+                        if (q.name == name && !q.applied)
+                            applyPanel(q);
+                });
+            }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::panelMoved(QSplitter* s)
@@ -941,7 +994,7 @@ void MainWindow::openDatasets()
 
 void MainWindow::fillStatusBar()
 {
-    statusPanels[2]->setText(QStringLiteral("用户： 【") + dm_->currentUserName() + QStringLiteral("】"));
+    showUserName(QStringLiteral("用户： 【") + dm_->currentUserName() + QStringLiteral("】"));
     statusPanels[3]->setText(Dates::longText(Clock::today()));
 }
 
@@ -1046,6 +1099,11 @@ RecordSet* MainWindow::decidingDataset(const QString& b) const
 void MainWindow::pageSwitch()
 {
     auto setTabs = [this](bool visible) {
+        if (!visible && statisticsTabs->count() > 0) {
+            const QString shown = statisticsTabs->tabText(statisticsTabs->currentIndex());
+            if (shown == QStringLiteral("盈余统计") || shown == QStringLiteral("余额变化"))
+                statisticsTabs->setCurrentIndex(0);
+        }
         for (int i = 0; i < statisticsTabs->count(); ++i) {
             const QString t = statisticsTabs->tabText(i);
             if (t == QStringLiteral("盈余统计") || t == QStringLiteral("余额变化"))

@@ -189,6 +189,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Panel {
@@ -196,8 +197,11 @@ private:
         QSplitter* splitter;
         int index;
         SidePanelState* state;
+        bool applied = false; // the stored size has reached the splitter
     };
     void buildActions();
+    void showUserName(const QString& text);
+    void restoreGrid(const QString& name, QTableView* view);
     void buildMenus();
     void buildToolbar();
     void buildRegions();
@@ -237,6 +241,7 @@ private:
     QVector<Panel> panels_;
     QHash<QString, QPointer<QTableView>> grids_;
     QHash<QString, QByteArray> gridStates_;
+    QHash<QString, int> gridRowHeights_;
     bool building_ = false;
     bool closed_ = false;
     bool panelsApplied_ = false;

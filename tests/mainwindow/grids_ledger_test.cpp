@@ -439,3 +439,31 @@ TEST_F(LedgerGrid, ARefusedRowIsKeptWhenTheViewIsAskedToChange)
     ASSERT_TRUE(ledger()->post());
     EXPECT_EQ(countRows(QStringLiteral("Mark = 'typed' AND OutAmount = 20000")), 1);
 }
+
+TEST_F(LedgerGrid, AClickOnAnotherRowAfterARefusedPostStaysOnTheNamedColumn)
+{
+    addEntry(1, today.addDays(-3), QStringLiteral("101"), QStringLiteral("201"), 0, 1, QStringLiteral("a"));
+    addEntry(2, today.addDays(-2), QStringLiteral("101"), QStringLiteral("201"), 0, 2, QStringLiteral("b"));
+    addEntry(3, today.addDays(-1), QStringLiteral("101"), QStringLiteral("201"), 0, 3, QStringLiteral("c"));
+    selectNode(QStringLiteral("101"), QStringLiteral("1"));
+    grid->setFocus();
+    const int mark = grid->columnOf(QStringLiteral("Mark"));
+    grid->setCurrentIndex(grid->gridModel()->index(0, mark));
+    pages->editRecord();
+    grid->setCurrentIndex(grid->gridModel()->index(0, mark));
+    ledger()->setValue(QStringLiteral("OutAmount"), QVariant::fromValue(Money()));
+    folder.messages.clear();
+
+    // A click on the middle row: the entry is refused for its amount.
+    const QRect cell = grid->visualRect(grid->gridModel()->index(1, mark));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    ASSERT_EQ(folder.messages.count(), 1);
+    EXPECT_EQ(folder.messages.last().text, QStringLiteral("交易金额不能为0或负！"));
+    EXPECT_EQ(ledger()->state(), RecordSet::Edit);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(column(), QStringLiteral("OutAmount"));
+    // Nothing of the clicked row stays highlighted.
+    for (const QModelIndex& i : grid->selectionModel()->selectedIndexes())
+        EXPECT_EQ(i.row(), 0);
+}

@@ -2,6 +2,8 @@
 // and the settings commands.
 #include "balancegrid.h"
 #include "mainfixture.h"
+#include "gridpages.h"
+#include "recordgrid.h"
 #include <QSplitter>
 
 #include <QAction>
@@ -511,4 +513,81 @@ TEST_F(MainFrame, OptionsRefreshTheListUnlessCancelled)
     EXPECT_EQ(refreshed, QStringList{QStringLiteral("1")});
     w->aboutAction->trigger();
     EXPECT_EQ(shown, QStringLiteral("AboutBox"));
+}
+
+TEST_F(MainFrame, BalanceColoursFollowTheSignAndTheOffBookFlag)
+{
+    seedCatalogue();
+    ASSERT_TRUE(dm->exec(QStringLiteral("UPDATE AC_Type SET Balance = -2000000 WHERE TypeID = '101'")));
+    MainWindow* w = open();
+    QAbstractItemModel* m = w->balanceTable->model();
+    const QColor red(255, 0, 0), green(0, 128, 0), navy(0, 0, 128), fuchsia(255, 0, 255);
+    QHash<QString, int> rowOf;
+    for (int r = 0; r < m->rowCount(); ++r)
+        rowOf.insert(m->index(r, 0).data().toString(), r);
+    // A negative balance is red, as the ledger shows it; off-book names are fuchsia.
+    EXPECT_EQ(m->index(rowOf.value(QStringLiteral("现金")), 1).data(Qt::ForegroundRole).value<QColor>(), red);
+    EXPECT_EQ(m->index(rowOf.value(QStringLiteral("工资卡")), 1).data(Qt::ForegroundRole).value<QColor>(), green);
+    EXPECT_EQ(m->index(rowOf.value(QStringLiteral("现金")), 0).data(Qt::ForegroundRole).value<QColor>(), navy);
+    EXPECT_EQ(m->index(rowOf.value(QStringLiteral("公积金")), 0).data(Qt::ForegroundRole).value<QColor>(), fuchsia);
+    // The footers by the sign of their sums: -150.00 available, 20.00 off the books.
+    EXPECT_EQ(w->balanceGrid->footerLabel(0, 1)->text(), QStringLiteral("-150.00"));
+    EXPECT_EQ(w->balanceGrid->footerLabel(0, 1)->palette().color(QPalette::WindowText), red);
+    EXPECT_EQ(w->balanceGrid->footerLabel(1, 1)->palette().color(QPalette::WindowText), green);
+}
+
+TEST_F(MainFrame, StoredLayoutReachesPagesFirstShownLaterAndTheGrids)
+{
+    {
+        auto s = Registry::open();
+        s->setValue(QStringLiteral("Panel14"), QStringLiteral("495"));
+        s->setValue(QStringLiteral("Panel16"), QStringLiteral("120"));
+        s->setValue(QStringLiteral("Panel1"), QStringLiteral("10"));
+        s->sync();
+    }
+    seedCatalogue();
+    MainWindow* w = open();
+    w->resize(1200, 800);
+    w->showNormal();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    // The left panel keeps the smallest usable width instead of the tree's minimum.
+    EXPECT_EQ(w->mainSplitter->sizes().value(0), 15);
+    // The plan page, hidden at start, gets its side panel when it first shows.
+    select(QStringLiteral("4"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->planPage->sizes().value(1), 495);
+    // So does the calendar's.
+    select(QStringLiteral("9"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    if (w->currentPage() == static_cast<QWidget*>(w->calendarSplitter))
+        EXPECT_EQ(w->calendarRow->sizes().value(1), 120);
+
+    // A new font size is stored with its height.
+    QFont f = w->chosenFont();
+    f.setPointSize(11);
+    w->applyFont(f);
+    EXPECT_EQ(w->layoutValues().fontHeight, 11);
+}
+
+TEST_F(MainFrame, GridSortMarkerAndRowHeightAreReadBack)
+{
+    seedCatalogue();
+    MainWindow* w = open();
+    RecordGrid* ledger = w->gridPages()->ledgerGrid;
+    const int mark = ledger->columnOf(QStringLiteral("Mark"));
+    ledger->toggleSort(mark);
+    ledger->toggleSort(mark); // descending
+    ASSERT_EQ(ledger->marker(mark), RecordGrid::Descending);
+    ledger->verticalHeader()->setDefaultSectionSize(31);
+    w->close();
+    win.reset();
+
+    MainWindow* again = open();
+    RecordGrid* restored = again->gridPages()->ledgerGrid;
+    EXPECT_EQ(restored->marker(restored->columnOf(QStringLiteral("Mark"))), RecordGrid::Descending);
+    EXPECT_EQ(restored->verticalHeader()->defaultSectionSize(), 31);
+    EXPECT_TRUE(dm->entries->sort().startsWith(QStringLiteral("Mark DESC"))) << dm->entries->sort().toStdString();
 }

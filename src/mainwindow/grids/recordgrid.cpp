@@ -587,6 +587,7 @@ void RecordGrid::focusColumn(const QString& name)
     const int row = rs_->currentRow();
     if (row < 0)
         return;
+    requestedColumn_ = c;
     guard_ = true;
     setCurrentIndex(model_->index(row, c));
     guard_ = false;
@@ -634,10 +635,22 @@ void RecordGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
                     QVariantList key;
                     for (const QString& f : rs_->keyFields())
                         key << rs_->value(target, f);
+                    requestedColumn_ = -1;
                     if (!rs_->post()) {
+                        // Stay on the refused row, in the column the rule named.
+                        const int column = requestedColumn_ >= 0 ? requestedColumn_ : previous.column();
                         guard_ = true;
-                        setCurrentIndex(model_->index(rs_->currentRow(), previous.column()));
+                        setCurrentIndex(model_->index(rs_->currentRow(), column));
                         guard_ = false;
+                        // The click that moved here selects its own cell once this
+                        // returns: select the refused row's cell again after it.
+                        QTimer::singleShot(0, this, [this, column] {
+                            if (rs_->currentRow() < 0)
+                                return;
+                            guard_ = true;
+                            selectCurrent(model_->index(rs_->currentRow(), column));
+                            guard_ = false;
+                        });
                         return;
                     }
                     if (!key.isEmpty()) {
@@ -1022,6 +1035,22 @@ void RecordGrid::setMarker(int column, Marker m)
     horizontalHeader()->setSortIndicator(m == NoMarker ? -1 : column,
                                          m == Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     placeFrozen();
+}
+
+void RecordGrid::adoptHeaderMarker()
+{
+    const int column = horizontalHeader()->sortIndicatorSection();
+    const bool sortable = column >= 0 && column < model_->columnCount() && model_->columns().at(column).sortable
+        && !model_->columns().at(column).field.isEmpty();
+    if (!sortable) {
+        // A stored layout from another column set: keep the grid's own marker.
+        const int m = markedColumn();
+        horizontalHeader()->setSortIndicator(m, marker(m) == Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        return;
+    }
+    setMarker(column, horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder ? Descending : Ascending);
+    if (rs_->isOpen())
+        reapplySort();
 }
 
 bool RecordGrid::anyDescending() const

@@ -142,6 +142,8 @@ public:
     enum Marker { NoMarker, Ascending, Descending };
     Marker marker(int column) const { return markers_.value(column, NoMarker); }
     void setMarker(int column, Marker m);
+    // Takes the marker the header shows (a restored column layout) as the grid's own.
+    void adoptHeaderMarker();
     bool anyDescending() const;
     int markedColumn() const;
     // A click on a column title: toggles its marker and sorts by it (the order from sortOrder).
@@ -205,6 +207,8 @@ private:
     bool footerOn_ = false;
     bool editing_ = false;
     bool guard_ = false;
+    // The column a refusing rule asked for while a row was being stored (-1: none).
+    int requestedColumn_ = -1;
     QHash<int, Marker> markers_;
     friend class GridFooter;
 };
