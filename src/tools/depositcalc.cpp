@@ -57,8 +57,10 @@ Result compute(const Input& in)
     QDate start = from;
     int period = 0;
     if (in.months > 0) {
-        while (start.addMonths(in.months) <= to) {
-            const QDate end = start.addMonths(in.months);
+        // Terms are counted from the deposit date (a term from 01-31 ends 02-29,
+        // the next 03-31): adding each term to the previous end would drift to the 29th.
+        while (from.addMonths((period + 1) * in.months) <= to) {
+            const QDate end = from.addMonths((period + 1) * in.months);
             const double interest = base * rate / 100.0 * in.months / 12.0;
             r.rows << Row{++period, start, end, base, interest};
             r.interest += interest;

@@ -606,6 +606,10 @@ void InterestCalculator::calculateDeposit()
         in.demandRate = demand;
     const auto res = DepositCalc::compute(in);
     if (!res.message.isEmpty()) {
+        // What is on screen belonged to the previous input: it goes.
+        depositSchedule->setRowCount(0);
+        for (QLabel* l : {interestLabel, interestTaxLabel, afterTaxInterestLabel})
+            l->clear();
         messages_.info(res.message);
         QWidget* f = res.badField == DepositCalc::Field::Principal ? static_cast<QWidget*>(depositPrincipalEdit)
             : res.badField == DepositCalc::Field::Rate             ? depositRateEdit
@@ -635,6 +639,10 @@ void InterestCalculator::calculateLoan()
     const auto c = LoanCalc::check({loanPrincipalEdit->text(), loanYearsEdit->text(), loanRateEdit->text(),
                                     firstPeriodEdit->text(), lastPeriodEdit->text()});
     if (!c.message.isEmpty()) {
+        // What is on screen belonged to the previous input: it goes.
+        loanSchedule->setRowCount(0);
+        totalPaymentEdit->clear();
+        totalInterestEdit->clear();
         messages_.info(c.message);
         QLineEdit* f = c.badField == LoanCalc::Field::Principal ? loanPrincipalEdit
             : c.badField == LoanCalc::Field::Years              ? loanYearsEdit

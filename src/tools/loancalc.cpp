@@ -36,6 +36,9 @@ Checked check(const Input& in)
     };
     if (!(c.principal > 0))
         return fail(Field::Principal, "请输入贷款本金!且本金必须大于0");
+    // Beyond these the figures stop meaning anything (blank cells, 300-digit sums).
+    if (c.principal > kMaxPrincipal)
+        return fail(Field::Principal, "贷款本金不能超过1,000,000,000,000元!");
     if (c.years <= 0)
         return fail(Field::Years, "请输入贷款年限!且贷款年限必须大于0");
     // A schedule longer than that would not fit in the window's grid.
@@ -43,6 +46,8 @@ Checked check(const Input& in)
         return fail(Field::Years, "贷款年限不能超过1000年!");
     if (!(c.rate > 0))
         return fail(Field::Rate, "请输入年利率!且年利率必须大于0");
+    if (c.rate > kMaxRate)
+        return fail(Field::Rate, "年利率不能超过1000%!");
     if (c.first <= 0)
         return fail(Field::FirstPeriod, "请输入需要计算的期数!");
     if (c.first > months)

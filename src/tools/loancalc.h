@@ -9,6 +9,8 @@
 namespace LoanCalc {
 
 // The longest loan term taken, in years.
+constexpr double kMaxPrincipal = 1e12; // 一万亿
+constexpr double kMaxRate = 1000;      // per cent a year
 constexpr int kMaxYears = 1000;
 
 enum class Method { EqualInstalment = 0, EqualPrincipal = 1, AtMaturity = 2 };

@@ -38,6 +38,10 @@ Bracket bracket(ToolConnection& c, double amount)
     Bracket b;
     QueryResult r;
     c.query(QStringLiteral("SELECT * FROM Tax_Rate WHERE Ceiling >= ? ORDER BY Ceiling"), {amount}, &r);
+    // The top bracket ("超过80000元的部分") has no upper end: its stored ceiling is
+    // only a large number, and every amount above it is taxed at its rate.
+    if (r.isEmpty())
+        c.query(QStringLiteral("SELECT * FROM Tax_Rate ORDER BY Ceiling DESC"), {}, &r);
     if (r.isEmpty())
         return b;
     b.found = true;
@@ -59,7 +63,7 @@ WageTax wage(ToolConnection& c, double salary, double otherIncome, double deduct
     }
     const Bracket b = bracket(c, w.taxable);
     if (!b.found)
-        return w; // above every ceiling: no rate, no tax
+        return w; // no brackets at all
     w.rateText = rateText(b.rate);
     w.tax = b.rate * w.taxable / 100 - b.deduction;
     return w;

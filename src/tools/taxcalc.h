@@ -19,13 +19,14 @@ struct Bracket {
     double rate = 0;      // whole percent
     double deduction = 0; // quick deduction
 };
-// The first bracket whose ceiling is at least `amount`.
+// The first bracket whose ceiling is at least `amount`; above every ceiling the
+// top bracket, which is open-ended.
 Bracket bracket(ToolConnection& c, double amount);
 
 struct WageTax {
     double totalIncome = 0;
     double taxable = 0;
-    QString rateText; // "0.00" below the threshold, empty above every ceiling
+    QString rateText; // "0.00" below the threshold, empty when there are no brackets
     double tax = 0;
 };
 WageTax wage(ToolConnection& c, double salary, double otherIncome, double deductions, double threshold);

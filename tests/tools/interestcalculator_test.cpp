@@ -183,6 +183,9 @@ TEST_F(InterestCalculatorTest, YearsFillPeriodsAndBadInputIsNamed)
         {calc->loanRateEdit, "-2", calc->loanRateEdit, "请输入年利率!且年利率必须大于0"},
         {calc->loanPrincipalEdit, "ten", calc->loanPrincipalEdit, "请输入贷款本金!且本金必须大于0"},
         {calc->loanPrincipalEdit, "", calc->loanPrincipalEdit, "请输入贷款本金!且本金必须大于0"},
+        {calc->loanPrincipalEdit, "1e300", calc->loanPrincipalEdit, "贷款本金不能超过1,000,000,000,000元!"},
+        {calc->loanPrincipalEdit, "1000", nullptr, nullptr},
+        {calc->loanRateEdit, "1e308", calc->loanRateEdit, "年利率不能超过1000%!"},
     };
     for (const Case& c : cases) {
         typeInto(c.field, c.text);
@@ -190,13 +193,16 @@ TEST_F(InterestCalculatorTest, YearsFillPeriodsAndBadInputIsNamed)
             continue;
         folder.messages.clear();
         calc->loanSchedule->setRowCount(3);
+        calc->totalPaymentEdit->setText("1.00");
         calc->calculateLoan();
         ASSERT_EQ(folder.messages.count(), 1) << c.message;
         EXPECT_EQ(folder.messages.last().title, "提示");
         EXPECT_EQ(folder.messages.last().icon, MsgIcon::Information);
         EXPECT_EQ(folder.messages.last().text, QString::fromUtf8(c.message));
         EXPECT_TRUE(c.focus->hasFocus()) << c.message;
-        EXPECT_EQ(calc->loanSchedule->rowCount(), 3); // nothing computed
+        // The previous schedule and totals do not stay as if they were the answer.
+        EXPECT_EQ(calc->loanSchedule->rowCount(), 0);
+        EXPECT_EQ(calc->totalPaymentEdit->text(), "");
     }
 }
 

@@ -103,6 +103,9 @@ TEST(LoanCalc, InputIsCheckedInOrder)
         // A term whose schedule would not fit in the grid (and years × 12 beyond an int).
         {{"1000", "1001", "6", "1", "12"}, F::Years, "贷款年限不能超过1000年!"},
         {{"1000", "200000000", "6", "1", "12"}, F::Years, "贷款年限不能超过1000年!"},
+        // Figures too large to mean anything.
+        {{"1e300", "1", "6", "1", "12"}, F::Principal, "贷款本金不能超过1,000,000,000,000元!"},
+        {{"1000", "1", "1e308", "1", "12"}, F::Rate, "年利率不能超过1000%!"},
     };
     for (const auto& c : cases) {
         const auto r = LoanCalc::check(c.in);
@@ -169,6 +172,18 @@ TEST(DepositCalc, TermsRollOverAndTheDaysLeftEarnTheDemandRate)
     r = DepositCalc::compute(in);
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_EQ(money(r.interest), money(10000 * 0.03 * QDate(2024, 3, 1).daysTo(QDate(2026, 9, 1)) / 360.0));
+
+    // Terms count from the deposit date: 01-31 + 1, 2, 3 months, each clamped to its month's end.
+    in.from = "2020-1-31";
+    in.to = "2020-4-30";
+    in.months = 1;
+    in.mode = DepositCalc::RollOver::PrincipalAndInterest;
+    r = DepositCalc::compute(in);
+    ASSERT_EQ(r.rows.size(), 3);
+    EXPECT_EQ(r.rows[0].to, QDate(2020, 2, 29));
+    EXPECT_EQ(r.rows[1].to, QDate(2020, 3, 31));
+    EXPECT_EQ(r.rows[2].from, QDate(2020, 3, 31));
+    EXPECT_EQ(r.rows[2].to, QDate(2020, 4, 30));
 
     const struct { const char* principal; const char* rate; const char* from; const char* to; const char* tax; DepositCalc::Field f; } bad[] = {
         {"", "3", "2024-1-1", "2025-1-1", "20", DepositCalc::Field::Principal},
@@ -360,10 +375,11 @@ TEST_F(ToolsDb, WageBonusAndRemunerationTax)
         EXPECT_EQ(x.rateText, b.rate) << b.taxable;
         EXPECT_EQ(money(x.tax), money(b.tax)) << b.taxable;
     }
-    // Above the highest ceiling there is no bracket.
-    const auto top = TaxCalc::wage(conn, 200000000, 0, 0, 1600);
-    EXPECT_EQ(top.rateText, "");
-    EXPECT_EQ(top.tax, 0);
+    // The top bracket is open-ended: above its stored ceiling it still applies.
+    const auto top = TaxCalc::wage(conn, 99999999, 99999999, 0, 1600);
+    EXPECT_EQ(top.rateText, "45");
+    EXPECT_EQ(money(top.tax), money((199999998.0 - 1600) * 45 / 100 - 13505));
+    EXPECT_EQ(TaxCalc::bonus(conn, 12.0 * 200000000, 0, false).rateText, "45");
 
     auto b = TaxCalc::bonus(conn, 24000, w.taxable, false);
     EXPECT_EQ(b.rateText, "10");
