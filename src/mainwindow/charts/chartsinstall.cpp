@@ -17,12 +17,20 @@
 
 namespace {
 
-// Only accounts have the surplus and balance tabs.
+// Only accounts have the surplus and balance tabs. The family members root keeps
+// the page on screen, and with it its tabs.
 void applyTabVisibility(MainWindow& window, StatisticsTabs* t)
 {
+    if (window.currentNode() && window.branchCode() == QLatin1String("7"))
+        return;
+    QTabWidget* tabs = window.statisticsTabs;
     const bool funds = window.branchCode() == QLatin1String("1");
-    window.statisticsTabs->setTabVisible(window.statisticsTabs->indexOf(t->surplusTab), funds);
-    window.statisticsTabs->setTabVisible(window.statisticsTabs->indexOf(t->balanceTab), funds);
+    // A hidden current tab would hand the view to its neighbour, the unfinished
+    // family tab: the income and expense chart takes over instead.
+    if (!funds && (tabs->currentWidget() == t->surplusTab || tabs->currentWidget() == t->balanceTab))
+        tabs->setCurrentWidget(t->incomeExpenseTab);
+    tabs->setTabVisible(tabs->indexOf(t->surplusTab), funds);
+    tabs->setTabVisible(tabs->indexOf(t->balanceTab), funds);
 }
 
 bool ledgerShown(MainWindow& window)
@@ -67,6 +75,11 @@ void installCharts(MainWindow& window, DataModule& dm, IMessageBox&, IFileDialog
                 *drawnByQuery = true;
             }
         };
+        // The footers and the charts sum the same counted entries: they change together.
+        QObject::connect(gp, &GridPages::includedSetChanged, t, [t, w] {
+            if (ledgerShown(*w))
+                t->redraw();
+        });
     }
 #endif
     QObject::connect(&window, &MainWindow::nodeChanged, t, [t, w, drawnByQuery] {

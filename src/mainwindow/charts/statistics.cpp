@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace Stats {
 
@@ -32,6 +33,28 @@ QStringList unitItems()
 {
     return {QStringLiteral("按天统计"), QStringLiteral("按周统计"), QStringLiteral("按月统计"),
             QStringLiteral("按季统计"), QStringLiteral("按年统计")};
+}
+
+Scale niceScale(double lo, double hi)
+{
+    lo = std::min(lo, 0.0);
+    hi = std::max(hi, 0.0);
+    Scale s;
+    if (!(hi - lo > 1e-9) || !std::isfinite(hi - lo))
+        return s; // nothing to show: 0 to 1
+    const double rough = (hi - lo) / 6;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * magnitude;
+    for (double m : {1.0, 2.0, 2.5, 5.0})
+        if (m * magnitude >= rough) {
+            step = m * magnitude;
+            break;
+        }
+    // A hair of tolerance: 60000 must not become 60000.000001 and a tick more.
+    s.min = std::floor(lo / step + 1e-9) * step;
+    s.max = std::ceil(hi / step - 1e-9) * step;
+    s.ticks = int(std::lround((s.max - s.min) / step)) + 1;
+    return s;
 }
 
 QString unitTitle(int unit)

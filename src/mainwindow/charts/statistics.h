@@ -25,6 +25,15 @@ enum Unit { Day = 0, Week = 1, Month = 2, Quarter = 3, Year = 4 };
 // "按天统计" ... "按年统计" and the matching chart titles "单位：天" ... "单位：年".
 QStringList unitItems();
 QString unitTitle(int unit);
+
+// A value axis over [lo, hi] (zero always inside) with round ticks: steps of 1, 2,
+// 2.5 or 5 times a power of ten, the top tick the first one at or above hi.
+struct Scale {
+    double min = 0;
+    double max = 1;
+    int ticks = 2; // including both ends
+};
+Scale niceScale(double lo, double hi);
 // A stored unit index, clamped to 0-4 (anything unreadable is "by day").
 int unitFromSetting(const QString& value);
 

@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTabWidget>
@@ -70,15 +73,12 @@ QValueAxis* moneyAxis()
     return a;
 }
 
-// Left axis over the values with a little room, zero always in range.
+// Left axis over the values: round ticks, the top one just above the largest value.
 void fitMoneyAxis(QValueAxis* a, double lo, double hi)
 {
-    lo = std::min(lo, 0.0);
-    hi = std::max(hi, 0.0);
-    if (hi - lo < 1e-9)
-        hi = lo + 1;
-    a->setRange(lo, hi);
-    a->applyNiceNumbers();
+    const Stats::Scale s = Stats::niceScale(lo, hi);
+    a->setRange(s.min, s.max);
+    a->setTickCount(s.ticks);
 }
 
 QComboBox* unitBox(QWidget* parent, const QString& name)
@@ -142,6 +142,26 @@ StatisticsTabs::StatisticsTabs(DataModule* dm, QTabWidget* tabs)
         v->chart()->legend()->setAlignment(Qt::AlignRight);
         v->chart()->addSeries(new QPieSeries(v->chart()));
     }
+    // The pie's legend is a list beside it: the chart's own legend shows only what
+    // fits (8 of 14 categories at the usual height), a list scrolls to every one.
+    categoryPieChart->chart()->legend()->hide();
+    categoryLegend = new QListWidget(categoryTab);
+    categoryLegend->setObjectName(QStringLiteral("categoryLegend"));
+    categoryLegend->setSelectionMode(QAbstractItemView::NoSelection);
+    categoryLegend->setFocusPolicy(Qt::NoFocus);
+    categoryLegend->setFrameShape(QFrame::NoFrame);
+    categoryLegend->setMinimumWidth(190);
+    categoryLegend->setMaximumWidth(260);
+    {
+        auto* column = static_cast<QVBoxLayout*>(categoryTab->layout());
+        column->removeWidget(categoryPieChart);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addWidget(categoryPieChart, 1);
+        row->addWidget(categoryLegend);
+        column->addLayout(row);
+    }
+    connect(categoryPieChart->chart(), &QChart::plotAreaChanged, this, [this] { arrangePieLabels(); });
     familyUnfinishedLabel = new QLabel(QStringLiteral("功能尚未完成"), familyChart);
     familyUnfinishedLabel->setObjectName(QStringLiteral("familyUnfinishedLabel"));
     familyUnfinishedLabel->setStyleSheet(QStringLiteral("color: red;"));
@@ -238,6 +258,8 @@ void StatisticsTabs::applyFont(const QFont& f)
         v->setTitleText(v->titleText());
         setBottomLabels(v);
     }
+    categoryLegend->setFont(f);
+    arrangePieLabels();
 }
 
 void StatisticsTabs::unitChanged(QComboBox* box, int setting, int index)
@@ -340,6 +362,7 @@ void StatisticsTabs::drawPie()
 {
     QChart* c = categoryPieChart->chart();
     c->removeAllSeries();
+    categoryLegend->clear();
     auto* s = new QPieSeries;
     Money total;
     const QVector<Stats::Slice> slices = stats.categoryShares(&total);
@@ -347,30 +370,95 @@ void StatisticsTabs::drawPie()
         s->append(sl.name, sl.value.toDouble());
     c->addSeries(s);
     const double sum = s->sum();
-    const QList<QLegendMarker*> markers = c->legend()->markers(s);
     static const QColor palette[] = {{220, 40, 40},  {40, 150, 60},  {250, 190, 30}, {40, 90, 210},  {200, 60, 200},
                                      {30, 160, 160}, {150, 60, 30},  {120, 200, 60}, {140, 140, 40}, {120, 60, 160},
                                      {20, 50, 130},  {250, 130, 70}, {100, 180, 230}, {140, 140, 140}};
-    double lastShown = 100; // share of the last slice whose label is shown
     for (int i = 0; i < slices.size(); ++i) {
         QPieSlice* p = s->slices().at(i);
         const double share = sum > 0 ? p->value() / sum * 100 : 0;
-        p->setLabel(slices[i].name + QStringLiteral(" ") + QString::number(share, 'f', 1) + QStringLiteral("%"));
-        p->setColor(palette[i % (sizeof palette / sizeof palette[0])]);
+        const QString percent = QString::number(share, 'f', 1) + QStringLiteral("%");
+        const QColor colour = palette[i % (sizeof palette / sizeof palette[0])];
+        p->setLabel(slices[i].name + QStringLiteral(" ") + percent);
+        p->setColor(colour);
         p->setBorderColor(Qt::white);
         if (fontSet_)
             p->setLabelFont(font_);
         p->setLabelArmLengthFactor(0.12);
-        // A thin slice right after a labelled one would print over its label;
-        // the legend still names it with its amount.
-        const bool crowded = i > 0 && share < 3 && (share + lastShown) / 2 < 8;
-        p->setLabelVisible(!crowded);
-        lastShown = crowded ? lastShown + share : share;
-        if (i < markers.size())
-            markers[i]->setLabel(slices[i].name + QStringLiteral("  ") + slices[i].value.display());
+        // Every category in the legend, with its amount and share.
+        QPixmap swatch(12, 12);
+        swatch.fill(colour);
+        auto* item = new QListWidgetItem(QIcon(swatch), slices[i].name + QStringLiteral("  ") + slices[i].value.display()
+                                                            + QStringLiteral("  ") + percent);
+        item->setToolTip(item->text());
+        categoryLegend->addItem(item);
     }
     s->setPieSize(0.62);
     categoryPieChart->setFootText(QStringLiteral("合计： ") + total.display());
+    arrangePieLabels();
+}
+
+QVector<bool> StatisticsTabs::pieLabelsShown(const QVector<double>& shares, const QStringList& labels,
+                                             const QRectF& plot, double pieSize, double armFactor, const QFont& font)
+{
+    QVector<bool> shown(shares.size(), false);
+    const QFontMetricsF fm(font);
+    const QPointF centre = plot.center();
+    const double radius = pieSize * std::min(plot.width(), plot.height()) / 2;
+    // Where each label goes, as the chart draws it: at the end of an arm leaving
+    // the middle of its slice, running outwards from there on the side it is on.
+    QVector<QRectF> rects(shares.size());
+    double start = 0;
+    for (int i = 0; i < shares.size(); ++i) {
+        const double middle = (start + shares[i] / 2) * 3.6 * 3.14159265358979323846 / 180; // clockwise from twelve o'clock
+        start += shares[i];
+        const QPointF armEnd = centre + QPointF(std::sin(middle), -std::cos(middle)) * radius * (1 + armFactor);
+        const double width = fm.horizontalAdvance(labels.value(i)) + 4;
+        const double height = fm.height() + 2;
+        rects[i] = std::sin(middle) >= 0 ? QRectF(armEnd.x(), armEnd.y() - height, width, height)
+                                         : QRectF(armEnd.x() - width, armEnd.y() - height, width, height);
+    }
+    QVector<int> order(shares.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return shares[a] > shares[b]; });
+    QVector<QRectF> placed;
+    for (int i : order) {
+        if (shares[i] < 2.0)
+            continue; // a small slice is named in the legend only
+        bool clear = true;
+        for (const QRectF& r : placed)
+            if (r.adjusted(-2, -1, 2, 1).intersects(rects[i])) {
+                clear = false;
+                break;
+            }
+        if (clear) {
+            shown[i] = true;
+            placed << rects[i];
+        }
+    }
+    return shown;
+}
+
+void StatisticsTabs::arrangePieLabels()
+{
+    auto* s = qobject_cast<QPieSeries*>(categoryPieChart->chart()->series().value(0));
+    if (!s || s->count() == 0)
+        return;
+    const double sum = s->sum();
+    QVector<double> shares;
+    QStringList labels;
+    for (QPieSlice* p : s->slices()) {
+        shares << (sum > 0 ? p->value() / sum * 100 : 0);
+        labels << p->label();
+    }
+    QRectF plot = categoryPieChart->chart()->plotArea();
+    if (plot.width() < 10 || plot.height() < 10)
+        plot = QRectF(categoryPieChart->rect());
+    const QVector<bool> shown = pieLabelsShown(shares, labels, plot, s->pieSize(),
+                                               s->slices().at(0)->labelArmLengthFactor(),
+                                               s->slices().at(0)->labelFont());
+    for (int i = 0; i < s->count(); ++i)
+        s->slices().at(i)->setLabelVisible(shown[i]);
 }
 
 void StatisticsTabs::drawSurplus(int unit)

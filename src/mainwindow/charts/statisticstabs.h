@@ -15,6 +15,8 @@ class ChartView;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
+class QListWidget;
+class QRectF;
 class QTabWidget;
 class QWidget;
 
@@ -50,6 +52,13 @@ public:
     QComboBox* surplusUnitBox;       // setting 8
     QAbstractButton* availableFundsButton; // "可用资金"
     QAbstractButton* offBookFundsButton;   // "帐外资金"
+    QListWidget* categoryLegend;           // every category of the pie, scrolling
+
+    // Which pie labels are drawn: none for a slice under 2 %, and none that would
+    // touch one already placed (larger slices first). `shares` in per cent, in
+    // the pie's order; `plot` the pie's square area; the labels' texts and font.
+    static QVector<bool> pieLabelsShown(const QVector<double>& shares, const QStringList& labels, const QRectF& plot,
+                                        double pieSize, double armFactor, const QFont& font);
 
     // The tab change: hides the unit boxes and the readouts, then draws the active tab.
     void redraw();
@@ -58,6 +67,8 @@ public:
     void drawSurplus(int unit);
     void drawBalance();
     void showBalanceSeries(int index);
+    // Places the pie's labels for the size it is drawn at.
+    void arrangePieLabels();
     // The chosen font of the window for the charts' texts.
     void applyFont(const QFont& f);
 

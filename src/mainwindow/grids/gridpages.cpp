@@ -1034,6 +1034,7 @@ void GridPages::includeAll()
     if (dm_->entries->isOpen())
         dm_->refresh(dm_->entries);
     updateLedgerFooters();
+    emit includedSetChanged();
 }
 
 void GridPages::toggleTransfers()
@@ -1053,6 +1054,7 @@ void GridPages::toggleTransfers()
     if (dm_->entries->isOpen())
         dm_->refresh(dm_->entries);
     updateLedgerFooters();
+    emit includedSetChanged();
 }
 
 void GridPages::search()

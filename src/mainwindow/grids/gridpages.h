@@ -116,6 +116,11 @@ public:
 
     std::function<QDate()> today = [] { return Clock::today(); };
 
+signals:
+    // 选中所有 or 不选转帐 changed which entries count: the footers are redone, and
+    // whatever else sums the counted entries (the charts) follows.
+    void includedSetChanged();
+
 private:
     void buildLedgerPage(QWidget* page);
     void buildPlanPage(QWidget* page, QWidget* fulfil);

@@ -5,6 +5,7 @@
 #include "chartview.h"
 #include "mainfixture.h"
 #include "statisticstabs.h"
+#include "gridpages.h"
 
 #include <QAbstractButton>
 #include <QAreaSeries>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QPieSeries>
 #include <QTabWidget>
 #include <QTest>
@@ -166,4 +168,71 @@ TEST_F(ChartsInstall, BalanceChartOfTheFundsAndOfOneAccount)
     // The card's entry of 2-10 only: the line before and after it.
     EXPECT_DOUBLE_EQ(inside->upperSeries()->at(0).y(), 0.0);
     EXPECT_DOUBLE_EQ(inside->upperSeries()->at(inside->upperSeries()->count() - 1).y(), 150.0);
+}
+
+TEST_F(ChartsInstall, FamilyMembersKeepsTheTabsAndAHiddenTabGivesWayToTheFirst)
+{
+    QTabWidget* tabWidget = win->statisticsTabs;
+    select(QStringLiteral("101"));
+    showTab(tabs->surplusTab);
+    // The family members root leaves the account's page and its tabs alone.
+    select(QStringLiteral("7"));
+    EXPECT_TRUE(tabWidget->isTabVisible(tabWidget->indexOf(tabs->surplusTab)));
+    EXPECT_TRUE(tabWidget->isTabVisible(tabWidget->indexOf(tabs->balanceTab)));
+    EXPECT_EQ(tabWidget->currentWidget(), tabs->surplusTab);
+    // A category hides the surplus tab it was showing: the first tab is shown,
+    // not the unfinished family tab beside it.
+    select(QStringLiteral("201"));
+    EXPECT_FALSE(tabWidget->isTabVisible(tabWidget->indexOf(tabs->surplusTab)));
+    EXPECT_EQ(tabWidget->currentWidget(), tabs->incomeExpenseTab);
+}
+
+TEST_F(ChartsInstall, ThePieFollowsTheCountedEntriesLikeTheFooters)
+{
+    entry(5, "2026-02-12", 0, 50000, "101", "200", 952500); // a transfer out of 5.00
+    dm->writeSetting(2, QStringLiteral("1"));
+    showTab(tabs->categoryTab);
+    dm->requestPageRefresh();
+    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 1,060.00"));
+    ASSERT_NE(win->gridPages(), nullptr);
+    // 不选转帐: the transfer no longer counts, in the footers and in the pie at once.
+    win->gridPages()->toggleTransfers();
+    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 1,055.00"));
+    win->gridPages()->includeAll();
+    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 1,060.00"));
+}
+
+TEST_F(ChartsInstall, ThePieLegendListsEveryCategoryAndSmallSlicesHaveNoLabel)
+{
+    for (int i = 0; i < 14; ++i) {
+        const QString id = QStringLiteral("2%1").arg(10 + i);
+        addType(id, QStringLiteral("类别%1").arg(i), true);
+        entry(10 + i, "2026-02-12", 0, 10000 * (i < 4 ? 50 : 1), "101", id.toLatin1().constData(), 0);
+    }
+    showTab(tabs->categoryTab);
+    dm->requestPageRefresh();
+    auto* pie = qobject_cast<QPieSeries*>(tabs->categoryPieChart->chart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    ASSERT_GE(pie->count(), 14);
+    EXPECT_EQ(tabs->categoryLegend->count(), pie->count());
+    EXPECT_FALSE(tabs->categoryPieChart->chart()->legend()->isVisible());
+    for (QPieSlice* s : pie->slices())
+        if (s->percentage() < 0.02)
+            EXPECT_FALSE(s->isLabelVisible()) << s->label().toStdString();
+}
+
+TEST(PieLabels, NoTwoLabelsTouch)
+{
+    const QFont font(QStringLiteral("Noto Sans CJK SC"), 9);
+    const QRectF plot(0, 0, 600, 260);
+    // The case: two slices of 3.8 % and 3.7 % side by side.
+    const QVector<double> shares{40, 25, 15, 3.8, 3.7, 3.5, 3, 2.5, 1.5, 1, 1};
+    QStringList labels;
+    for (int i = 0; i < shares.size(); ++i)
+        labels << QStringLiteral("其它收入 %1%").arg(shares[i], 0, 'f', 1);
+    const QVector<bool> shown = StatisticsTabs::pieLabelsShown(shares, labels, plot, 0.62, 0.12, font);
+    EXPECT_TRUE(shown[0]);
+    EXPECT_TRUE(shown[1]);
+    EXPECT_FALSE(shown[3] && shown[4]);
+    EXPECT_FALSE(shown[8] || shown[9] || shown[10]);
 }

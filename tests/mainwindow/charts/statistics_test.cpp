@@ -26,6 +26,28 @@ QStringList labels(const QVector<Period>& ps)
 
 // --- periods and labels ---------------------------------------------------------
 
+TEST(StatsScale, RoundTicksJustAboveTheLargestValue)
+{
+    struct Case {
+        double lo, hi, min, max;
+        int ticks;
+    } cases[] = {
+        {0, 57500, 0, 60000, 7},        // not 0 to 100,000
+        {0, 60000, 0, 60000, 7},        // a value on a tick keeps it as the top
+        {0, 1234.5, 0, 1250, 6},        // steps of 250
+        {-320, 880, -400, 1000, 8},     // both sides of zero, steps of 200
+        {100, 130, 0, 150, 7},          // zero always in range
+        {0, 0, 0, 1, 2},                // nothing to show
+        {0, 0.07, 0, 0.08, 5},
+    };
+    for (const Case& c : cases) {
+        const Stats::Scale s = Stats::niceScale(c.lo, c.hi);
+        EXPECT_DOUBLE_EQ(s.min, c.min) << c.hi;
+        EXPECT_DOUBLE_EQ(s.max, c.max) << c.hi;
+        EXPECT_EQ(s.ticks, c.ticks) << c.hi;
+    }
+}
+
 TEST(StatsPeriods, LabelsAndBoundsOfEveryUnit)
 {
     struct Case {
