@@ -2,7 +2,10 @@
 
 #include "dates.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -170,12 +173,24 @@ QVariant toTyped(FieldType type, const QVariant& v, bool* ok = nullptr)
     return QVariant(v.toString());
 }
 
-// A sort key: nulls first, numbers (money, dates, flags too) by value, text ignoring case.
+// Text sorts as a Chinese reader expects: by pinyin (李 before 王 before 张), case ignored.
+const QCollator& textCollator()
+{
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+// A sort key: nulls first, numbers (money, dates, flags too) by value, text by pinyin.
 struct SortValue {
     enum Kind : quint8 { Null, Int, Real, Text } kind = Null;
     qint64 i = 0;
     double d = 0;
     QString s;
+    std::optional<QCollatorSortKey> key; // made once per value: comparing keys is cheap
 
     static SortValue of(const QVariant& v)
     {
@@ -202,6 +217,7 @@ struct SortValue {
             k.kind = Text;
             k.s = t == QMetaType::QString ? *static_cast<const QString*>(v.constData())
                                           : Database::toStorage(v).toString();
+            k.key = textCollator().sortKey(k.s);
         }
         return k;
     }
@@ -215,9 +231,11 @@ struct SortValue {
             const double x = kind == Int ? double(i) : d, y = o.kind == Int ? double(o.i) : o.d;
             return x < y ? -1 : (x > y ? 1 : 0);
         }
+        if (key && o.key)
+            return key->compare(*o.key);
         const QString x = kind == Text ? s : (kind == Int ? QString::number(i) : QString::number(d, 'g', 15));
         const QString y = o.kind == Text ? o.s : (o.kind == Int ? QString::number(o.i) : QString::number(o.d, 'g', 15));
-        return QString::compare(x, y, Qt::CaseInsensitive);
+        return textCollator().compare(x, y);
     }
 };
 

@@ -492,6 +492,23 @@ TEST_F(RecordSetTest, SortPutsNullsFirstIgnoresCaseAndKeepsTies)
     EXPECT_EQ(ids, QList<int>({1, 2, 3, 4}));
 }
 
+TEST_F(RecordSetTest, ChineseTextSortsByPinyin)
+{
+    // By code point 张 (U+5F20) would come before 李 (U+674E) and 王 (U+738B).
+    addPlan(1, "张三", 0);
+    addPlan(2, "王五", 0);
+    addPlan(3, "李四", 0);
+    addPlan(4, "Bob", 0);
+    addPlan(5, "alice", 0);
+    auto rs = planSet();
+    rs->setSort("Description");
+    ASSERT_TRUE(rs->open());
+    QStringList names;
+    for (int i = 0; i < rs->recordCount(); ++i)
+        names << rs->value(i, "Description").toString();
+    EXPECT_EQ(names, QStringList({"李四", "王五", "张三", "alice", "Bob"}));
+}
+
 TEST_F(RecordSetTest, ExpressionColumnsTakeTheTypeTheyAreGiven)
 {
     addPlan(1, "a", 15000, "2008-03-07");

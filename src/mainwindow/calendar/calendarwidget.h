@@ -52,7 +52,9 @@ public:
     static QDate today();
     static QDate fixedToday;
 
-    static QDate minimumDate() { return QDate(1900, 1, 1); }
+    // The lunar table starts with the new year of 1900 (1900-01-31): earlier days
+    // would show no lunar date and no stems and branches.
+    static QDate minimumDate() { return QDate(1900, 1, 31); }
     static QDate maximumDate() { return QDate(2100, 12, 31); }
 
     QSize sizeHint() const override { return QSize(640, 480); }

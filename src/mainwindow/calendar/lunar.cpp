@@ -1,5 +1,7 @@
 #include "lunar.h"
 
+#include "sunposition.h"
+
 #include <QtMath>
 #include <array>
 #include <cmath>
@@ -59,79 +61,16 @@ const QString kAnimals = QStringLiteral("鼠牛虎兔龙蛇马羊猴鸡狗猪");
 const QString kElements = QStringLiteral("木木火火土土金金水水");
 const QString kDigits = QStringLiteral("零一二三四五六七八九");
 
-// --- the sun -----------------------------------------------------------------
-double normalize(double deg)
-{
-    deg = std::fmod(deg, 360.0);
-    return deg < 0 ? deg + 360.0 : deg;
-}
-
-// Apparent geocentric longitude of the sun in degrees at a Julian
-// Ephemeris Day (the usual series in the mean anomaly, with aberration and
-// nutation in longitude).
-double sunLongitude(double jde)
-{
-    const double t = (jde - 2451545.0) / 36525.0;
-    const double l0 = 280.46646 + 36000.76983 * t + 0.0003032 * t * t;
-    const double m = qDegreesToRadians(357.52911 + 35999.05029 * t - 0.0001537 * t * t);
-    const double c = (1.914602 - 0.004817 * t - 0.000014 * t * t) * std::sin(m)
-        + (0.019993 - 0.000101 * t) * std::sin(2 * m) + 0.000289 * std::sin(3 * m);
-    const double omega = qDegreesToRadians(125.04 - 1934.136 * t);
-    // Nutation in longitude (main terms) and aberration.
-    const double lmoon = qDegreesToRadians(218.3165 + 481267.8813 * t);
-    const double lsun = qDegreesToRadians(280.4665 + 36000.7698 * t);
-    const double nutation = (-17.20 * std::sin(omega) - 1.32 * std::sin(2 * lsun) - 0.23 * std::sin(2 * lmoon)
-                             + 0.21 * std::sin(2 * omega)) / 3600.0;
-    return normalize(l0 + c - 0.00569 + nutation);
-}
-
-// Difference between terrestrial and universal time in seconds.
-double deltaT(double year)
-{
-    double t;
-    if (year < 1920) {
-        t = year - 1900;
-        return -2.79 + 1.494119 * t - 0.0598939 * t * t + 0.0061966 * t * t * t - 0.000197 * t * t * t * t;
-    }
-    if (year < 1941) {
-        t = year - 1920;
-        return 21.20 + 0.84493 * t - 0.076100 * t * t + 0.0020936 * t * t * t;
-    }
-    if (year < 1961) {
-        t = year - 1950;
-        return 29.07 + 0.407 * t - t * t / 233 + t * t * t / 2547;
-    }
-    if (year < 1986) {
-        t = year - 1975;
-        return 45.45 + 1.067 * t - t * t / 260 - t * t * t / 718;
-    }
-    if (year < 2005) {
-        t = year - 2000;
-        return 63.86 + 0.3345 * t - 0.060374 * t * t + 0.0017275 * t * t * t + 0.000651814 * t * t * t * t
-            + 0.00002373599 * t * t * t * t * t;
-    }
-    if (year < 2050) {
-        t = year - 2000;
-        return 62.92 + 0.32217 * t + 0.005589 * t * t;
-    }
-    const double u = (year - 1820) / 100.0;
-    return -20 + 32 * u * u - 0.5628 * (2150 - year);
-}
-
+// --- the solar terms --------------------------------------------------------
+// The day in Beijing (UTC+8) on which the sun reaches the term's longitude. A
+// term a few minutes after midnight (2014 惊蛰 at 00:02, 2016 小暑 at 00:03)
+// needs the sun to within seconds, hence the full sun position.
 QDate computeTerm(int year, int index)
 {
-    const double target = normalize(285.0 + 15.0 * index);
-    // Start near the usual day and refine.
-    double jde = QDate(year, 1, 1).toJulianDay() - 0.5 + 5.0 + 15.218 * index;
-    for (int i = 0; i < 8; ++i) {
-        double diff = target - sunLongitude(jde);
-        while (diff > 180)
-            diff -= 360;
-        while (diff < -180)
-            diff += 360;
-        jde += diff * 365.2422 / 360.0;
-    }
-    const double beijing = jde - deltaT(year + index / 24.0) / 86400.0 + 8.0 / 24.0;
+    const double target = std::fmod(285.0 + 15.0 * index, 360.0);
+    const double guess = QDate(year, 1, 1).toJulianDay() - 0.5 + 5.0 + 15.218 * index;
+    const double jde = SunPosition::whenLongitude(target, guess);
+    const double beijing = jde - SunPosition::deltaT(year + (index + 0.5) / 24.0) / 86400.0 + 8.0 / 24.0;
     return QDate::fromJulianDay(qint64(std::floor(beijing + 0.5)));
 }
 

@@ -117,9 +117,12 @@ TEST_F(MonthView, ClicksKeysAndArrowsMoveTheDate)
     cal.setDate(d(2100, 12, 20));
     QTest::keyClick(&cal, Qt::Key_PageDown);
     EXPECT_EQ(cal.date(), d(2100, 12, 31));
+    // The first day is the first of the lunar table, so every day shown has its lunar text.
     cal.setDate(d(1899, 5, 1));
-    EXPECT_EQ(cal.date(), d(1900, 1, 1));
-    EXPECT_EQ(cal.dayLabel(d(1900, 1, 1)).text, QString()); // before the lunar table
+    EXPECT_EQ(cal.date(), d(1900, 1, 31));
+    cal.setDate(d(1900, 1, 5));
+    EXPECT_EQ(cal.date(), d(1900, 1, 31));
+    EXPECT_FALSE(cal.dayLabel(d(1900, 1, 31)).text.isEmpty());
     const int before = changed.size();
     cal.setDate(QDate());
     cal.setDate(d(1900, 1, 1));

@@ -2,6 +2,9 @@
 // branches, solar terms, texts, and the festival rules.
 #include "festivals.h"
 #include "lunar.h"
+#include "sunposition.h"
+
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,11 @@ TEST(StemsAndBranches, YearsMonthsAndDays)
         {d(2024, 2, 3), "乙丑", "丁酉"},   // before 立春: still the last month of 癸卯
         {d(2024, 2, 4), "丙寅", "戊戌"},
         {d(1900, 1, 1), "丙子", "甲戌"},
+        // The month changes on the day of its term, even minutes after midnight.
+        {d(2014, 3, 5), "丙寅", "乙亥"},
+        {d(2014, 3, 6), "丁卯", "丙子"},
+        {d(2016, 7, 6), "甲午", "己丑"},
+        {d(2016, 7, 7), "乙未", "庚寅"},
     };
     for (const Day& x : days) {
         SCOPED_TRACE(x.date.toString(Qt::ISODate).toStdString());
@@ -142,6 +150,8 @@ TEST(SolarTerms, KnownDates)
         {2000, 5, d(2000, 3, 20)}, {2026, 6, d(2026, 4, 5)},   {2020, 11, d(2020, 6, 21)},
         {2025, 23, d(2025, 12, 21)}, {2021, 23, d(2021, 12, 21)}, {2026, 23, d(2026, 12, 22)},
         {1984, 2, d(1984, 2, 4)},  {2022, 2, d(2022, 2, 4)},
+        // Minutes after Beijing midnight: 惊蛰 2014 at 00:02, 小暑 2016 at 00:03.
+        {2014, 4, d(2014, 3, 6)},  {2016, 12, d(2016, 7, 7)},
     };
     for (const Term& t : terms) {
         EXPECT_EQ(solarTermDate(t.year, t.index), t.date) << t.year << " " << str(solarTermName(t.index));
@@ -271,4 +281,27 @@ TEST(LunarTable, LeapMonthsHoldNoMajorTermAndWinterSolsticeIsInTheEleventhMonth)
                 if (m == 11 && !leap)
                     EXPECT_TRUE(solstice) << y;
             }
+}
+
+TEST(SunPosition, MatchesTheWorkedExamplesToAFractionOfAnArcSecond)
+{
+    // 1987-04-10 0h TD: nutation in longitude -3.788".
+    EXPECT_NEAR(SunPosition::nutationInLongitude(2446895.5), -3.788, 0.002);
+    // 1992-10-13 0h TD: apparent longitude 199°54'21.818".
+    EXPECT_NEAR(SunPosition::apparentLongitude(2448908.5), 199.0 + 54.0 / 60 + 21.818 / 3600, 0.5 / 3600);
+    // Beijing times of terms as the observatory gives them, to within a minute.
+    struct Moment {
+        QDateTime beijing;
+        double longitude;
+    } moments[] = {
+        {QDateTime(d(2014, 3, 6), QTime(0, 2, 9)), 345},  {QDateTime(d(2016, 7, 7), QTime(0, 3, 21)), 105},
+        {QDateTime(d(2023, 2, 4), QTime(10, 42, 21)), 315}, {QDateTime(d(2000, 3, 20), QTime(15, 35, 15)), 0},
+        {QDateTime(d(2021, 6, 21), QTime(11, 32, 0)), 90},
+    };
+    for (const Moment& m : moments) {
+        const double jdUt = m.beijing.date().toJulianDay() - 0.5 + (m.beijing.time().msecsSinceStartOfDay() / 1000.0 - 8 * 3600) / 86400.0;
+        const double jde = SunPosition::whenLongitude(m.longitude, jdUt);
+        const double foundUt = jde - SunPosition::deltaT(m.beijing.date().year() + m.beijing.date().dayOfYear() / 365.25) / 86400.0;
+        EXPECT_NEAR((foundUt - jdUt) * 86400.0, 0.0, 30.0) << m.beijing.toString(Qt::ISODate).toStdString();
+    }
 }
