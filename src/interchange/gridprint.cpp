@@ -50,7 +50,7 @@ int paint(const PrintTable& t, QPagedPaintDevice* device, QPainter* p, int dpi)
     double used = 0;
     QList<double> heights;
     for (int r = 0; r < t.rows.size(); ++r) {
-        const double h = rowHeight(t.rows.at(r), bm);
+        const double h = rowHeight(t.rows.at(r), hm); // room for a bold cell
         heights << h;
         if (used + h > room && used > 0) {
             firstRow << r;
@@ -62,21 +62,34 @@ int paint(const PrintTable& t, QPagedPaintDevice* device, QPainter* p, int dpi)
     if (!p)
         return pages;
 
-    auto drawRow = [&](const QStringList& row, double y, double h, bool isHeader) {
+    QPen pen(Qt::black);
+    pen.setWidthF(qMax(1.0, scale * 0.5));
+    QFont bodyBold(body);
+    bodyBold.setBold(true);
+    // `look` is the row's index in t.looks, -1 for the title row.
+    auto drawRow = [&](const QStringList& row, double y, double h, int look) {
+        const bool isHeader = look < 0;
         double x = 0;
         for (int c = 0; c < columns; ++c) {
             const QRectF cellRect(x, y, w.at(c), h);
+            const CellLook cell = isHeader ? CellLook() : t.looks.value(look).value(c);
             if (isHeader)
                 p->fillRect(cellRect, QColor(0xE8, 0xE8, 0xE8));
+            else if (cell.background.isValid())
+                p->fillRect(cellRect, cell.background);
+            p->setPen(pen);
             p->drawRect(cellRect);
+            if (!isHeader) {
+                p->setFont(cell.bold ? bodyBold : body);
+                p->setPen(cell.text.isValid() ? cell.text : QColor(Qt::black));
+            }
             const Qt::Alignment a = (!isHeader && t.rightAligned.value(c)) ? Qt::AlignRight : Qt::AlignLeft;
             p->drawText(cellRect.adjusted(pad, pad, -pad, -pad), int(a | Qt::AlignVCenter | Qt::TextWordWrap),
                         row.value(c));
             x += w.at(c);
         }
+        p->setPen(pen);
     };
-    QPen pen(Qt::black);
-    pen.setWidthF(qMax(1.0, scale * 0.5));
     for (int pg = 0; pg < pages; ++pg) {
         if (pg > 0)
             device->newPage();
@@ -85,14 +98,15 @@ int paint(const PrintTable& t, QPagedPaintDevice* device, QPainter* p, int dpi)
         p->drawText(QRectF(0, 0, page.width(), tm.height()), Qt::AlignHCenter | Qt::AlignVCenter, t.title);
         double y = titleHeight;
         p->setFont(head);
-        drawRow(t.headers, y, headerHeight, true);
+        drawRow(t.headers, y, headerHeight, -1);
         y += headerHeight;
         p->setFont(body);
         const int end = pg + 1 < pages ? firstRow.at(pg + 1) : t.rows.size();
         for (int r = firstRow.at(pg); r < end; ++r) {
-            drawRow(t.rows.at(r), y, heights.at(r), false);
+            drawRow(t.rows.at(r), y, heights.at(r), r);
             y += heights.at(r);
         }
+        p->setFont(body);
         p->drawText(QRectF(0, page.height() - footHeight, page.width(), footHeight), Qt::AlignHCenter | Qt::AlignBottom,
                     pageText(pg + 1, pages));
     }

@@ -7,6 +7,8 @@
 #include "progressdialog.h"
 
 #include <QAction>
+#include <QBrush>
+#include <algorithm>
 #include <QChartView>
 #include <QDir>
 #include <QFileInfo>
@@ -86,21 +88,25 @@ InterchangeCommands::InterchangeCommands(MainWindow& window, DataModule& dm, IMe
     : QObject(&window), frm_(window), dm_(dm), messages_(messages), files_(files), desktop_(desktop)
 {
     showPreview = [](QPrintPreviewDialog* d) { d->exec(); };
-    printChart = [](QWidget* chart) {
+    // The chart on screen, through the same preview as the lists (zoom, page set-up,
+    // the printer or a PDF file chosen there), on a landscape page.
+    printChart = [this](QWidget* chart) {
         QPrinter printer(QPrinter::HighResolution);
-        if (!printer.isValid())
-            return; // no printer: the printing system has nothing to print on
-        const QPageLayout::Orientation old = printer.pageLayout().orientation();
+        printer.setColorMode(QPrinter::Color);
         printer.setPageOrientation(QPageLayout::Landscape);
-        QPainter p;
-        if (p.begin(&printer)) {
-            const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+        QPrintPreviewDialog dlg(&printer, &frm_);
+        dlg.setWindowTitle(QStringLiteral("打印预览"));
+        connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [chart](QPrinter* pr) {
+            QPainter p;
+            if (!p.begin(pr))
+                return;
+            const QRect page = pr->pageLayout().paintRectPixels(pr->resolution());
             const QSize size = chart->size().scaled(page.size(), Qt::KeepAspectRatio);
-            p.scale(double(size.width()) / chart->width(), double(size.height()) / chart->height());
+            p.scale(double(size.width()) / std::max(1, chart->width()), double(size.height()) / std::max(1, chart->height()));
             chart->render(&p);
-            p.end();
-        }
-        printer.setPageOrientation(old);
+        });
+        if (showPreview)
+            showPreview(&dlg);
     };
 }
 
@@ -139,9 +145,43 @@ PrintTable InterchangeCommands::printTable(RecordGrid* grid, bool ledger, const 
     TableFile::Rows rows = gridRows(grid, ledger);
     t.headers = rows.takeFirst();
     t.rows = rows;
-    for (int c : shownColumns(grid, ledger)) {
+    const QList<int> columns = shownColumns(grid, ledger);
+    for (int c : columns) {
         t.widths << grid->columnWidth(c);
         t.rightAligned << bool(grid->column(c).align & Qt::AlignRight);
+    }
+    // Printed in colour as the grid shows it: text colours, bold, row backgrounds
+    // and the footer row (the last row of a ledger).
+    GridModel* m = grid->gridModel();
+    auto colourOf = [](const QVariant& v) {
+        if (v.userType() == QMetaType::QColor)
+            return v.value<QColor>();
+        if (v.userType() == QMetaType::QBrush)
+            return v.value<QBrush>().color();
+        return QColor();
+    };
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QList<CellLook> row;
+        for (int c : columns) {
+            const QModelIndex i = m->index(r, c);
+            CellLook look;
+            look.text = colourOf(i.data(Qt::ForegroundRole));
+            look.background = colourOf(i.data(Qt::BackgroundRole));
+            const QVariant font = i.data(Qt::FontRole);
+            look.bold = font.isValid() && font.value<QFont>().bold();
+            row << look;
+        }
+        t.looks << row;
+    }
+    if (ledger) {
+        QList<CellLook> footer;
+        for (int c : columns) {
+            CellLook look;
+            look.text = grid->column(c).footerColor;
+            look.bold = grid->column(c).footerBold;
+            footer << look;
+        }
+        t.looks << footer;
     }
     return t;
 }

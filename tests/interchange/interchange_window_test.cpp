@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
 #include "messagebox.h"
 #include <QDir>
 #include <QFile>
@@ -458,4 +460,66 @@ TEST_F(InterchangeWindow, AMovedLedgerColumnFailsTheTitleCheck)
     win->importAction->trigger();
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("数据格式错误，请检查导入文件是否收支记录！"));
     EXPECT_EQ(ledgerSnapshot(), before);
+}
+
+namespace {
+// Pages of a PDF file as its page objects count them.
+int pdfPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(f.readAll());
+    return int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+} // namespace
+
+TEST_F(InterchangeWindow, ListsPrintInColourAndTheyAndChartsReachAPdfThroughThePreview)
+{
+    seedLedger();
+    openWindow();
+    select(QStringLiteral("1"));
+    RecordGrid* grid = win->gridPages()->ledgerGrid;
+    const PrintTable t = InterchangeCommands::printTable(grid, true, QStringLiteral("收 支 明 细"),
+                                                         QFont(QStringLiteral("宋体")));
+    // What the grid shows: the amounts green and red in bold, the footer row too.
+    const int in = int(t.headers.indexOf(QStringLiteral("收入金额")));
+    const int out = int(t.headers.indexOf(QStringLiteral("支出金额")));
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    ASSERT_EQ(t.looks.size(), t.rows.size());
+    EXPECT_EQ(t.looks.first().at(in).text, QColor(0, 128, 0));
+    EXPECT_TRUE(t.looks.first().at(in).bold);
+    EXPECT_EQ(t.looks.first().at(out).text, QColor(255, 0, 0));
+    EXPECT_EQ(t.looks.last().at(out).text, QColor(255, 0, 0)); // the footer
+    bool anyBackground = false;
+    for (const QList<CellLook>& row : t.looks)
+        for (const CellLook& c : row)
+            anyBackground = anyBackground || c.background.isValid();
+    EXPECT_TRUE(anyBackground);
+
+    // The preview's printer set to a PDF file: a short list is one page.
+    const QString listPdf = dir.filePath(QStringLiteral("list.pdf"));
+    commands->showPreview = [&](QPrintPreviewDialog* d) {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(listPdf);
+        emit d->paintRequested(&pdf);
+    };
+    win->printAction->trigger();
+    EXPECT_EQ(pdfPages(listPdf), 1);
+
+    // A chart goes through the same preview, on one landscape page.
+    const QString chartPdf = dir.filePath(QStringLiteral("chart.pdf"));
+    commands->showPreview = [&](QPrintPreviewDialog* d) {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(chartPdf);
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        emit d->paintRequested(&pdf);
+    };
+    QLabel chart(QStringLiteral("收支变化"));
+    chart.resize(400, 200);
+    commands->printChart(&chart);
+    EXPECT_EQ(pdfPages(chartPdf), 1);
 }
