@@ -227,7 +227,11 @@ void UserAdminDialog::showPasswordPart(const QString& name)
 {
     const QString caption = QStringLiteral("【") + name + QStringLiteral("】的密码");
     // A group box caption reads "&" as a shortcut mark; the user's "爸&妈" keeps it.
-    passwordGroup->setTitle(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    QFont bold = passwordGroup->font();
+    bold.setBold(true);
+    const int titleRoom = 230; // what the group's caption row shows without clipping
+    const QString title = QFontMetrics(bold).elidedText(caption, Qt::ElideMiddle, titleRoom);
+    passwordGroup->setTitle(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
     const QString line = QStringLiteral("要更改") + caption + QStringLiteral("，");
     const int room = std::max(changePasswordLabel->minimumWidth(), changePasswordLabel->contentsRect().width());
     changePasswordLabel->setText(changePasswordLabel->fontMetrics().elidedText(line, Qt::ElideMiddle, room));

@@ -34,11 +34,18 @@ class Shots : public UsersTest {};
 
 TEST_F(Shots, AllWindows)
 {
+    {
+        // A new database: the hint how the first family member is made.
+        SignInDialog first(dm.get(), &msg);
+        shoot(&first, QStringLiteral("SignInDialog-first"));
+    }
     addAdministrator(QStringLiteral("admin"));
     addUserRow(db(), 1, QStringLiteral("张三"), QStringLiteral("pw"), false, QStringLiteral("爸爸，管家里的大账"));
     addUserRow(db(), 2, QStringLiteral("李四"), QString(), true, QStringLiteral("暂时不用"));
     addUserRow(db(), 3, QStringLiteral("王小明"), QString(), false, QStringLiteral("上大学的儿子"));
     addUserRow(db(), 4, QStringLiteral("Alice"), QString());
+    addUserRow(db(), 5, QStringLiteral("爸&妈"), QString());
+    addUserRow(db(), 6, QStringLiteral("一个非常非常非常长的家庭成员名字"), QString());
     dm->writeSetting(0, QStringLiteral("3"));
     dm->writeSetting(3, QStringLiteral("1"));
 
@@ -53,6 +60,16 @@ TEST_F(Shots, AllWindows)
 
     UserAdminDialog admin(dm.get(), &msg);
     shoot(&admin, QStringLiteral("UserAdminDialog"));
+    admin.userList->setCurrentItem(admin.entryOf(QStringLiteral("爸&妈")));
+    shoot(&admin, QStringLiteral("UserAdminDialog-ampersand"));
+    admin.userList->setCurrentItem(admin.entryOf(QStringLiteral("一个非常非常非常长的家庭成员名字")));
+    shoot(&admin, QStringLiteral("UserAdminDialog-long-name"));
+    {
+        dm->writeSetting(3, QStringLiteral("6"));
+        SignInDialog longName(dm.get(), &msg);
+        shoot(&longName, QStringLiteral("SignInDialog-long-name"));
+        dm->writeSetting(3, QStringLiteral("1"));
+    }
 
     ChangePasswordDialog pw(dm.get(), &msg, QStringLiteral("张三"));
     pw.newPasswordEdit->setText(QStringLiteral("1234"));
