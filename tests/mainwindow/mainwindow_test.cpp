@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QUrl>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -590,4 +592,20 @@ TEST_F(MainFrame, GridSortMarkerAndRowHeightAreReadBack)
     EXPECT_EQ(restored->marker(restored->columnOf(QStringLiteral("Mark"))), RecordGrid::Descending);
     EXPECT_EQ(restored->verticalHeader()->defaultSectionSize(), 31);
     EXPECT_TRUE(dm->entries->sort().startsWith(QStringLiteral("Mark DESC"))) << dm->entries->sort().toStdString();
+}
+
+TEST(Manual, ShipsBesideTheProgramWithEveryPictureItShows)
+{
+    // The build places the program files in bin/, beside the tests' folder.
+    const QString programFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+    QFile manual(programFolder + QStringLiteral("account.html"));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly)) << manual.fileName().toStdString();
+    const QString html = QString::fromUtf8(manual.readAll());
+    const QRegularExpression picture(QStringLiteral("src=\"(Manual/[^\"]+)\""));
+    int pictures = 0;
+    for (auto it = picture.globalMatch(html); it.hasNext(); ++pictures) {
+        const QString path = it.next().captured(1);
+        EXPECT_TRUE(QFileInfo(programFolder + path).isFile()) << path.toStdString();
+    }
+    EXPECT_GE(pictures, 10);
 }
