@@ -1,10 +1,9 @@
 #include "importer.h"
 
-#include "balances.h"
-
 #include "catalogue.h"
 #include "datamodule.h"
 #include "dates.h"
+#include "entrybatch.h"
 
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -143,6 +142,20 @@ bool Importer::failed() const { return const_cast<DataModule&>(dm_).db().transac
 
 QString Importer::lookupType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag)
 {
+    // A file names the same few accounts and categories on every row.
+    const QString key = name + QChar(0x1f) + flag + QChar(0x1f) + (withShared ? QLatin1Char('1') : QLatin1Char('0'))
+                        + QChar(0x1f) + preferFlag;
+    const auto known = typeCodes_.constFind(key);
+    if (known != typeCodes_.constEnd())
+        return known.value();
+    const QString code = findType(name, flag, withShared, preferFlag);
+    if (!code.isEmpty())
+        typeCodes_.insert(key, code);
+    return code;
+}
+
+QString Importer::findType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag)
+{
     const int user = dm_.currentUserId();
     bool ok;
     if (flag.isEmpty()) // a category: expense or income, the side's class first
@@ -183,23 +196,11 @@ qint64 Importer::nextId(const QString& table, const QString& column)
     return dm_.lastResult().integer(0, QStringLiteral("ID")) + 1;
 }
 
-// The posting engine's balance operations; during an
-// import no entry is in editing, so an entry's balance is the balance before
-// its position plus its amount.
-Money Importer::balanceBefore(const QString& account, const QDate& date, qint64 actId)
-{
-    return Balances::before(dm_, dm_.currentUserId(), account, date, actId);
-}
-
-bool Importer::balanceShift(const QString& account, const QDate& date, Money delta, qint64 actId)
-{
-    return Balances::shift(dm_, dm_.currentUserId(), account, date, delta, actId);
-}
-
 Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, ImportLog& log,
                                 const std::function<void()>& step)
 {
     Outcome o;
+    typeCodes_.clear();
     const int firstLine = log.lines.size();
     {
         DataModule::Work w(dm_);
@@ -238,6 +239,23 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
     const QString outName = nameOf(kTransferOut);
     const QString inName = nameOf(kTransferIn);
     QVector<bool> consumed(rows.size(), false);
+    // The file's lines by what pairs the halves of a transfer (date, category,
+    // note, account, counter-account), in file order.
+    auto pairKey = [](const QString& date, const QString& cat, const QString& note, const QString& acct,
+                      const QString& rel) {
+        const QChar sep(0x1f);
+        return date + sep + cat + sep + note + sep + acct + sep + rel;
+    };
+    QHash<QString, QVector<int>> linesByPair;
+    for (int j = 0; j < rows.size(); ++j) {
+        const QStringList& p = rows.at(j);
+        const QString cat = cell(p, 1);
+        if (cat == outName || cat == inName)
+            linesByPair[pairKey(cell(p, 0), cat, cell(p, 2), cell(p, 5), cell(p, 7))] << j;
+    }
+    QHash<QString, bool> includedOf; // category -> its FundFlag
+    qint64 actId = nextId(QStringLiteral("AC_List"), QStringLiteral("ActID"));
+    EntryBatch batch(dm_, user);
 
     for (int i = 0; i < rows.size() && !failed(); ++i) {
         const QStringList& r = rows.at(i);
@@ -297,9 +315,15 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
         bool included = true;
         QString relate;
         if (!transfer) {
-            included = dm_.query(QStringLiteral("SELECT FundFlag FROM AC_Type WHERE UserID = ? AND TypeID = ?"),
-                                 {user, category})
-                       && !dm_.lastResult().isEmpty() && dm_.lastResult().boolean(0, QStringLiteral("FundFlag"));
+            const auto known = includedOf.constFind(category);
+            if (known != includedOf.constEnd()) {
+                included = known.value();
+            } else {
+                included = dm_.query(QStringLiteral("SELECT FundFlag FROM AC_Type WHERE UserID = ? AND TypeID = ?"),
+                                     {user, category})
+                           && !dm_.lastResult().isEmpty() && dm_.lastResult().boolean(0, QStringLiteral("FundFlag"));
+                includedOf.insert(category, included);
+            }
         } else {
             included = transfersCounted;
             if (relName.isEmpty()) { refuse(QStringLiteral("行，对应帐户为空[日期：")); done(); continue; }
@@ -330,43 +354,34 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
             continue;
         }
 
-        const qint64 actId = nextId(QStringLiteral("AC_List"), QStringLiteral("ActID"));
-        const Money amount = in - out;
-        const Money balance = balanceBefore(account, date, actId) + amount;
-        if (!dm_.exec(QStringLiteral("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {actId, date, in.raw(), out.raw(), account, category, note, balance.raw(), relate, included,
-                       user, amount.abs().raw()})
-            || !balanceShift(account, date, amount, actId))
+        if (!batch.insert(actId, date, in, out, account, category, note, relate, included))
             break;
         log.add(QStringLiteral("第%1行，新记录[日期：").arg(n) + fields + kNoteEnd);
 
         if (transfer) {
             const QString partnerCategory = category == kTransferOut ? kTransferIn : kTransferOut;
-            const Money partnerBalance = balanceBefore(relate, date, actId) - amount;
-            if (!dm_.exec(QStringLiteral("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {actId, date, out.raw(), in.raw(), relate, partnerCategory, note, partnerBalance.raw(),
-                           account, included, user, amount.abs().raw()})
-                || !balanceShift(relate, date, -amount, actId))
+            if (!batch.insert(actId, date, out, in, relate, partnerCategory, note, account, included))
                 break;
             // The file's line of the other half (amounts compared as amounts,
             // so "0.00" and an empty cell are alike).
             const QString partnerName = partnerCategory == kTransferOut ? outName : inName;
-            for (int j = 0; j < rows.size(); ++j) {
+            for (int j : linesByPair.value(pairKey(dateText, partnerName, note, relName, acctName))) {
                 if (j == i || consumed.at(j))
                     continue;
                 const QStringList& p = rows.at(j);
                 Money pin, pout;
-                if (cell(p, 0) != dateText || cell(p, 1) != partnerName || cell(p, 2) != note
-                    || cell(p, 5) != relName || cell(p, 7) != acctName || !amountOf(cell(p, 3), &pin)
-                    || !amountOf(cell(p, 4), &pout) || pin != out || pout != in)
+                if (!amountOf(cell(p, 3), &pin) || !amountOf(cell(p, 4), &pout) || pin != out || pout != in)
                     continue;
                 consumed[j] = true;
                 break;
             }
         }
+        ++actId;
         ++o.imported;
         done();
     }
+    if (!failed())
+        batch.finish();
 }
 
 // ---------------------------------------------------------------------------------

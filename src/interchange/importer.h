@@ -12,6 +12,7 @@
 #include "tablefile.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -63,10 +64,9 @@ private:
     struct Row;
     bool failed() const;
     QString lookupType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag = QString());
+    QString findType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag);
     QString createType(const QString& name, const QString& flag, bool counted, Outcome& o);
     qint64 nextId(const QString& table, const QString& column);
-    Money balanceBefore(const QString& account, const QDate& date, qint64 actId);
-    bool balanceShift(const QString& account, const QDate& date, Money delta, qint64 actId);
 
     void ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, const std::function<void()>& step);
     void planRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const std::function<void()>& step);
@@ -74,4 +74,5 @@ private:
                   const std::function<void()>& step);
 
     DataModule& dm_;
+    QHash<QString, QString> typeCodes_; // lookupType's answers during one run
 };
