@@ -5,7 +5,9 @@
 #include "dates.h"
 #include "entrybatch.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QUrl>
 #include <QStringEncoder>
 
 namespace {
@@ -23,6 +25,23 @@ QString created(int n, const QString& what, const QString& name)
 }
 
 QString cell(const QStringList& row, int i) { return i < row.size() ? row.at(i).trimmed() : QString(); }
+
+// A value as the log shows it: an over-long one is cut (the row is refused).
+QString shown(const QString& value)
+{
+    const int most = 250;
+    return value.size() > most ? value.left(most) + QStringLiteral("…") : value;
+}
+
+// Links the grids open: web addresses only. A javascript: or file: address
+// from a file would run a script or start a local program on a click.
+bool isWebAddress(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    const QString scheme = QUrl::fromUserInput(text).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp");
+}
 
 } // namespace
 
@@ -132,7 +151,50 @@ bool Importer::amountOf(const QString& text, Money* out)
     // No more than an amount typed into the grids may hold, so that sums
     // of entries and balances stay exact.
     const qint64 most = qint64(99999999) * Money::kScale;
-    return !t.isEmpty() && Money::parse(t, out) && out->raw() <= most && out->raw() >= -most;
+    if (t.isEmpty() || !Money::parse(t, out) || out->raw() > most || out->raw() < -most)
+        return false;
+    // Kept as the grids show it, two decimals rounded half away from zero:
+    // 10.125 stored as such would show and export as 10.13, and importing
+    // that export would not find it as a duplicate.
+    const qint64 cent = Money::kScale / 100;
+    const qint64 raw = out->raw();
+    const qint64 cents = (raw < 0 ? -raw : raw) + cent / 2;
+    *out = Money::fromRaw((raw < 0 ? -1 : 1) * (cents - cents % cent));
+    return true;
+}
+
+int Importer::columnLength(const QString& table, const QString& column)
+{
+    const QString key = table + QLatin1Char('.') + column;
+    const auto known = columnLengths_.constFind(key);
+    if (known != columnLengths_.constEnd())
+        return known.value();
+    // The declared length of the schema ("VARCHAR(250)"); 0 for none.
+    int length = 0;
+    // table is a fixed name of this file, never user text.
+    if (dm_.query(QStringLiteral("PRAGMA table_info(%1)").arg(table))) {
+        const QueryResult& info = dm_.lastResult();
+        static const QRegularExpression declared(QStringLiteral("\\((\\d+)\\)"));
+        for (int i = 0; i < info.size(); ++i) {
+            if (info.text(i, QStringLiteral("name")).compare(column, Qt::CaseInsensitive) != 0)
+                continue;
+            const QRegularExpressionMatch m = declared.match(info.text(i, QStringLiteral("type")));
+            if (m.hasMatch())
+                length = m.captured(1).toInt();
+        }
+    }
+    columnLengths_.insert(key, length);
+    return length;
+}
+
+QString Importer::overLong(const QList<Bound>& fields)
+{
+    for (const Bound& f : fields) {
+        const int most = columnLength(f.table, f.column);
+        if (most > 0 && f.text.size() > most)
+            return QStringLiteral("%1超过%2个字符").arg(f.title).arg(most);
+    }
+    return QString();
 }
 
 // ---------------------------------------------------------------------------------
@@ -262,9 +324,9 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
         const int n = i + 1;
         const QString dateText = cell(r, 0), catName = cell(r, 1), note = cell(r, 2), inText = cell(r, 3),
                       outText = cell(r, 4), acctName = cell(r, 5), relName = cell(r, 7);
-        const QString fields = dateText + QStringLiteral("，收支类型：") + catName + QStringLiteral("，收入金额：") + inText
-                               + QStringLiteral("，支出金额：") + outText + QStringLiteral("，交易帐户：") + acctName
-                               + QStringLiteral("，说明：") + note;
+        const QString fields = shown(dateText) + QStringLiteral("，收支类型：") + shown(catName)
+                               + QStringLiteral("，收入金额：") + shown(inText) + QStringLiteral("，支出金额：") + shown(outText)
+                               + QStringLiteral("，交易帐户：") + shown(acctName) + QStringLiteral("，说明：") + shown(note);
         auto refuse = [&](const QString& x, const QString& end = kRefusedEnd) {
             log.add(QStringLiteral("第%1").arg(n) + x + fields + end);
             ++o.refused;
@@ -276,6 +338,11 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
             done();
             continue;
         }
+        const QString tooLong = overLong({{QStringLiteral("收支类型"), QStringLiteral("AC_Type"), QStringLiteral("TypeName"), catName},
+                                          {QStringLiteral("收支说明"), QStringLiteral("AC_List"), QStringLiteral("Mark"), note},
+                                          {QStringLiteral("交易帐户"), QStringLiteral("AC_Type"), QStringLiteral("TypeName"), acctName},
+                                          {QStringLiteral("对应帐户"), QStringLiteral("AC_Type"), QStringLiteral("TypeName"), relName}});
+        if (!tooLong.isEmpty()) { refuse(QStringLiteral("行，") + tooLong + QStringLiteral("[日期：")); done(); continue; }
         if (dateText.isEmpty()) { refuse(QStringLiteral("行，日期为空[日期：")); done(); continue; }
         const QDate date = Dates::parse(dateText);
         if (!date.isValid()) { refuse(QStringLiteral("行，日期格式错误[日期：")); done(); continue; }
@@ -398,8 +465,8 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
         const int n = i + 1;
         const QString type = cell(r, 0), desc = cell(r, 1), amountText = cell(r, 2), startText = cell(r, 3),
                       monthsText = cell(r, 4);
-        const QString fields = QStringLiteral("[类别：") + type + QStringLiteral("，说明：") + desc
-                               + QStringLiteral("，每月金额：") + amountText;
+        const QString fields = QStringLiteral("[类别：") + shown(type) + QStringLiteral("，说明：") + shown(desc)
+                               + QStringLiteral("，每月金额：") + shown(amountText);
         auto line = [&](const QString& finding, const QString& end) {
             log.add(QStringLiteral("第%1行，").arg(n) + finding + fields + end);
         };
@@ -409,7 +476,11 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
             if (step) step();
         };
         Money amount;
+        const QString tooLong = overLong({{QStringLiteral("说明"), QStringLiteral("AC_Plan"), QStringLiteral("Description"), desc}});
+        if (!tooLong.isEmpty()) { refuse(tooLong); continue; }
         if (!amountOf(amountText, &amount)) { refuse(QStringLiteral("金额格式错误")); continue; }
+        // The plan grid takes no negative amount either.
+        if (amount < Money()) { refuse(QStringLiteral("金额不能为负")); continue; }
         if (type.isEmpty()) { refuse(QStringLiteral("类别名为空")); continue; }
         int months = 1;
         Money total = amount;
@@ -474,6 +545,7 @@ void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog&
     const int user = dm_.currentUserId();
     const QString table = address ? QStringLiteral("AC_Address") : QStringLiteral("AC_Memo");
     const QString flag = address ? QStringLiteral("5") : QStringLiteral("6");
+    const QStringList titles = Importer::titles(address ? ImportKind::Address : ImportKind::Memo);
     // File columns after name and group, and the table columns they fill.
     const QStringList columns = address ? QStringList{QStringLiteral("Phone"), QStringLiteral("QQ"), QStringLiteral("Email"),
                                                       QStringLiteral("Homepage"), QStringLiteral("Birthday"),
@@ -487,16 +559,25 @@ void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog&
         QStringList rest;
         for (int c = 0; c < columns.size(); ++c)
             rest << cell(r, 2 + c);
-        const QString fields = address ? QStringLiteral("[姓名：") + name + QStringLiteral("，类别：") + group
-                                             + QStringLiteral("，电话：") + rest.at(0) + QStringLiteral("，QQ：") + rest.at(1)
-                                       : QStringLiteral("[名称：") + name + QStringLiteral("，类别：") + group
-                                             + QStringLiteral("，网址：") + rest.at(0) + QStringLiteral("，说明：")
-                                             + rest.at(1);
+        const QString fields = address ? QStringLiteral("[姓名：") + shown(name) + QStringLiteral("，类别：") + shown(group)
+                                             + QStringLiteral("，电话：") + shown(rest.at(0)) + QStringLiteral("，QQ：")
+                                             + shown(rest.at(1))
+                                       : QStringLiteral("[名称：") + shown(name) + QStringLiteral("，类别：") + shown(group)
+                                             + QStringLiteral("，网址：") + shown(rest.at(0)) + QStringLiteral("，说明：")
+                                             + shown(rest.at(1));
         auto refuse = [&](const QString& finding, const QString& end = kRefusedEnd) {
             log.add(QStringLiteral("第%1行，").arg(n) + finding + fields + end);
             ++o.refused;
             if (step) step();
         };
+        QList<Bound> bounds{{titles.at(0), table, QStringLiteral("Name"), name},
+                            {titles.at(1), QStringLiteral("AC_Type"), QStringLiteral("TypeName"), group}};
+        for (int c = 0; c < columns.size(); ++c)
+            bounds << Bound{titles.at(2 + c), table, columns.at(c), rest.at(c)};
+        const QString tooLong = overLong(bounds);
+        if (!tooLong.isEmpty()) { refuse(tooLong); continue; }
+        const QString link = rest.at(address ? 3 : 0);
+        if (!isWebAddress(link)) { refuse(QStringLiteral("%1不是网页地址").arg(titles.at(address ? 5 : 2))); continue; }
         if (address && name.isEmpty()) { refuse(QStringLiteral("姓名为空")); continue; }
         if (group.isEmpty()) { refuse(QStringLiteral("类别名为空")); continue; }
         QString code = lookupType(group, flag, false);

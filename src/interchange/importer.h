@@ -63,6 +63,13 @@ public:
 private:
     struct Row;
     bool failed() const;
+    // A text and the column it is stored in; the log names it by title.
+    struct Bound {
+        QString title, table, column, text;
+    };
+    int columnLength(const QString& table, const QString& column);
+    // "收支说明超过250个字符" for the first text longer than its column; empty when all fit.
+    QString overLong(const QList<Bound>& fields);
     QString lookupType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag = QString());
     QString findType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag);
     QString createType(const QString& name, const QString& flag, bool counted, Outcome& o);
@@ -75,4 +82,5 @@ private:
 
     DataModule& dm_;
     QHash<QString, QString> typeCodes_; // lookupType's answers during one run
+    QHash<QString, int> columnLengths_;
 };

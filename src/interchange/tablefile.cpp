@@ -46,6 +46,11 @@ QString withExtension(const QString& fileName, Kind k)
 
 QString decodeText(const QByteArray& bytes)
 {
+    // "Unicode text" of the spreadsheet programs is UTF-16 with its byte-order mark.
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -188,10 +193,24 @@ bool parseHtml(const QString& html, Rows* rows)
 
 Rows parseText(const QString& text)
 {
+    // Line by line over the text: a file of nothing but line breaks or tabs
+    // must not become millions of empty strings first.
     Rows rows;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString& line : lines)
-        addRow(&rows, line.split(QLatin1Char('\t')));
+    const QStringView all(text);
+    qsizetype start = 0;
+    while (start <= all.size()) {
+        qsizetype end = all.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = all.size();
+        const QStringView line = all.mid(start, end - start);
+        if (!line.trimmed().isEmpty()) {
+            QStringList row;
+            for (const QStringView c : line.split(QLatin1Char('\t')))
+                row << c.toString();
+            addRow(&rows, row);
+        }
+        start = end + 1;
+    }
     return rows;
 }
 
@@ -262,6 +281,11 @@ bool readXls(const QString& path, Rows* rows, QString* why)
 bool read(const QString& path, Kind k, Rows* rows, QString* why)
 {
     rows->clear();
+    if (QFileInfo(path).size() > kMostFileBytes) {
+        if (why)
+            *why = QStringLiteral("file too large");
+        return false;
+    }
     if (k == Kind::Xls)
         return readXls(path, rows, why);
     QFile f(path);
@@ -271,8 +295,9 @@ bool read(const QString& path, Kind k, Rows* rows, QString* why)
         return false;
     }
     const QByteArray bytes = f.readAll();
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     // A binary file (a workbook named .txt, a picture) is no table of text.
-    if (bytes.contains('\0')) {
+    if (!utf16 && bytes.contains('\0')) {
         if (why)
             *why = QStringLiteral("binary data");
         return false;

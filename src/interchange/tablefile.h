@@ -24,7 +24,11 @@ bool kindOfName(const QString& fileName, Kind* k);
 // (compared lower-cased): "report" -> "report.txt", "a.htm" as Xls -> "a.htm.xls".
 QString withExtension(const QString& fileName, Kind k);
 
-// Text of a file: UTF-8 with or without a byte-order mark, otherwise GBK.
+// Files larger than this are refused before they are read whole (ten
+// years of a family's entries take a few megabytes).
+constexpr qint64 kMostFileBytes = qint64(64) * 1024 * 1024;
+
+// Text of a file: UTF-16 with a byte-order mark, UTF-8 with or without a byte-order mark, otherwise GBK.
 QString decodeText(const QByteArray& bytes);
 
 // Reads the file; false with a reason when it cannot be read as that kind.

@@ -114,7 +114,11 @@ TEST(TableFileTest, TextEncodingsAndLineEnds)
     QTemporaryDir dir;
     const QString text = QStringLiteral("名称\t类别\r\n新浪\t  门户 \r\n\r\n\t\t\r\n搜狐\t门户");
     QStringEncoder gbk("GBK");
-    const QList<QByteArray> forms = {QByteArray("\xEF\xBB\xBF") + text.toUtf8(), text.toUtf8(), gbk.encode(text)};
+    QStringEncoder utf16le(QStringEncoder::Utf16LE), utf16be(QStringEncoder::Utf16BE);
+    // UTF-16 with its mark is what spreadsheet programs save as "Unicode text".
+    const QList<QByteArray> forms = {QByteArray("\xEF\xBB\xBF") + text.toUtf8(), text.toUtf8(), gbk.encode(text),
+                                     QByteArray("\xFF\xFE") + utf16le.encode(text),
+                                     QByteArray("\xFE\xFF") + utf16be.encode(text)};
     for (const QByteArray& bytes : forms) {
         const QString path = dir.filePath(QStringLiteral("t.txt"));
         writeBytes(path, bytes);
@@ -152,6 +156,17 @@ TEST(TableFileTest, WrongFilesAreRefused)
     EXPECT_FALSE(TableFile::read(txt, Kind::Text, &rows));
     EXPECT_FALSE(TableFile::read(txt, Kind::Xls, &rows));
     EXPECT_FALSE(TableFile::read(dir.filePath(QStringLiteral("missing.htm")), Kind::Html, &rows));
+    // Too large to be read whole: refused from its size, before reading.
+    const QString huge = dir.filePath(QStringLiteral("huge.txt"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(TableFile::kMostFileBytes + 1));
+    }
+    for (Kind k : {Kind::Text, Kind::Html, Kind::Xls})
+        EXPECT_FALSE(TableFile::read(huge, k, &rows));
+    // Nothing but line breaks and tabs is an empty table.
+    EXPECT_TRUE(TableFile::parseText(QString(100000, QLatin1Char('\n')) + QString(1000, QLatin1Char('\t'))).isEmpty());
     // A failed write keeps the old file.
     const QString old = dir.filePath(QStringLiteral("keep.xls"));
     writeBytes(old, "old");
