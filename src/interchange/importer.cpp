@@ -200,6 +200,12 @@ QString Importer::overLong(const QList<Bound>& fields)
 // ---------------------------------------------------------------------------------
 // Shared steps
 
+void Importer::advance(const Step& step)
+{
+    if (step && !step())
+        stopped_ = true;
+}
+
 bool Importer::failed() const { return const_cast<DataModule&>(dm_).db().transactionFailed(); }
 
 QString Importer::lookupType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag)
@@ -259,10 +265,11 @@ qint64 Importer::nextId(const QString& table, const QString& column)
 }
 
 Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, ImportLog& log,
-                                const std::function<void()>& step)
+                                const Step& step)
 {
     Outcome o;
     typeCodes_.clear();
+    stopped_ = false;
     const int firstLine = log.lines.size();
     {
         DataModule::Work w(dm_);
@@ -273,7 +280,17 @@ Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, Impor
             planRows(copy, log, o, step);
         else if (k == ImportKind::Address || k == ImportKind::Memo)
             sideRows(k == ImportKind::Address, copy, log, o, step);
-        o.rolledBack = !w.commit();
+        // Stopped by the user: the unit of work is dropped unfinished.
+        o.cancelled = stopped_;
+        if (!o.cancelled)
+            o.rolledBack = !w.commit();
+    }
+    if (o.cancelled) {
+        log.lines.insert(firstLine, QStringLiteral("导入已取消，数据未作任何改动。"));
+        o.refused = 0;
+        o.imported = 0;
+        o.createdTypes.clear();
+        return o;
     }
     if (o.rolledBack) {
         // Nothing was kept: the findings above describe a run that was undone.
@@ -288,7 +305,7 @@ Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, Impor
 // ---------------------------------------------------------------------------------
 // Ledger entries
 
-void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, const std::function<void()>& step)
+void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step)
 {
     const int user = dm_.currentUserId();
     const bool transfersCounted = dm_.readSetting(2) != QLatin1String("0");
@@ -319,7 +336,7 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
     qint64 actId = nextId(QStringLiteral("AC_List"), QStringLiteral("ActID"));
     EntryBatch batch(dm_, user);
 
-    for (int i = 0; i < rows.size() && !failed(); ++i) {
+    for (int i = 0; i < rows.size() && !failed() && !stopped_; ++i) {
         const QStringList& r = rows.at(i);
         const int n = i + 1;
         const QString dateText = cell(r, 0), catName = cell(r, 1), note = cell(r, 2), inText = cell(r, 3),
@@ -331,7 +348,7 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
             log.add(QStringLiteral("第%1").arg(n) + x + fields + end);
             ++o.refused;
         };
-        auto done = [&] { if (step) step(); };
+        auto done = [&] { advance(step); };
 
         if (consumed.at(i)) { // the second half of a transfer made by its first half
             ++o.imported;
@@ -447,20 +464,20 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
         ++o.imported;
         done();
     }
-    if (!failed())
+    if (!failed() && !stopped_)
         batch.finish();
 }
 
 // ---------------------------------------------------------------------------------
 // Plan rows
 
-void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const std::function<void()>& step)
+void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step)
 {
     const int user = dm_.currentUserId();
     const QString target = QStringLiteral("预计目标"), funds = QStringLiteral("现有资金");
     const QStringList fixed = {QStringLiteral("固定收入"), QStringLiteral("固定支出")};
     const QStringList single = {QStringLiteral("单项收入"), QStringLiteral("单项支出")};
-    for (int i = 0; i < rows.size() && !failed(); ++i) {
+    for (int i = 0; i < rows.size() && !failed() && !stopped_; ++i) {
         const QStringList& r = rows.at(i);
         const int n = i + 1;
         const QString type = cell(r, 0), desc = cell(r, 1), amountText = cell(r, 2), startText = cell(r, 3),
@@ -473,7 +490,7 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
         auto refuse = [&](const QString& finding, const QString& end = kRefusedEnd) {
             line(finding, end);
             ++o.refused;
-            if (step) step();
+            advance(step);
         };
         Money amount;
         const QString tooLong = overLong({{QStringLiteral("说明"), QStringLiteral("AC_Plan"), QStringLiteral("Description"), desc}});
@@ -532,7 +549,7 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
             line(QStringLiteral("新记录"), kNoteEnd);
         }
         ++o.imported;
-        if (step) step();
+        advance(step);
     }
 }
 
@@ -540,7 +557,7 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
 // Address-book and favourites rows
 
 void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog& log, Outcome& o,
-                        const std::function<void()>& step)
+                        const Step& step)
 {
     const int user = dm_.currentUserId();
     const QString table = address ? QStringLiteral("AC_Address") : QStringLiteral("AC_Memo");
@@ -552,7 +569,7 @@ void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog&
                                                       QStringLiteral("Address"), QStringLiteral("Company"),
                                                       QStringLiteral("Title"), QStringLiteral("Misc")}
                                         : QStringList{QStringLiteral("URL"), QStringLiteral("Description")};
-    for (int i = 0; i < rows.size() && !failed(); ++i) {
+    for (int i = 0; i < rows.size() && !failed() && !stopped_; ++i) {
         const QStringList& r = rows.at(i);
         const int n = i + 1;
         const QString name = cell(r, 0), group = cell(r, 1);
@@ -568,7 +585,7 @@ void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog&
         auto refuse = [&](const QString& finding, const QString& end = kRefusedEnd) {
             log.add(QStringLiteral("第%1行，").arg(n) + finding + fields + end);
             ++o.refused;
-            if (step) step();
+            advance(step);
         };
         QList<Bound> bounds{{titles.at(0), table, QStringLiteral("Name"), name},
                             {titles.at(1), QStringLiteral("AC_Type"), QStringLiteral("TypeName"), group}};
@@ -620,6 +637,6 @@ void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog&
             break;
         log.add(QStringLiteral("第%1行，新记录").arg(n) + fields + kNoteEnd);
         ++o.imported;
-        if (step) step();
+        advance(step);
     }
 }

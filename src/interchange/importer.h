@@ -52,10 +52,13 @@ public:
         int imported = 0;
         int refused = 0;
         bool rolledBack = false;     // a statement failed: nothing was kept
+        bool cancelled = false;      // stopped by step(): nothing was kept
         QStringList createdTypes;    // codes created on demand (tree nodes to add)
     };
-    // Imports recognised rows (title row removed). step() runs once per row.
-    Outcome run(ImportKind k, const TableFile::Rows& rows, ImportLog& log, const std::function<void()>& step = {});
+    // Runs once per row; false stops the import, which then keeps nothing.
+    using Step = std::function<bool()>;
+    // Imports recognised rows (title row removed).
+    Outcome run(ImportKind k, const TableFile::Rows& rows, ImportLog& log, const Step& step = {});
 
     // Settles the scratch amount text: empty is 0, "," removed. False when not a number.
     static bool amountOf(const QString& text, Money* out);
@@ -63,6 +66,7 @@ public:
 private:
     struct Row;
     bool failed() const;
+    void advance(const Step& step);
     // A text and the column it is stored in; the log names it by title.
     struct Bound {
         QString title, table, column, text;
@@ -75,12 +79,13 @@ private:
     QString createType(const QString& name, const QString& flag, bool counted, Outcome& o);
     qint64 nextId(const QString& table, const QString& column);
 
-    void ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, const std::function<void()>& step);
-    void planRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const std::function<void()>& step);
+    void ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step);
+    void planRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step);
     void sideRows(bool address, const QList<QStringList>& rows, ImportLog& log, Outcome& o,
-                  const std::function<void()>& step);
+                  const Step& step);
 
     DataModule& dm_;
     QHash<QString, QString> typeCodes_; // lookupType's answers during one run
     QHash<QString, int> columnLengths_;
+    bool stopped_ = false;
 };

@@ -349,13 +349,15 @@ QString htmlEscape(const QString& s)
 
 } // namespace
 
-QByteArray htmlBytes(const Rows& rows)
+QByteArray htmlBytes(const Rows& rows, const Step& step)
 {
     QString s = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n<HTML>\r\n<HEAD>\r\n"
                                "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\r\n"
                                "<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
                                "<TABLE BORDER=1 CELLSPACING=0>\r\n");
     for (const QStringList& row : rows) {
+        if (step && !step())
+            return QByteArray();
         s += QLatin1String("<TR>");
         for (const QString& c : row)
             s += QLatin1String("<TD>") + htmlEscape(c) + QLatin1String("</TD>");
@@ -365,11 +367,13 @@ QByteArray htmlBytes(const Rows& rows)
     return s.toUtf8();
 }
 
-QByteArray textBytes(const Rows& rows)
+QByteArray textBytes(const Rows& rows, const Step& step)
 {
     // UTF-8 with a byte-order mark, so that other programs see the encoding.
     QByteArray out("\xEF\xBB\xBF");
     for (const QStringList& row : rows) {
+        if (step && !step())
+            return QByteArray();
         QStringList cells;
         for (QString c : row) {
             // No quoting in this form: a tab or line break inside a cell
@@ -386,15 +390,27 @@ QByteArray textBytes(const Rows& rows)
     return out;
 }
 
-bool write(const QString& path, Kind k, const Rows& rows, QString* why)
+bool write(const QString& path, Kind k, const Rows& rows, QString* why, const Step& step)
 {
+    // A step that says stop leaves no file (and an old one as it was).
+    bool stopped = false;
+    const Step counted = [&] {
+        if (step && !step())
+            stopped = true;
+        return !stopped;
+    };
     QByteArray bytes;
     if (k == Kind::Html)
-        bytes = htmlBytes(rows);
+        bytes = htmlBytes(rows, counted);
     else if (k == Kind::Text)
-        bytes = textBytes(rows);
+        bytes = textBytes(rows, counted);
     else if (!xlsBytes(rows, &bytes, why))
         return false;
+    if (stopped || (k == Kind::Xls && step && !step())) {
+        if (why)
+            *why = QStringLiteral("cancelled");
+        return false;
+    }
     // QSaveFile writes a temporary file beside the target and renames it on commit.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {

@@ -8,12 +8,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace TableFile {
 
 enum class Kind { Html = 1, Text = 2, Xls = 3 };
 
 using Rows = QList<QStringList>;
+// Called once per row while a file is made; false stops the work.
+using Step = std::function<bool()>;
 
 // ".htm", ".txt", ".xls"
 QString extensionOf(Kind k);
@@ -37,9 +40,10 @@ bool parseHtml(const QString& html, Rows* rows);
 Rows parseText(const QString& text);
 
 // Writes the rows; false with a reason (the old file, if any, stays as it was).
-bool write(const QString& path, Kind k, const Rows& rows, QString* why = nullptr);
-QByteArray htmlBytes(const Rows& rows);
-QByteArray textBytes(const Rows& rows);
+// A step that returns false stops the writing: no file is left.
+bool write(const QString& path, Kind k, const Rows& rows, QString* why = nullptr, const Step& step = {});
+QByteArray htmlBytes(const Rows& rows, const Step& step = {});
+QByteArray textBytes(const Rows& rows, const Step& step = {});
 // A BIFF8 workbook in a compound file, one sheet "Sheet1", every cell a text.
 // False when the table does not fit a sheet (65536 rows, 256 columns).
 bool xlsBytes(const Rows& rows, QByteArray* out, QString* why = nullptr);

@@ -77,8 +77,19 @@ public:
         progress.setMaximum(10);
         for (int i = 0; i < 4; ++i)
             progress.step();
-        shoot(&progress, QStringLiteral("import_progress.png"));
+        shoot(&progress, QStringLiteral("import_progress_plain.png"));
         progress.hide();
+
+        // As an import or export shows it: rows done of rows to do, and 取消.
+        ProgressDialog cancellable(dm.get(), win.get());
+        cancellable.setWindowTitle(QStringLiteral("正在导入数据..."));
+        cancellable.setCancellable(true);
+        cancellable.show();
+        cancellable.setMaximum(5000);
+        for (int i = 0; i < 1834; ++i)
+            cancellable.step();
+        shoot(&cancellable, QStringLiteral("import_progress.png"));
+        cancellable.hide();
     }
 };
 } // namespace
