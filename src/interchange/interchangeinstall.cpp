@@ -178,7 +178,12 @@ void InterchangeCommands::importRecords()
         return;
     }
     TableFile::Rows rows;
-    if (!TableFile::read(path, fileKind, &rows) || !Importer::recognise(kind, &rows)) {
+    // A web page may hold other tables (a menu, a layout) before the list.
+    const TableFile::TableChoice ofThatKind = [kind](const TableFile::Rows& table) {
+        TableFile::Rows copy = table;
+        return Importer::recognise(kind, &copy);
+    };
+    if (!TableFile::read(path, fileKind, &rows, nullptr, ofThatKind) || !Importer::recognise(kind, &rows)) {
         messages_.error(Importer::formatError(kind));
         log.save(logFile);
         return;

@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 
 #include <freexl.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
 
 #include <cstring>
 
@@ -84,111 +86,153 @@ void addRow(Rows* rows, QStringList row)
         rows->append(row);
 }
 
-QString decodeEntities(const QString& s)
+// The text of a cell as a browser shows it: scripts, styles and comments
+// are no text, line breaks and paragraphs are spaces, a nested table is
+// text of its cell.
+void cellText(xmlNode* node, QString* out)
 {
-    if (!s.contains(QLatin1Char('&')))
-        return s;
-    static const QRegularExpression re(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[a-zA-Z]+);"));
+    for (xmlNode* n = node; n; n = n->next) {
+        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+            out->append(QString::fromUtf8(reinterpret_cast<const char*>(n->content)));
+            continue;
+        }
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        const QByteArray name = QByteArray(reinterpret_cast<const char*>(n->name)).toLower();
+        if (name == "script" || name == "style" || name == "template" || name == "noscript")
+            continue;
+        const bool block = name == "br" || name == "p" || name == "div" || name == "table" || name == "tr"
+                           || name == "td" || name == "th" || name == "li";
+        if (block)
+            out->append(QLatin1Char(' '));
+        cellText(n->children, out);
+        if (block)
+            out->append(QLatin1Char(' '));
+    }
+}
+
+// Spaces and tabs written as character references (as this program writes
+// a second space or a tab) stay as typed; the page's own white space
+// collapses as a browser shows it. Marked before parsing by private-use
+// characters, put back after collapsing.
+const char16_t kKeptSpace = 0xE020, kKeptTab = 0xE009;
+
+QString markWrittenSpaces(const QString& html)
+{
+    static const QRegularExpression reference(QStringLiteral("&#(32|x20|9|x9|x09);"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (!html.contains(QLatin1String("&#")))
+        return html;
     QString out;
-    int last = 0;
-    auto it = re.globalMatch(s);
+    out.reserve(html.size());
+    qsizetype last = 0;
+    auto it = reference.globalMatch(html);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        out += s.mid(last, m.capturedStart() - last);
+        out += QStringView(html).mid(last, m.capturedStart() - last);
+        const bool space = m.captured(1).compare(QLatin1String("32")) == 0
+                           || m.captured(1).compare(QLatin1String("x20"), Qt::CaseInsensitive) == 0;
+        out += QChar(space ? kKeptSpace : kKeptTab);
         last = m.capturedEnd();
-        const QString name = m.captured(1);
-        char32_t code = 0;
-        if (name.startsWith(QLatin1String("#x")) || name.startsWith(QLatin1String("#X")))
-            code = name.mid(2).toUInt(nullptr, 16);
-        else if (name.startsWith(QLatin1Char('#')))
-            code = name.mid(1).toUInt();
-        else {
-            static const QHash<QString, char32_t> named = {
-                {QStringLiteral("amp"), '&'},     {QStringLiteral("lt"), '<'},     {QStringLiteral("gt"), '>'},
-                {QStringLiteral("quot"), '"'},    {QStringLiteral("apos"), '\''},  {QStringLiteral("nbsp"), 0xA0},
-                {QStringLiteral("copy"), 0xA9},   {QStringLiteral("yen"), 0xA5},   {QStringLiteral("middot"), 0xB7},
-                {QStringLiteral("times"), 0xD7},  {QStringLiteral("ldquo"), 0x201C}, {QStringLiteral("rdquo"), 0x201D},
-                {QStringLiteral("lsquo"), 0x2018}, {QStringLiteral("rsquo"), 0x2019}, {QStringLiteral("hellip"), 0x2026},
-                {QStringLiteral("mdash"), 0x2014}, {QStringLiteral("ndash"), 0x2013},
-            };
-            code = named.value(name.toLower(), 0);
-        }
-        if (code == 0 || code > 0x10FFFF)
-            out += m.captured(0); // unknown: kept as written
-        else
-            out += QString::fromUcs4(&code, 1);
     }
-    out += s.mid(last);
+    out += QStringView(html).mid(last);
     return out;
+}
+
+QString collapsed(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool space = false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f') {
+            space = !out.isEmpty();
+            continue;
+        }
+        if (space)
+            out += QLatin1Char(' ');
+        space = false;
+        out += u == kKeptSpace ? QChar(u' ') : u == kKeptTab ? QChar(u'\t') : c;
+    }
+    return out;
+}
+
+QByteArray nameOf(xmlNode* n) { return QByteArray(reinterpret_cast<const char*>(n->name)).toLower(); }
+
+// The rows of one table: its own rows, also inside thead/tbody/tfoot, not
+// those of a table nested in a cell.
+void tableRows(xmlNode* table, Rows* rows)
+{
+    auto readRow = [rows](xmlNode* tr) {
+        QStringList row;
+        for (xmlNode* c = tr->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE)
+                continue;
+            const QByteArray name = nameOf(c);
+            if (name != "td" && name != "th")
+                continue;
+            QString text;
+            cellText(c->children, &text);
+            row << collapsed(text);
+        }
+        addRow(rows, row);
+    };
+    for (xmlNode* n = table->children; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        const QByteArray name = nameOf(n);
+        if (name == "tr") {
+            readRow(n);
+        } else if (name == "thead" || name == "tbody" || name == "tfoot") {
+            for (xmlNode* r = n->children; r; r = r->next)
+                if (r->type == XML_ELEMENT_NODE && nameOf(r) == "tr")
+                    readRow(r);
+        }
+    }
+}
+
+// Tables in document order, outer before inner; false from visit stops.
+bool eachTable(xmlNode* node, const std::function<bool(xmlNode*)>& visit)
+{
+    for (xmlNode* n = node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        const QByteArray name = nameOf(n);
+        if (name == "script" || name == "style" || name == "template")
+            continue;
+        if (name == "table" && !visit(n))
+            return false;
+        if (!eachTable(n->children, visit))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
-bool parseHtml(const QString& html, Rows* rows)
+bool parseHtml(const QString& html, Rows* rows, const TableChoice& accept)
 {
     rows->clear();
-    static const QRegularExpression tableStart(QStringLiteral("<table\\b"), QRegularExpression::CaseInsensitiveOption);
-    const int start = html.indexOf(tableStart);
-    if (start < 0)
+    const QByteArray utf8 = markWrittenSpaces(html).toUtf8();
+    // The text is already decoded: the parser reads it as UTF-8 whatever
+    // its page says, and never fetches anything.
+    htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (!doc)
         return false;
-    static const QRegularExpression tag(QStringLiteral("<!--.*?-->|<(/?)([a-zA-Z0-9!]+)[^>]*>"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-    QStringList row;
-    QString cell;
-    bool inRow = false, inCell = false;
-    int depth = 0; // nested tables are read as text of their cell
-    int pos = start;
-    auto endCell = [&] {
-        if (inCell)
-            row << decodeEntities(cell.simplified());
-        cell.clear();
-        inCell = false;
-    };
-    auto endRow = [&] {
-        endCell();
-        if (inRow)
-            addRow(rows, row);
-        row.clear();
-        inRow = false;
-    };
-    auto it = tag.globalMatch(html, start);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (inCell)
-            cell += html.mid(pos, m.capturedStart() - pos);
-        pos = m.capturedEnd();
-        if (m.captured(2).isEmpty())
-            continue; // a comment
-        const bool closing = !m.captured(1).isEmpty();
-        const QString name = m.captured(2).toLower();
-        if (name == QLatin1String("table")) {
-            if (!closing)
-                ++depth;
-            else if (--depth == 0)
-                break;
-            continue;
-        }
-        if (depth != 1) {
-            if (inCell && name == QLatin1String("br"))
-                cell += QLatin1Char(' ');
-            continue;
-        }
-        if (name == QLatin1String("tr")) {
-            endRow();
-            if (!closing)
-                inRow = true;
-        } else if (name == QLatin1String("td") || name == QLatin1String("th")) {
-            endCell();
-            if (!closing) {
-                inRow = true;
-                inCell = true;
-            }
-        } else if (inCell && (name == QLatin1String("br") || name == QLatin1String("p"))) {
-            cell += QLatin1Char(' ');
-        }
-    }
-    endRow();
-    return true;
+    bool found = false;
+    eachTable(xmlDocGetRootElement(doc), [&](xmlNode* table) {
+        Rows candidate;
+        tableRows(table, &candidate);
+        if (accept && !accept(candidate))
+            return true;
+        *rows = candidate;
+        found = true;
+        return false;
+    });
+    xmlFreeDoc(doc);
+    return found;
 }
 
 Rows parseText(const QString& text)
@@ -278,7 +322,7 @@ bool readXls(const QString& path, Rows* rows, QString* why)
 
 } // namespace
 
-bool read(const QString& path, Kind k, Rows* rows, QString* why)
+bool read(const QString& path, Kind k, Rows* rows, QString* why, const TableChoice& accept)
 {
     rows->clear();
     if (QFileInfo(path).size() > kMostFileBytes) {
@@ -307,7 +351,7 @@ bool read(const QString& path, Kind k, Rows* rows, QString* why)
         *rows = parseText(text);
         return true;
     }
-    if (!parseHtml(text, rows)) {
+    if (!parseHtml(text, rows, accept)) {
         if (why)
             *why = QStringLiteral("no table");
         return false;

@@ -34,9 +34,15 @@ constexpr qint64 kMostFileBytes = qint64(64) * 1024 * 1024;
 // Text of a file: UTF-16 with a byte-order mark, UTF-8 with or without a byte-order mark, otherwise GBK.
 QString decodeText(const QByteArray& bytes);
 
+// Which of a web page's tables is wanted (by its rows); empty: the first.
+using TableChoice = std::function<bool(const Rows&)>;
+
 // Reads the file; false with a reason when it cannot be read as that kind.
-bool read(const QString& path, Kind k, Rows* rows, QString* why = nullptr);
-bool parseHtml(const QString& html, Rows* rows);
+// A web page gives its first table that accept takes.
+bool read(const QString& path, Kind k, Rows* rows, QString* why = nullptr, const TableChoice& accept = {});
+// A web page read by an HTML parser: scripts, styles and comments are no
+// text, wherever they are.
+bool parseHtml(const QString& html, Rows* rows, const TableChoice& accept = {});
 Rows parseText(const QString& text);
 
 // Writes the rows; false with a reason (the old file, if any, stays as it was).

@@ -147,6 +147,35 @@ TEST(TableFileTest, WebPagesOfOtherWriters)
     EXPECT_FALSE(TableFile::parseHtml(QStringLiteral("<html>no table</html>"), &rows));
 }
 
+TEST(TableFileTest, WebPagesAreParsedScriptsAndCommentsAreNoTables)
+{
+    // "<table" in a script and a comment before the real table, a layout
+    // table before it, script and style inside cells.
+    const QString html = QStringLiteral(
+        "<html><head><script>var s = '<table><tr><td>假</td></tr></table>';</script>"
+        "<style>td { color: red } /* <table> */</style></head><body>"
+        "<!-- <table><tr><td>注释里的表</td></tr></table> -->"
+        "<table><tr><td>菜单</td><td>首页</td></tr></table>"
+        "<table><thead><tr><th>名称</th><th>类别</th></tr></thead><tbody>"
+        "<tr><td><script>alert('x')</script>脚本</td><td><style>p{}</style>门户</td></tr>"
+        "<tr><td>内<table><tr><td>嵌套</td></tr></table>表</td><td>x</td></tr>"
+        "<tr><td>未闭合<td>单元格</tbody></table></body></html>");
+    Rows rows;
+    const TableFile::TableChoice titled = [](const Rows& t) {
+        return !t.isEmpty() && t.first().value(0) == QStringLiteral("名称");
+    };
+    ASSERT_TRUE(TableFile::parseHtml(html, &rows, titled));
+    const Rows want{{QStringLiteral("名称"), QStringLiteral("类别")},
+                    {QStringLiteral("脚本"), QStringLiteral("门户")},
+                    {QStringLiteral("内 嵌套 表"), QStringLiteral("x")},
+                    {QStringLiteral("未闭合"), QStringLiteral("单元格")}};
+    EXPECT_EQ(rows, want);
+    // Without a choice the first real table is taken, never script or comment text.
+    ASSERT_TRUE(TableFile::parseHtml(html, &rows));
+    EXPECT_EQ(rows, (Rows{{QStringLiteral("菜单"), QStringLiteral("首页")}}));
+    EXPECT_FALSE(TableFile::parseHtml(html, &rows, [](const Rows&) { return false; }));
+}
+
 TEST(TableFileTest, WrongFilesAreRefused)
 {
     QTemporaryDir dir;
