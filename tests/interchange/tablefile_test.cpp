@@ -102,6 +102,28 @@ TEST(TableFileTest, WorkbookCellsAsFreexlReadsThem)
     freexl_close(h);
 }
 
+TEST(TableFileTest, EveryWorkbookTheProgramWritesReadsBack)
+{
+    // Long cells (an old note of 9,000 characters) and many of them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xls"));
+    for (int length : {250, 4000, 4001, 7223, 8300, 9000, 40000}) {
+        Rows rows{{QStringLiteral("a"), QStringLiteral("b")}};
+        for (int i = 0; i < 60; ++i)
+            rows << QStringList{QString(length, QChar(u'长')) + QString::number(i), QStringLiteral("短")};
+        ASSERT_TRUE(TableFile::write(path, Kind::Xls, rows)) << length;
+        Rows back;
+        ASSERT_TRUE(TableFile::read(path, Kind::Xls, &back)) << "cells of " << length << " characters";
+        ASSERT_EQ(back.size(), rows.size());
+        for (int i = 1; i < rows.size(); ++i) {
+            EXPECT_EQ(back.at(i).at(1), QStringLiteral("短"));
+            EXPECT_TRUE(rows.at(i).at(0).startsWith(back.at(i).at(0))) << length;
+            // Bounded on writing: 4,000 characters, far more than any column holds.
+            EXPECT_EQ(back.at(i).at(0).size(), qMin(length + (i < 11 ? 1 : 2), 4000)) << length;
+        }
+    }
+}
+
 TEST(TableFileTest, WorkbookLimits)
 {
     QByteArray out;
