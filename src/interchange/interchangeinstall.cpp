@@ -19,16 +19,17 @@
 
 namespace {
 
+// In the order of TableFile::Kind.
 const QStringList kFilters{QStringLiteral("Web网页 (*.htm)"), QStringLiteral("文本文件 (*.txt)"),
-                           QStringLiteral("Excel文件 (*.xls)")};
+                           QStringLiteral("Excel文件 (*.xls)"), QStringLiteral("Excel 2007文件 (*.xlsx)")};
 
-// The open and save dialogs: the three filters, the Excel one chosen at first.
+// The open and save dialogs: the four filters, the Excel 97-2003 one chosen at first.
 FileDialogRequest fileRequest(const QString& title, QString* chosenFilter)
 {
     FileDialogRequest r;
     r.title = title;
     r.filter = kFilters.join(QStringLiteral(";;"));
-    r.filterChoice = kFilters.last();
+    r.filterChoice = kFilters.at(2);
     r.chosenFilter = chosenFilter;
     return r;
 }

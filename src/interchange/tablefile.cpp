@@ -6,7 +6,15 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "dates.h"
+#include "money.h"
+#include "xlsxreader.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
 #include <freexl.h>
+#include <xlsxwriter.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
@@ -19,6 +27,7 @@ QString extensionOf(Kind k)
     switch (k) {
     case Kind::Html: return QStringLiteral(".htm");
     case Kind::Text: return QStringLiteral(".txt");
+    case Kind::Xlsx: return QStringLiteral(".xlsx");
     case Kind::Xls: break;
     }
     return QStringLiteral(".xls");
@@ -33,6 +42,8 @@ bool kindOfName(const QString& fileName, Kind* k)
         *k = Kind::Text;
     else if (suffix == QLatin1String("xls"))
         *k = Kind::Xls;
+    else if (suffix == QLatin1String("xlsx"))
+        *k = Kind::Xlsx;
     else
         return false;
     return true;
@@ -332,6 +343,15 @@ bool read(const QString& path, Kind k, Rows* rows, QString* why, const TableChoi
     }
     if (k == Kind::Xls)
         return readXls(path, rows, why);
+    if (k == Kind::Xlsx) {
+        XlsxReader book;
+        Rows sheet;
+        if (!book.open(path, why) || !book.readSheet(0, &sheet, why))
+            return false;
+        for (const QStringList& row : sheet)
+            addRow(rows, row);
+        return true;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (why)
@@ -436,6 +456,8 @@ QByteArray textBytes(const Rows& rows, const Step& step)
 
 bool write(const QString& path, Kind k, const Rows& rows, QString* why, const Step& step)
 {
+    if (k == Kind::Xlsx)
+        return writeXlsx(path, rows, why, step);
     // A step that says stop leaves no file (and an old one as it was).
     bool stopped = false;
     const Step counted = [&] {
@@ -462,6 +484,89 @@ bool write(const QString& path, Kind k, const Rows& rows, QString* why, const St
             *why = f.errorString();
         return false;
     }
+    return true;
+}
+
+bool writeXlsx(const QString& path, const Rows& rows, QString* why, const Step& step)
+{
+    if (rows.size() > 1048576) {
+        if (why)
+            *why = QStringLiteral("more than 1048576 rows");
+        return false;
+    }
+    // The titles the program writes for amounts and for dates.
+    static const QStringList amountTitles{QStringLiteral("收入金额"), QStringLiteral("支出金额"), QStringLiteral("帐户余额"),
+                                          QStringLiteral("每月金额"), QStringLiteral("小计")};
+    static const QStringList dateTitles{QStringLiteral("日期"), QStringLiteral("起始日期")};
+    const QStringList titles = rows.isEmpty() ? QStringList() : rows.first();
+
+    // Written beside the target under another name and renamed when whole,
+    // so that a failed or stopped export leaves an old file as it was.
+    const QFileInfo target(path);
+    QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("XXXXXX"));
+    if (!scratch.open()) {
+        if (why)
+            *why = scratch.errorString();
+        return false;
+    }
+    scratch.close();
+    lxw_workbook* book = workbook_new(QFile::encodeName(scratch.fileName()).constData());
+    if (!book) {
+        if (why)
+            *why = QStringLiteral("cannot create the workbook");
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format* amount = workbook_add_format(book);
+    format_set_num_format(amount, "#,##0.00");
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    for (int c = 0; c < titles.size(); ++c) {
+        const double width = amountTitles.contains(titles.at(c)) ? 14 : dateTitles.contains(titles.at(c)) ? 12 : 18;
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    bool stopped = false;
+    for (int r = 0; r < rows.size() && !stopped; ++r) {
+        if (step && !step()) {
+            stopped = true;
+            break;
+        }
+        const QStringList& row = rows.at(r);
+        for (int c = 0; c < row.size(); ++c) {
+            const QString& text = row.at(c);
+            if (text.isEmpty())
+                continue;
+            const QString title = c < titles.size() ? titles.at(c) : QString();
+            Money m;
+            const QDate d = r > 0 && dateTitles.contains(title) ? Dates::parse(text) : QDate();
+            if (r == 0) {
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), bold);
+            } else if (amountTitles.contains(title) && Money::parse(text, &m)) {
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), m.toDouble(), amount);
+            } else if (d.isValid()) {
+                lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0.0};
+                worksheet_write_datetime(sheet, lxw_row_t(r), lxw_col_t(c), &when, date);
+            } else {
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.left(32767).toUtf8().constData(), nullptr);
+            }
+        }
+    }
+    const lxw_error closed = workbook_close(book);
+    if (stopped || closed != LXW_NO_ERROR) {
+        if (why)
+            *why = stopped ? QStringLiteral("cancelled") : QString::fromUtf8(lxw_strerror(closed));
+        return false;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(scratch.fileName(), path)) {
+        if (why)
+            *why = QStringLiteral("cannot rename the workbook");
+        return false;
+    }
+    scratch.setAutoRemove(false);
     return true;
 }
 

@@ -12,15 +12,15 @@
 
 namespace TableFile {
 
-enum class Kind { Html = 1, Text = 2, Xls = 3 };
+enum class Kind { Html = 1, Text = 2, Xls = 3, Xlsx = 4 };
 
 using Rows = QList<QStringList>;
 // Called once per row while a file is made; false stops the work.
 using Step = std::function<bool()>;
 
-// ".htm", ".txt", ".xls"
+// ".htm", ".txt", ".xls", ".xlsx"
 QString extensionOf(Kind k);
-// The kind named by a file's extension (".htm"/".html", ".txt", ".xls");
+// The kind named by a file's extension (".htm"/".html", ".txt", ".xls", ".xlsx");
 // false when the name has none of them.
 bool kindOfName(const QString& fileName, Kind* k);
 // The name with the kind's extension appended unless it already ends with it
@@ -53,5 +53,11 @@ QByteArray textBytes(const Rows& rows, const Step& step = {});
 // A BIFF8 workbook in a compound file, one sheet "Sheet1", every cell a text.
 // False when the table does not fit a sheet (65536 rows, 256 columns).
 bool xlsBytes(const Rows& rows, QByteArray* out, QString* why = nullptr);
+
+// An Office Open XML workbook (libxlsxwriter), one sheet: amounts of the
+// columns titled as amounts are number cells with two decimals, dates of
+// the columns titled as dates are date cells, the title row is bold and
+// stays in view.
+bool writeXlsx(const QString& path, const Rows& rows, QString* why = nullptr, const Step& step = {});
 
 } // namespace TableFile

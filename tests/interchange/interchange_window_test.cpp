@@ -121,6 +121,7 @@ TEST_F(InterchangeWindow, LedgerExportsToEveryKindAndImportsBackToTheSameEntries
         {QStringLiteral("led.htm"), QStringLiteral("Web网页 (*.htm)"), QStringLiteral("led.htm")},
         {QStringLiteral("led"), QStringLiteral("文本文件 (*.txt)"), QStringLiteral("led.txt")},
         {QStringLiteral("led.htm"), QString(), QStringLiteral("led.htm.xls")}, // the Excel filter is chosen at first
+        {QStringLiteral("led"), QStringLiteral("Excel 2007文件 (*.xlsx)"), QStringLiteral("led.xlsx")},
     };
     for (const Case& c : cases) {
         files.nextPath = dir.filePath(c.typed);
@@ -128,7 +129,8 @@ TEST_F(InterchangeWindow, LedgerExportsToEveryKindAndImportsBackToTheSameEntries
         win->exportAction->trigger();
         const QString name = c.typed;
         const QString path = dir.filePath(c.written);
-        EXPECT_EQ(files.requests.last().filter, QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls)"));
+        EXPECT_EQ(files.requests.last().filter,
+                  QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls);;Excel 2007文件 (*.xlsx)"));
         TableFile::Kind kind;
         ASSERT_TRUE(TableFile::kindOfName(path, &kind)) << path.toStdString();
         TableFile::Rows rows;

@@ -56,7 +56,7 @@ public:
     void shootDialogs()
     {
         QFileDialog open(win.get(), QStringLiteral("打开"), QDir::tempPath(),
-                         QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls)"));
+                         QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls);;Excel 2007文件 (*.xlsx)"));
         open.setOption(QFileDialog::DontUseNativeDialog);
         open.selectNameFilter(QStringLiteral("Excel文件 (*.xls)"));
         open.resize(800, 500);
@@ -64,7 +64,7 @@ public:
         open.hide();
 
         QFileDialog save(win.get(), QStringLiteral("保存为"), QDir::tempPath(),
-                         QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls)"));
+                         QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls);;Excel 2007文件 (*.xlsx)"));
         save.setOption(QFileDialog::DontUseNativeDialog);
         save.setAcceptMode(QFileDialog::AcceptSave);
         save.selectNameFilter(QStringLiteral("Excel文件 (*.xls)"));
