@@ -60,7 +60,7 @@ TEST(ReaderMutation, DamagedFilesOfEveryKindNeitherCrashNorHang)
     QTemporaryDir dir;
     const TableFile::Rows sample = ledgerSample();
     QList<QByteArray> seeds;
-    for (TableFile::Kind k : {TableFile::Kind::Html, TableFile::Kind::Text, TableFile::Kind::Xls}) {
+    for (TableFile::Kind k : {TableFile::Kind::Html, TableFile::Kind::Text, TableFile::Kind::Xls, TableFile::Kind::Xlsx}) {
         const QString path = dir.filePath(QStringLiteral("seed") + TableFile::extensionOf(k));
         ASSERT_TRUE(TableFile::write(path, k, sample));
         QFile f(path);
@@ -85,7 +85,7 @@ TEST(ReaderMutation, DamagedFilesOfEveryKindNeitherCrashNorHang)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(bytes);
         }
-        for (TableFile::Kind k : {TableFile::Kind::Html, TableFile::Kind::Text, TableFile::Kind::Xls}) {
+        for (TableFile::Kind k : {TableFile::Kind::Html, TableFile::Kind::Text, TableFile::Kind::Xls, TableFile::Kind::Xlsx}) {
             QElapsedTimer t;
             t.start();
             TableFile::Rows rows;
