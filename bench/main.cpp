@@ -12,6 +12,7 @@
 #include "datamodule.h"
 #include "importer.h"
 #include "ledgerrules.h"
+#include "statistics.h"
 #include "schema.h"
 
 #include <QCoreApplication>
@@ -687,6 +688,52 @@ int main(int argc, char** argv)
              return measure(2, [&](int) { rawImport(nextEmptyUser - 1, 100000, gFirst, "101"); },
                             [&](int) { addEmptyUser(); });
          }});
+
+    // The figures of the statistics tabs over user 1's ten years (one year
+    // for the balance history), computed without a window. The baseline runs
+    // the grouped sums per day on raw SQLite.
+    Stats::Statistics stats(&dm);
+    auto chartView = [&](int years) {
+        dm.viewCondition = QStringLiteral("(ActDate >= ?) AND (ActDate <= ?) AND (UserID = ?)");
+        dm.viewStart = gToday.addYears(-years);
+        dm.viewEnd = gToday;
+        dm.viewParams = {dm.viewStart, dm.viewEnd, 1};
+    };
+    auto rawDays = [&](int years, const char* filter) {
+        const QByteArray sql = QByteArray("SELECT ActDate, Sum(InAmount-OutAmount) FROM AC_List WHERE (ActDate >= ?) AND "
+                                          "(ActDate <= ?) AND (UserID = ?) AND ")
+                               + filter + " GROUP BY ActDate ORDER BY ActDate";
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        Raw::bind(st, 1, iso(gToday.addYears(-years)));
+        Raw::bind(st, 2, iso(gToday));
+        Raw::bind(st, 3, 1);
+        const qint64 n = Raw::drain(st);
+        sqlite3_finalize(st);
+        return n;
+    };
+    auto chartRow = [&](const char* name, int years, const std::function<void()>& figures,
+                        const std::vector<const char*>& rawFilters) {
+        table.push_back({name,
+                         [=, &chartView] {
+                             chartView(years);
+                             return measure(5, [&](int) { figures(); });
+                         },
+                         [=, &rawDays] {
+                             return measure(5, [&](int) {
+                                 for (const char* f : rawFilters)
+                                     rawDays(years, f);
+                             });
+                         }});
+    };
+    const char* income = "Included = 1 AND TypeID2 >= '3'";
+    const char* expense = "Included = 1 AND TypeID2 >= '2' AND TypeID2 < '3'";
+    const char* funds = "TypeID IN (SELECT TypeID FROM AC_Type WHERE UserID = 1 AND TypeFlag = '1' AND FundFlag = 0)";
+    chartRow("chart_day_10y", 10, [&] { stats.incomeExpense(Stats::Day); }, {income, expense});
+    chartRow("chart_week_10y", 10, [&] { stats.incomeExpense(Stats::Week); }, {income, expense});
+    chartRow("chart_month_10y", 10, [&] { stats.incomeExpense(Stats::Month); }, {income, expense});
+    chartRow("chart_surplus_10y", 10, [&] { stats.surplus(Stats::Month); }, {funds});
+    chartRow("chart_balance_1y", 1, [&] { stats.balances(QString()); }, {funds});
 
     const QStringList only = app.arguments().mid(1);
     std::printf("%-16s %12s %12s %8s\n", "name", "median_ms", "baseline_ms", "ratio");
