@@ -51,6 +51,10 @@ DataModule::~DataModule() { disconnectDatabase(); }
 
 QString DataModule::errorText(const QString& prefix, const QString& what, const SqlError& e)
 {
+    // The file under this connection was replaced (a restore or compaction by
+    // something else): nothing can be saved through it any more.
+    if (e.message.contains(QStringLiteral("readonly database"), Qt::CaseInsensitive))
+        return QStringLiteral("数据文件已被替换，本程序的修改无法保存！请关闭并重新启动本程序。");
     return prefix + QStringLiteral("{") + what + QStringLiteral("}, 详细信息：{") + e.className + QStringLiteral(": ")
            + e.message + QStringLiteral("}, 请与") + supportAddress() + QStringLiteral("联系");
 }
@@ -65,7 +69,45 @@ void DataModule::connectDatabase()
                                  QStringLiteral("连接数据库失败, 详细信息：{") + e.className + QStringLiteral(": ")
                                      + e.message + QStringLiteral("}, 请与") + supportAddress() + QStringLiteral("联系"),
                                  MsgIcon::Critical);
+        return;
     }
+    // A file of the wrong kind (an empty file, a database of another program)
+    // opens with the key as well; without the ledger tables nothing works.
+    for (const char* table : {"AC_List", "AC_Type", "AC_User", "AC_Setting"}) {
+        if (!db_.hasTable(QString::fromLatin1(table))) {
+            db_.close();
+            services_.messages->show(QStringLiteral("Zelko家庭理财"),
+                                     QStringLiteral("数据文件") + databasePath()
+                                         + QStringLiteral("不是有效的数据文件（其中没有本程序的数据表），程序无法使用它！\n"
+                                                          "数据文件未作任何修改，请用数据恢复或备份文件替换它。"),
+                                     MsgIcon::Critical);
+            return;
+        }
+    }
+    ensureUniqueEntryNumbers();
+}
+
+bool DataModule::ensureUniqueEntryNumbers()
+{
+    QueryResult r;
+    if (!db_.select(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'AC_List_number'"), {}, &r))
+        return false;
+    if (!r.isEmpty() && r.text(0, QStringLiteral("sql")).contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive))
+        return true;
+    // Duplicates stay until the data check gives them new numbers.
+    if (!db_.select(QStringLiteral("SELECT 1 FROM AC_List GROUP BY UserID, ActID, TypeID HAVING count(*) > 1 LIMIT 1"), {}, &r)
+        || !r.isEmpty())
+        return false;
+    if (db_.transactionDepth() > 0 || !db_.begin())
+        return false;
+    const bool ok = db_.exec(QStringLiteral("DROP INDEX IF EXISTS AC_List_number"))
+                    && db_.exec(QStringLiteral("CREATE UNIQUE INDEX AC_List_number ON AC_List(UserID, ActID, TypeID)"));
+    if (!ok || !db_.commit()) {
+        if (db_.transactionDepth() > 0)
+            db_.rollback();
+        return false;
+    }
+    return true;
 }
 
 void DataModule::disconnectDatabase()

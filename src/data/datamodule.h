@@ -27,6 +27,9 @@ public:
     ~DataModule() override;
 
     static QString supportAddress() { return QStringLiteral("zelko.support@163.com"); }
+    // The most days the default ledger view reaches back (setting 13): a larger
+    // stored value counts as this many.
+    static constexpr int kMaxRecentDays = 3660;
     QString programFolder() const { return programFolder_; }
     QString databasePath() const { return programFolder_ + QStringLiteral("Data/Account.mdb"); }
     IMessageBox* messages() const { return services_.messages; }
@@ -34,7 +37,15 @@ public:
     Database& db() { return db_; }
 
     // --- connection ----------------------------------------------------------
-    void connectDatabase();    // opens if closed; reports a failure with the "连接数据库失败" box
+    // Opens if closed; reports a failure with the "连接数据库失败" box. A file
+    // that opens but lacks the program's tables is refused with one message
+    // and left untouched (not connected afterwards).
+    void connectDatabase();
+    // The database refuses a second entry with the same user, entry number and
+    // account (the unique index AC_List_number). A file that still holds such
+    // duplicates keeps the plain index until the data check has renumbered
+    // them; it calls this again then. True when the index is unique.
+    bool ensureUniqueEntryNumbers();
     void disconnectDatabase(); // closes if open
     bool isConnected() const { return db_.isOpen(); }
 

@@ -25,4 +25,16 @@ void removeInstallPath()
     s->sync();
 }
 
+bool dailySafetyCopy()
+{
+    return open()->value(QStringLiteral("DailySafetyCopy"), QStringLiteral("1")).toString() != QLatin1String("0");
+}
+
+void setDailySafetyCopy(bool on)
+{
+    auto s = open();
+    s->setValue(QStringLiteral("DailySafetyCopy"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    s->sync();
+}
+
 } // namespace Registry

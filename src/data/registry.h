@@ -18,4 +18,9 @@ QString installPath();
 void setInstallPath(const QString& programFolder);
 void removeInstallPath();
 
+// DailySafetyCopy: "0" turns off the copy of the data file into the Backup
+// folder at the first start of each day; on when missing.
+bool dailySafetyCopy();
+void setDailySafetyCopy(bool on);
+
 } // namespace Registry

@@ -1,5 +1,7 @@
 #include "optionsdialog.h"
 
+#include "registry.h"
+
 #include "artwork.h"
 #include "datamodule.h"
 #include "dialogkeys.h"
@@ -86,8 +88,9 @@ OptionsDialog::OptionsDialog(DataModule* dm, IMessageBox* messages, QWidget* par
     general->addWidget(startBox);
 
     auto* backupBox = new QGroupBox(QStringLiteral("数据备份"), generalTab);
+    auto* backupRows = new QVBoxLayout(backupBox);
     auto* backupLay = row();
-    backupBox->setLayout(backupLay);
+    backupRows->addLayout(backupLay);
     backupReminderCheck = new QCheckBox(QStringLiteral("每隔"), backupBox);
     backupReminderCheck->setObjectName(QStringLiteral("backupReminderCheck"));
     backupDaysEdit = numberEdit(QStringLiteral("backupDaysEdit"), QStringLiteral("30"), backupBox);
@@ -95,6 +98,9 @@ OptionsDialog::OptionsDialog(DataModule* dm, IMessageBox* messages, QWidget* par
     backupLay->addWidget(backupDaysEdit);
     backupLay->addWidget(label(QStringLiteral("天，软件退出前提示数据备份"), backupBox));
     backupLay->addStretch();
+    dailyCopyCheck = new QCheckBox(QStringLiteral("每天第一次启动时，自动把数据文件备份到Backup文件夹（保留最近7份）"), backupBox);
+    dailyCopyCheck->setObjectName(QStringLiteral("dailyCopyCheck"));
+    backupRows->addWidget(dailyCopyCheck);
     general->addWidget(backupBox);
     general->addStretch();
     tabs->addTab(generalTab, QStringLiteral("常用"));
@@ -186,6 +192,7 @@ void OptionsDialog::load()
     if (interval != 0)
         backupDaysEdit->setText(QString::number(qAbs(interval)));
     skipSplashCheck->setChecked(dm_->readSetting(18) == QLatin1String("1"));
+    dailyCopyCheck->setChecked(Registry::dailySafetyCopy());
     const QList<QPair<int, QLineEdit*>> counts{{13, recentDaysEdit}, {14, minimumEntriesEdit}, {15, maximumEntriesEdit}};
     for (const auto& c : counts) {
         const QString v = dm_->readSetting(c.first);
@@ -224,11 +231,20 @@ void OptionsDialog::save()
         return;
     dm_->writeSetting(10, QString::number(backupReminderCheck->isChecked() ? days : -days));
     dm_->writeSetting(18, skipSplashCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    Registry::setDailySafetyCopy(dailyCopyCheck->isChecked());
 
     int n = 0;
     if (!checkNumber(recentDaysEdit, ledgerTab, QStringLiteral("天数错误，请重新输入！"),
                      QStringLiteral("天数必须大于零，请重新输入！"), &n))
         return;
+    // The default view reads back this far at every start: a sane bound.
+    if (n > DataModule::kMaxRecentDays) {
+        tabs->setCurrentWidget(ledgerTab);
+        messages_->info(QStringLiteral("天数不能超过%1天，请重新输入！").arg(DataModule::kMaxRecentDays));
+        recentDaysEdit->setFocus();
+        recentDaysEdit->selectAll();
+        return;
+    }
     dm_->writeSetting(13, QString::number(n));
     if (!checkNumber(minimumEntriesEdit, ledgerTab, QStringLiteral("最少记录数错误，请重新输入！"),
                      QStringLiteral("最少记录数必须大于零，请重新输入！"), &n))

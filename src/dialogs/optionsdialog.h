@@ -24,6 +24,7 @@ public:
     QCheckBox* backupReminderCheck;
     QLineEdit* backupDaysEdit;
     QCheckBox* skipSplashCheck;
+    QCheckBox* dailyCopyCheck; // per-user value DailySafetyCopy
     QLineEdit* recentDaysEdit;
     QLineEdit* minimumEntriesEdit;
     QLineEdit* maximumEntriesEdit;

@@ -95,6 +95,58 @@ void EntryRules::setAmountColumns(const QString& category)
     owner_.outReadOnly = !owner_.inReadOnly;
 }
 
+bool EntryRules::isLiveAccount(const QString& code)
+{
+    return dm_->query(QStringLiteral("SELECT 1 FROM AC_Type WHERE UserID = ? AND TypeID = ? AND TypeFlag = '1' "
+                                     "AND UseFlag <> '0'"),
+                      {user(), code})
+           && !dm_->lastResult().isEmpty();
+}
+
+bool EntryRules::isLiveCategory(const QString& code)
+{
+    return dm_->query(QStringLiteral("SELECT 1 FROM AC_Type WHERE (UserID = ? OR UserID = 0) AND TypeID = ? "
+                                     "AND TypeFlag IN ('2', '3') AND UseFlag <> '0'"),
+                      {user(), code})
+           && !dm_->lastResult().isEmpty();
+}
+
+qint64 EntryRules::nextEntryNumber()
+{
+    if (dm_->query(QStringLiteral("SELECT max(ActID) AS ActID FROM AC_List WHERE UserID = ?"), {user()})
+        && !dm_->lastResult().isEmpty() && !dm_->lastResult().value(0, 0).isNull())
+        return dm_->lastResult().integer(0, QStringLiteral("ActID")) + 1;
+    return 1;
+}
+
+bool EntryRules::storedAsShown(RecordSet& rs, const QString& account, qint64 id, const QDate& date,
+                               const QString& category, const QString& relate, Money amount)
+{
+    auto holds = [&](const QString& acct, const QString& cat, const QString& other, Money amt) {
+        if (!dm_->query(QStringLiteral("SELECT ActDate, TypeID2, RelateTypeID, InAmount, OutAmount FROM AC_List "
+                                       "WHERE UserID = ? AND TypeID = ? AND ActID = ?"),
+                        {user(), acct, id}))
+            return false;
+        const QueryResult& r = dm_->lastResult();
+        return r.size() == 1 && r.date(0, fActDate) == date && r.text(0, fTypeID2) == cat
+               && (!isTransfer(cat) || r.text(0, fRelate) == other) && r.money(0, fIn) - r.money(0, fOut) == amt;
+    };
+    bool same = holds(account, category, relate, amount);
+    if (same && isTransfer(category))
+        same = holds(relate, category == kTransferOut ? kTransferIn : kTransferOut, account, -amount);
+    if (same)
+        return true;
+    dm_->messages()->show(QStringLiteral("提示"),
+                          QStringLiteral("这条记录已被修改或删除（可能是另一个程序所为），本次修改没有保存！\n"
+                                         "列表已刷新，请查看后重新操作。"),
+                          MsgIcon::Warning);
+    if (rs.isEditing())
+        rs.cancel();
+    beforeEdit_.valid = false;
+    refreshLedgerViews(dm_);
+    return false;
+}
+
 bool EntryRules::fundFlagOf(const QString& code)
 {
     if (!dm_->query(QStringLiteral("SELECT FundFlag FROM AC_Type WHERE UserID = ? AND TypeID = ?"), {user(), code})
@@ -109,20 +161,19 @@ bool EntryRules::fundFlagOf(const QString& code)
 void EntryRules::fillNewRow(RecordSet& rs)
 {
     OwnChange own(ownChanges_);
-    qint64 id = 1;
-    if (dm_->query(QStringLiteral("SELECT max(ActID) AS ActID FROM AC_List WHERE UserID = ?"), {user()})
-        && !dm_->lastResult().isEmpty() && !dm_->lastResult().value(0, 0).isNull())
-        id = dm_->lastResult().integer(0, QStringLiteral("ActID")) + 1;
+    // A proposal only: the post takes the number again inside its transaction.
+    const qint64 id = nextEntryNumber();
     rs.setValue(QStringLiteral("ActID"), id);
     const QDate date = lastPosted_.date.isValid() ? lastPosted_.date : Clock::today();
     rs.setValue(fActDate, date);
     rs.setValue(fIncluded, true);
-    if (!lastPosted_.category.isEmpty()) {
+    // A retired or removed account or category is never proposed.
+    if (!lastPosted_.category.isEmpty() && isLiveCategory(lastPosted_.category)) {
         rs.setValue(fTypeID2, lastPosted_.category);
         if (!rs.onFieldChange)
             categoryChanged(rs);
     }
-    if (!lastPosted_.account.isEmpty())
+    if (!lastPosted_.account.isEmpty() && isLiveAccount(lastPosted_.account))
         rs.setValue(fTypeID, lastPosted_.account);
     rs.setValue(fIn, QVariant::fromValue(Money()));
     rs.setValue(fOut, QVariant::fromValue(Money()));
@@ -231,13 +282,31 @@ bool EntryRules::aboutToPost(RecordSet& rs)
     if (account.isEmpty())
         return refuse(rs, QStringLiteral("交易帐户不能为空！"), fTypeID);
 
+    // An account or category newly given to the entry must be in use: an
+    // entry in a retired account would count in no balance. An entry that
+    // keeps its old one stays editable.
+    const bool change = rs.state() == RecordSet::Edit && beforeEdit_.valid;
+    if ((!change || account != beforeEdit_.account) && !isLiveAccount(account))
+        return refuse(rs, QStringLiteral("交易帐户不存在或已删除，请重新选择！"), fTypeID);
+    if ((!change || category != beforeEdit_.category) && !isLiveCategory(category))
+        return refuse(rs, QStringLiteral("收支类型不存在或已删除，请重新选择！"), fTypeID2);
+    if (isTransfer(category) && (!change || relate != beforeEdit_.relate) && !isLiveAccount(relate))
+        return refuse(rs, QStringLiteral("对应帐户不存在或已删除，请重新选择！"), fRelate);
+    if (change
+        && !storedAsShown(rs, beforeEdit_.account, rs.integer(QStringLiteral("ActID")), beforeEdit_.date,
+                          beforeEdit_.category, beforeEdit_.relate, beforeEdit_.amount))
+        return false;
+    // A new entry takes its number here, inside the transaction that writes
+    // it: the transaction holds the write lock, so no other writer can take
+    // the same number in between.
+    if (rs.state() == RecordSet::Insert)
+        rs.setValue(QStringLiteral("ActID"), nextEntryNumber());
     const QDate date = rs.date(fActDate);
     const qint64 id = rs.integer(QStringLiteral("ActID"));
     const Money amount = in - out;
     // A non-transfer entry never keeps another account.
     if (!isTransfer(category) && !relate.isEmpty())
         rs.setValue(fRelate, QString());
-    const bool change = rs.state() == RecordSet::Edit && beforeEdit_.valid;
     if (!change)
         beforeEdit_.valid = false;
     rs.setValue(QStringLiteral("Balance"), QVariant::fromValue(entryBalance(account, date, amount, id)));
@@ -315,6 +384,8 @@ bool EntryRules::aboutToRemove(RecordSet& rs)
     const QString category = rs.text(fTypeID2);
     const QDate date = rs.date(fActDate);
     const Money amount = rs.money(fIn) - rs.money(fOut);
+    if (!storedAsShown(rs, rs.text(fTypeID), id, date, category, rs.text(fRelate), amount))
+        return false;
     if (!balanceShift(rs.text(fTypeID), date, -amount, id))
         return false;
     if (isTransfer(category)) {

@@ -73,6 +73,17 @@ private:
 
     void setAmountColumns(const QString& category);
     bool fundFlagOf(const QString& code);
+    // In use (not retired) in the user's catalogue: an account (class 1), a
+    // category (classes 2, 3, with the shared transfer members).
+    bool isLiveAccount(const QString& code);
+    bool isLiveCategory(const QString& code);
+    // The next free entry number of the user (inside the post's transaction).
+    qint64 nextEntryNumber();
+    // True when the stored entry (and its transfer partner) still hold what the
+    // grid showed. Otherwise someone else changed or removed it: the change is
+    // refused with a message, what was typed is dropped and the view refreshed.
+    bool storedAsShown(RecordSet& rs, const QString& account, qint64 id, const QDate& date, const QString& category,
+                       const QString& relate, Money amount);
 
     Posted lastPosted_;
     Posted pending_;         // the values of the post in progress, kept once it commits

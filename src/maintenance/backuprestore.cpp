@@ -1,8 +1,10 @@
 #include "backuprestore.h"
 
 #include "database.h"
+#include "datafilelock.h"
 #include "datamodule.h"
 #include "schema.h"
+#include "safetycopies.h"
 #include "schemaversion.h"
 
 #include <QDir>
@@ -139,7 +141,20 @@ bool isProgramDatabase(const QString& path)
         if (!found)
             return false;
     }
-    return true;
+    return isWhole(db);
+}
+
+bool isWhole(Database& db)
+{
+    // Every page carries its own checksum: a damaged page anywhere in the
+    // file, used or free, is listed here.
+    QueryResult r;
+    if (!db.select(QStringLiteral("PRAGMA cipher_integrity_check"), {}, &r) || !r.isEmpty())
+        return false;
+    // And the tables and indexes read back whole and agree with each other.
+    if (!db.select(QStringLiteral("PRAGMA integrity_check"), {}, &r) || r.size() != 1)
+        return false;
+    return r.value(0, 0).toString() == QLatin1String("ok");
 }
 
 } // namespace DatabaseCopy
@@ -173,10 +188,7 @@ QString BackupRestore::startFolder()
     return folder;
 }
 
-QString BackupRestore::beforeRestorePath() const
-{
-    return dm_->programFolder() + QStringLiteral("Data/Account.before-restore.mdb");
-}
+QString BackupRestore::beforeRestorePath() const { return beforeRestore_; }
 
 bool BackupRestore::samePath(const QString& a, const QString& b) const
 {
@@ -196,6 +208,11 @@ void BackupRestore::actBackup()
 bool BackupRestore::backup()
 {
     const QString source = dm_->databasePath();
+    const DataFileLock lock(source);
+    if (!lock.isLocked()) {
+        messages_->error(DataFileLock::busyMessage());
+        return false;
+    }
     FileDialogRequest r;
     r.title = QStringLiteral("保存为");
     r.folder = startFolder();
@@ -255,6 +272,11 @@ BackupRestore::RestoreResult BackupRestore::restore()
 {
     dm_->clickSound();
     const QString live = dm_->databasePath();
+    const DataFileLock lock(live);
+    if (!lock.isLocked()) {
+        messages_->error(DataFileLock::busyMessage());
+        return RestoreResult::Refused;
+    }
     FileDialogRequest r;
     r.title = QStringLiteral("打开");
     r.folder = startFolder();
@@ -302,8 +324,10 @@ BackupRestore::RestoreResult BackupRestore::restore()
         rs->close();
     dm_->disconnectDatabase();
 
-    // Keep the replaced file so that a wrong restore can be undone.
-    const QString before = beforeRestorePath();
+    // Keep the replaced file so that a wrong restore can be undone: a dated
+    // copy, the newest few of them kept.
+    beforeRestore_ = SafetyCopies::beforePath(*dm_, QStringLiteral("restore"), QDateTime(today(), QTime::currentTime()));
+    const QString before = beforeRestore_;
     bool swapped = true;
     if (QFileInfo::exists(live)) {
         removeWithJournal(before);
@@ -345,8 +369,9 @@ BackupRestore::RestoreResult BackupRestore::restore()
     if (applySkin)
         applySkin(skin);
 
+    SafetyCopies::keepNewestBefore(*dm_, QStringLiteral("restore"));
     dm_->doneSound();
-    messages_->info(QStringLiteral("数据恢复完成！"));
+    messages_->info(QStringLiteral("数据恢复完成！\n") + SafetyCopies::whereNote(before));
 
     const bool found = dm_->query(QStringLiteral("SELECT * FROM AC_User WHERE UserID = ?"), {dm_->currentUserId()})
                        && !dm_->lastResult().isEmpty();

@@ -5,7 +5,7 @@
 // online backup, keyed with the database password, so it never catches a
 // half-written transaction. A restore first proves that the chosen file opens
 // with the database password and holds the program's tables, keeps the
-// replaced live file as Data/Account.before-restore.mdb, and swaps the files
+// replaced live file as a dated Data/Account.before-restore-....mdb, and swaps the files
 // while the connection is closed.
 
 #include "services.h"
@@ -31,9 +31,14 @@ bool copyTo(Database& source, const QString& target, QString* error);
 // Same, from a file on disk that is opened with the database password.
 bool copyFile(const QString& sourcePath, const QString& target, QString* error);
 
-// True when the file opens with the database password and holds every table
-// of the household database.
+// True when the file opens with the database password, holds every table
+// of the household database and is whole (isWhole).
 bool isProgramDatabase(const QString& path);
+
+// True when every page of the open database is undamaged and its tables and
+// indexes read back consistent (the cipher's page check and SQLite's
+// integrity check).
+bool isWhole(Database& db);
 
 } // namespace DatabaseCopy
 
@@ -63,6 +68,8 @@ public:
     static QString withMdbExtension(const QString& path);
     // The folder the file dialogs open in (setting 12 or the Backup folder).
     QString startFolder();
+    // The dated copy of the replaced file the last restore kept
+    // ("Data/Account.before-restore-YYYYMMDD-HHMMSS.mdb"), empty before one.
     QString beforeRestorePath() const;
 
     // Hooks for the main window (all optional).
@@ -95,4 +102,5 @@ private:
     DataModule* dm_;
     IMessageBox* messages_;
     IFileDialog* files_;
+    QString beforeRestore_;
 };

@@ -2,7 +2,9 @@
 
 #include "backuprestore.h"
 #include "compact.h"
+#include "datafilelock.h"
 #include "datamodule.h"
+#include "safetycopies.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,6 +47,18 @@ QList<RecordSet*> MaintenanceCommands::closeDatasets()
 bool MaintenanceCommands::actVerify()
 {
     dm_->clickSound();
+    const DataFileLock lock(dm_->databasePath());
+    if (!lock.isLocked()) {
+        messages_->error(DataFileLock::busyMessage());
+        return false;
+    }
+    // The data as it was before the repairs and the rewrite, kept dated.
+    QString why;
+    const QString safetyCopy = SafetyCopies::makeBefore(*dm_, QStringLiteral("compact"), &why);
+    if (safetyCopy.isEmpty()) {
+        messages_->error(QStringLiteral("无法保存数据文件的安全副本，数据修复压缩没有进行！"));
+        return false;
+    }
     if (showProgress)
         showProgress(QStringLiteral("正在修复压缩数据..."));
 
@@ -75,7 +89,7 @@ bool MaintenanceCommands::actVerify()
 
     if (compacted) {
         dm_->doneSound();
-        messages_->info(QStringLiteral("数据修复压缩成功！"));
+        messages_->info(QStringLiteral("数据修复压缩成功！\n") + SafetyCopies::whereNote(safetyCopy));
     }
     openLog(verifyLogPath());
     if (freeProgress)
@@ -87,6 +101,11 @@ bool MaintenanceCommands::actUpgrade()
 {
     dm_->clickSound();
     const QString live = dm_->databasePath();
+    const DataFileLock lock(live);
+    if (!lock.isLocked()) {
+        messages_->error(DataFileLock::busyMessage());
+        return false;
+    }
     const QString folder = dm_->programFolder() + QStringLiteral("Backup");
     QDir().mkpath(folder);
     FileDialogRequest r;
@@ -114,6 +133,12 @@ bool MaintenanceCommands::actUpgrade()
                                 MsgIcon::Warning))
             return false;
     }
+    QString why;
+    const QString safetyCopy = SafetyCopies::makeBefore(*dm_, QStringLiteral("upgrade"), &why);
+    if (safetyCopy.isEmpty()) {
+        messages_->error(QStringLiteral("无法保存数据文件的安全副本，数据导入没有进行！"));
+        return false;
+    }
     if (showProgress)
         showProgress(QStringLiteral("正在导入数据..."));
 
@@ -121,6 +146,7 @@ bool MaintenanceCommands::actUpgrade()
     import.progress = progress;
     import.beforeClose = suspendGrids;
     import.afterReopen = resumeGrids;
+    import.safetyCopyNote = SafetyCopies::whereNote(safetyCopy);
     const bool ok = import.run(chosen);
 
     if (rebuildTree)

@@ -1,5 +1,7 @@
 #include "upgrade.h"
 
+#include "backuprestore.h"
+#include "balances.h"
 #include "entrybatch.h"
 
 #include "catalogue.h"
@@ -143,8 +145,9 @@ bool V1Import::run(const QString& path)
             }
 
         {
+            // The imported data must read back whole before it is kept.
             DataModule::Work w(*dm_);
-            ok = importAll(data) && w.commit();
+            ok = importAll(data) && DatabaseCopy::isWhole(dm_->db()) && w.commit();
         }
         if (!ok) {
             SqlError e = dm_->db().lastError();
@@ -162,6 +165,8 @@ bool V1Import::run(const QString& path)
         lines_ << QString();
         if (ok)
             lines_ << QStringLiteral("数据导入成功！尽情享受你的Zelko家庭理财！");
+        if (!safetyCopyNote.isEmpty())
+            lines_ << safetyCopyNote;
     }
     for (const QString& l : lines_)
         file.line(l);

@@ -66,6 +66,8 @@ public:
     // opened again (resume them).
     std::function<void()> beforeClose;
     std::function<void()> afterReopen;
+    // The last line of the log: where the data before the import was kept.
+    QString safetyCopyNote;
 
 private:
     bool importAll(const V1Data& data);

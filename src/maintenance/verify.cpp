@@ -6,6 +6,8 @@
 #include "dates.h"
 #include "textlog.h"
 
+#include <QSet>
+
 namespace {
 
 const QString kDone = QStringLiteral("      ... 成功！");
@@ -152,6 +154,9 @@ bool DataVerify::run()
             log(kDone);
         }
     }
+    // With no duplicate numbers left, the database refuses new ones from now on.
+    if (completed)
+        dm_->ensureUniqueEntryNumbers();
     log();
     log(QStringLiteral("数据检查完毕！"));
     for (const QString& l : lines_)
@@ -203,9 +208,71 @@ bool DataVerify::forEachEntry(const std::function<bool(const QueryResult& entry,
 
 // --- pass 2: every ledger entry ---------------------------------------------------------
 
+// Two entries of one account with the same number cannot be told apart by
+// their key: before anything is checked or repaired by key, every later one
+// (by storage order) gets a new number, and a transfer takes its partner
+// along so that the pair stays a pair.
+bool DataVerify::renumberDuplicates()
+{
+    if (!dm_->query(QStringLiteral("SELECT rowid AS RowNo, * FROM AC_List WHERE UserID = ? AND (TypeID, ActID) IN "
+                                   "(SELECT TypeID, ActID FROM AC_List WHERE UserID = ? GROUP BY TypeID, ActID "
+                                   "HAVING count(*) > 1) ORDER BY TypeID, ActID, rowid"),
+                    {user_, user_}))
+        return false;
+    const QueryResult dup = dm_->lastResult();
+    QSet<qint64> moved; // partners already renumbered along with their entry
+    for (int i = 0; i < dup.size(); ++i) {
+        if (moved.contains(dup.integer(i, QStringLiteral("RowNo"))))
+            continue;
+        const QString account = dup.text(i, QStringLiteral("TypeID"));
+        const qint64 actId = dup.integer(i, QStringLiteral("ActID"));
+        if (i == 0 || dup.text(i - 1, QStringLiteral("TypeID")) != account
+            || dup.integer(i - 1, QStringLiteral("ActID")) != actId)
+            continue; // the first of its number keeps it
+        if (!dm_->query(QStringLiteral("SELECT max(ActID) AS ActID FROM AC_List WHERE UserID = ?"), {user_}))
+            return false;
+        const qint64 newId = dm_->lastResult().integer(0, QStringLiteral("ActID")) + 1;
+        const QString category = dup.text(i, QStringLiteral("TypeID2"));
+        const QString relate = dup.text(i, QStringLiteral("RelateTypeID"));
+        const Money in = dup.money(i, QStringLiteral("InAmount"));
+        const Money out = dup.money(i, QStringLiteral("OutAmount"));
+        const QDate date = dup.date(i, QStringLiteral("ActDate"));
+        if (!dm_->exec(QStringLiteral("UPDATE AC_List SET ActID = ? WHERE rowid = ?"), {newId, dup.value(i, 0)}))
+            return false;
+        if (isTransfer(category) && !relate.isEmpty()) {
+            // The partner: the opposite half in the other account, latest first.
+            const QString opposite = category == QLatin1String("200") ? QStringLiteral("300") : QStringLiteral("200");
+            if (!dm_->query(QStringLiteral("SELECT rowid AS RowNo, ActDate, InAmount, OutAmount FROM AC_List "
+                                           "WHERE UserID = ? AND TypeID = ? AND ActID = ? AND TypeID2 = ? "
+                                           "AND RelateTypeID = ? ORDER BY rowid DESC"),
+                            {user_, relate, actId, opposite, account}))
+                return false;
+            const QueryResult p = dm_->lastResult();
+            for (int k = 0; k < p.size(); ++k) {
+                if (p.date(k, QStringLiteral("ActDate")) != date || p.money(k, QStringLiteral("InAmount")) != out
+                    || p.money(k, QStringLiteral("OutAmount")) != in)
+                    continue;
+                if (!dm_->exec(QStringLiteral("UPDATE AC_List SET ActID = ? WHERE rowid = ?"), {newId, p.value(k, 0)}))
+                    return false;
+                moved.insert(p.integer(k, QStringLiteral("RowNo")));
+                break;
+            }
+        }
+        QString categoryName = nameOf(category, true);
+        QString accountName = nameOf(account, false);
+        log(QStringLiteral("收支记录编号重复[原编号：") + QString::number(actId) + QStringLiteral(", 新编号：")
+            + QString::number(newId) + QStringLiteral("]，已自动修改！")
+            + entryTail(Dates::shortText(date), dup.money(i, QStringLiteral("AbsAmount")), categoryName, accountName,
+                        dup.text(i, QStringLiteral("Mark"))));
+    }
+    return true;
+}
+
 bool DataVerify::pass2()
 {
     log(QStringLiteral("检查收支记录完整性 ... "));
+    if (!renumberDuplicates())
+        return false;
     return forEachEntry([&](const QueryResult& list, qint64 actId) {
         const int i = 0;
         const QDate d = list.date(i, QStringLiteral("ActDate"));

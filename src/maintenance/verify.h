@@ -52,6 +52,7 @@ private:
     bool pass1();
     bool forEachEntry(const std::function<bool(const QueryResult& entry, qint64 actId)>& visit);
     bool pass2();
+    bool renumberDuplicates();
     bool pass3();
     bool pass4();
     bool pass5();

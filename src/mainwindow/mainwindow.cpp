@@ -1357,6 +1357,15 @@ void MainWindow::dropCategory(QTreeWidgetItem* source, QTreeWidgetItem* target)
     QString newCode;
     if (!TreeCatalogue::moveMember(*dm_, a, b, &newCode))
         return;
+    // The defaults of the next new entry follow their member to its new code.
+    if (rules_) {
+        const QString account = rules_->lastPosted().account;
+        const QString category = rules_->lastPosted().category;
+        if (account.left(1) == a.left(1))
+            rules_->setDefaultAccount(TreeCatalogue::codeAfterMove(account, a.toInt(), b.toInt()));
+        if (category.left(1) == a.left(1))
+            rules_->setDefaultCategory(TreeCatalogue::codeAfterMove(category, a.toInt(), b.toInt()));
+    }
     QTreeWidgetItem* parent = source->parent();
     building_ = true;
     for (int i = 0; i < parent->childCount(); ++i) {

@@ -1,6 +1,8 @@
 #include "startup.h"
 
+#include "clock.h"
 #include "registry.h"
+#include "safetycopies.h"
 #include "schemaversion.h"
 
 #include <QFileInfo>
@@ -20,12 +22,32 @@ Startup::Result Startup::run()
         return Result::MissingFile;
     }
 
+    // One copy of the program per data file; a lock left by a crashed copy is taken over.
+    lock_ = std::make_unique<DataFileLock>(dbPath);
+    const QFileInfo file(dbPath);
+    if (lock_->isBusy()) {
+        lock_.reset();
+        env_.services.messages->show(QStringLiteral("Zelko家庭理财"), DataFileLock::busyMessage(), MsgIcon::Warning);
+        return Result::AlreadyRunning;
+    }
+    if (!lock_->isLocked() || !file.isWritable()) {
+        lock_.reset();
+        env_.services.messages->show(QStringLiteral("Zelko家庭理财"),
+                                     QStringLiteral("数据文件") + dbPath
+                                         + QStringLiteral("或它所在的文件夹是只读的，数据无法保存！\n"
+                                                          "请检查文件和文件夹的权限后再启动本程序。"),
+                                     MsgIcon::Critical);
+        return Result::ReadOnly;
+    }
+
     dm_ = std::make_unique<DataModule>(env_.programFolder, env_.services);
     if (!dm_->isConnected()) {
         dm_.reset();
         return Result::NoConnection; // the connect routine has reported it
     }
 
+    // Before anything is written: the first start of the day keeps a copy.
+    SafetyCopies::makeDaily(*dm_, Clock::today());
     SchemaVersion::check(*dm_);
 
     const QString installPath = Registry::installPath();

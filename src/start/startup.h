@@ -1,8 +1,10 @@
 #pragma once
-// The start-up sequence: database file present, data module connected,
+// The start-up sequence: database file present, no other copy of the
+// program on it, the file writable, data module connected,
 // schema current, current user decided (automatically or by signing in),
 // then the main window.
 
+#include "datafilelock.h"
 #include "datamodule.h"
 
 #include <functional>
@@ -10,7 +12,7 @@
 
 class Startup {
 public:
-    enum class Result { MissingFile, NoConnection, Cancelled, Ready };
+    enum class Result { MissingFile, AlreadyRunning, ReadOnly, NoConnection, Cancelled, Ready };
 
     struct Environment {
         QString programFolder;            // ends with '/'
@@ -32,6 +34,8 @@ public:
 
 private:
     Environment env_;
+    // Held while this object lives: main keeps it until the program ends.
+    std::unique_ptr<DataFileLock> lock_;
     std::unique_ptr<DataModule> dm_;
     bool automatic_ = false;
 };

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 TEST(DeliveredFile, HoldsTheElevenTablesAndTwelveSystemRowsOnly)
 {
     TestFolder f;
@@ -241,4 +243,21 @@ TEST(DataModule, AnInnerUnitWithAFailedStatementFailsToo)
         EXPECT_FALSE(outer.commit());
     }
     EXPECT_EQ(dm->readSetting(30), QStringLiteral("0"));
+}
+
+// Another program replaced the data file under an open connection (a restore
+// or compaction from elsewhere): the write fails, and the message says so in
+// Chinese instead of SQLite's English.
+TEST(DataModule, AWriteToAReplacedFileSaysTheProgramMustBeRestarted)
+{
+    TestFolder f;
+    auto dm = f.makeDataModule();
+    dm->writeSetting(5, QStringLiteral("1"));
+    const QString copy = f.databasePath() + QStringLiteral(".copy");
+    ASSERT_TRUE(QFile::copy(f.databasePath(), copy));
+    ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(f.databasePath()).constData()), 0);
+    f.messages.clear();
+    EXPECT_FALSE(dm->exec(QStringLiteral("UPDATE AC_Setting SET SettingValue = '2' WHERE SettingID = 5")));
+    ASSERT_EQ(f.messages.count(), 1);
+    EXPECT_EQ(f.messages.last().text, QStringLiteral("数据文件已被替换，本程序的修改无法保存！请关闭并重新启动本程序。"));
 }

@@ -1,5 +1,6 @@
 #include "testdb.h"
 #include "optionsdialog.h"
+#include "registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,6 +72,8 @@ TEST(OptionsDialog, StoresEveryFieldAndReadsItBack)
         dlg.backupReminderCheck->setChecked(false);
         x.type(dlg.backupDaysEdit, QStringLiteral("15"));
         dlg.skipSplashCheck->setChecked(true);
+        EXPECT_TRUE(dlg.dailyCopyCheck->isChecked()) << "on unless turned off";
+        dlg.dailyCopyCheck->setChecked(false);
         x.type(dlg.recentDaysEdit, QStringLiteral(" 7 "));
         x.type(dlg.minimumEntriesEdit, QStringLiteral("3"));
         x.type(dlg.maximumEntriesEdit, QStringLiteral("40"));
@@ -89,6 +92,9 @@ TEST(OptionsDialog, StoresEveryFieldAndReadsItBack)
     EXPECT_FALSE(again.backupReminderCheck->isChecked());
     EXPECT_EQ(again.backupDaysEdit->text(), QStringLiteral("15"));
     EXPECT_TRUE(again.skipSplashCheck->isChecked());
+    EXPECT_FALSE(again.dailyCopyCheck->isChecked());
+    EXPECT_FALSE(Registry::dailySafetyCopy());
+    Registry::setDailySafetyCopy(true);
     EXPECT_EQ(again.recentDaysEdit->text(), QStringLiteral("7"));
     EXPECT_EQ(again.weekLabelCombo->currentText(), QStringLiteral("星期日"));
     EXPECT_EQ(again.quarterLabelCombo->currentText(), QStringLiteral("季末"));
@@ -114,6 +120,8 @@ TEST(OptionsDialog, ValidatesInOrderAndStoresAsItGoes)
         {"backupDaysEdit", "0", "间隔天数必须大于零，请重新输入！", "generalTab", {}},
         {"recentDaysEdit", "1.5", "天数错误，请重新输入！", "ledgerTab", {10, 18}},
         {"recentDaysEdit", "-2", "天数必须大于零，请重新输入！", "ledgerTab", {10, 18}},
+        // The default view reads this far back at every start: bounded.
+        {"recentDaysEdit", "999999", "天数不能超过3660天，请重新输入！", "ledgerTab", {10, 18}},
         {"minimumEntriesEdit", "abc", "最少记录数错误，请重新输入！", "ledgerTab", {10, 18, 13}},
         {"minimumEntriesEdit", "0", "最少记录数必须大于零，请重新输入！", "ledgerTab", {10, 18, 13}},
         {"maximumEntriesEdit", "", "最多记录数错误，请重新输入！", "ledgerTab", {10, 18, 13, 14}},

@@ -399,3 +399,72 @@ TEST_F(Posting, AddressBookAndFavourites)
     EXPECT_FALSE(memo->post());
     EXPECT_EQ(folder.messages.last().text, "类别不能为空！");
 }
+
+// A retired (or missing) account or category is never proposed for a new
+// entry, and an entry is never stored in one: its amount would count in no
+// balance. An old entry that keeps its retired account stays editable.
+TEST_F(Posting, RetiredAccountsAndCategoriesAreNeitherProposedNorAccepted)
+{
+    addType("104", "满帐户", "1", false);
+    addType("203", "旧类别", "2", true);
+    const qint64 old = enter(d1, "104", "203", 50); // before they were retired
+    ASSERT_NE(old, 0);
+    dm->db().exec("UPDATE AC_Type SET UseFlag = '0' WHERE UserID = 1 AND TypeID IN ('104', '203')");
+    // The last entry (and the tree node given by the insert command) named them.
+    rules->setDefaultAccount("104");
+    rules->setDefaultCategory("203");
+    RecordSet* rs = ledger();
+    ASSERT_TRUE(rs->append());
+    EXPECT_EQ(rs->text("TypeID"), "");
+    EXPECT_EQ(rs->text("TypeID2"), "");
+    rs->cancel();
+
+    struct Case {
+        const char* account;
+        const char* category;
+        const char* relate;
+        const char* message;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"104", "201", "", "交易帐户不存在或已删除，请重新选择！", "TypeID"},
+        {"199", "201", "", "交易帐户不存在或已删除，请重新选择！", "TypeID"},
+        {"201", "201", "", "交易帐户不存在或已删除，请重新选择！", "TypeID"},
+        {"101", "203", "", "收支类型不存在或已删除，请重新选择！", "TypeID2"},
+        {"101", "288", "", "收支类型不存在或已删除，请重新选择！", "TypeID2"},
+        {"101", "200", "104", "对应帐户不存在或已删除，请重新选择！", "RelateTypeID"},
+    };
+    QStringList focused;
+    QObject::connect(rules.get(), &LedgerRules::focusColumn, [&](RecordSet*, const QString& f) { focused << f; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        folder.messages.clear();
+        focused.clear();
+        ASSERT_TRUE(rs->append());
+        rs->setValue("ActDate", d2);
+        rs->setValue("TypeID", c.account);
+        rs->setValue("TypeID2", c.category);
+        if (*c.relate)
+            rs->setValue("RelateTypeID", c.relate);
+        rs->setValue("OutAmount", QVariant::fromValue(M(50)));
+        focused.clear();
+        EXPECT_FALSE(rs->post());
+        EXPECT_EQ(rs->state(), RecordSet::Insert);
+        ASSERT_EQ(folder.messages.count(), 1);
+        EXPECT_EQ(folder.messages.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(focused, QStringList{c.field});
+        rs->cancel();
+    }
+    EXPECT_EQ(entries().size(), 1);
+    // The old entry of the retired account: its description can still be changed.
+    ASSERT_TRUE(editEntry("104", old));
+    rs->setValue("Mark", "旧帐");
+    EXPECT_TRUE(rs->post());
+    // But no entry moves into the retired account.
+    const qint64 live = enter(d3, "101", "201", 5);
+    ASSERT_TRUE(editEntry("101", live));
+    rs->setValue("TypeID", "104");
+    EXPECT_FALSE(rs->post());
+    rs->cancel();
+    EXPECT_TRUE(invariantsHold());
+}

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -133,7 +134,8 @@ TEST(Backup, WritesAFileThatRestoresAndRemembersItsFolder)
     EXPECT_EQ(x.f.messages.shown[2].icon, MsgIcon::Information);
     EXPECT_EQ(x.texts(), (QStringList{QStringLiteral("重要提示/用户数据将被覆盖，是否继续？"),
                                       QStringLiteral("警告/该用户当前所有记录将被全部删除，是否继续？"),
-                                      QStringLiteral("提示/数据恢复完成！")}));
+                                      QStringLiteral("提示/数据恢复完成！\n原来的数据已另存为：")
+                                          + QDir::toNativeSeparators(x.br->beforeRestorePath())}));
 
     ASSERT_TRUE(x.dm->isConnected());
     EXPECT_EQ(allRows(x.dm->db()), original);
@@ -146,7 +148,11 @@ TEST(Backup, WritesAFileThatRestoresAndRemembersItsFolder)
     EXPECT_EQ(x.ended, 0);
     // The replaced data can be brought back by hand.
     ASSERT_TRUE(QFileInfo(x.br->beforeRestorePath()).isFile());
-    EXPECT_EQ(x.br->beforeRestorePath(), x.f.path(QStringLiteral("Data/Account.before-restore.mdb")));
+    // A dated name ("Account.before-restore-YYYYMMDD-HHMMSS.mdb"): earlier ones stay.
+    const QString name = QFileInfo(x.br->beforeRestorePath()).fileName();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Account\\.before-restore-\\d{8}-\\d{6}\\.mdb$")).match(name).hasMatch())
+        << name.toStdString();
+    EXPECT_EQ(QFileInfo(x.br->beforeRestorePath()).absolutePath(), QFileInfo(x.f.databasePath()).absolutePath());
     EXPECT_EQ(rowsOf(x.br->beforeRestorePath()), changed);
     EXPECT_FALSE(QFileInfo::exists(x.f.path(QStringLiteral("Data/Account.restore.mdb"))));
 }
@@ -236,7 +242,7 @@ TEST(Backup, FailureKeepsTheSettingsAndTheLiveFileIsNeverItsOwnTarget)
 TEST(Restore, RefusesFilesThatAreNotDatabasesOfThisProgram)
 {
     const struct { const char* name; int kind; } cases[] = {
-        {"text file", 0}, {"wrong key", 1}, {"foreign tables", 2}, {"empty file", 3}};
+        {"text file", 0}, {"wrong key", 1}, {"foreign tables", 2}, {"empty file", 3}, {"damaged pages", 4}};
     for (const auto& c : cases) {
         Fixture x;
         x.dm->accounts->open();
@@ -246,6 +252,15 @@ TEST(Restore, RefusesFilesThatAreNotDatabasesOfThisProgram)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             if (c.kind == 0)
                 file.write("Name\tAmount\n午饭\t12.50\n");
+        } else if (c.kind == 4) {
+            // A good backup with 4 bytes overwritten inside a page: the header
+            // and the tables still read, a checked page does not.
+            QString why;
+            ASSERT_TRUE(DatabaseCopy::copyTo(x.dm->db(), path, &why)) << why.toStdString();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(std::min<qint64>(40000, file.size() - 600)));
+            file.write("\xde\xad\xbe\xef", 4);
         } else {
             Database db;
             ASSERT_TRUE(db.open(path, c.kind == 1 ? QStringLiteral("another") : Database::password(), true));
@@ -313,7 +328,7 @@ TEST(Restore, ABackupFromBeforeTheUserExistedEndsTheProgram)
     f.messages.clear();
     EXPECT_EQ(br.restore(), BackupRestore::RestoreResult::UserMissing);
     ASSERT_GE(f.messages.count(), 2);
-    EXPECT_EQ(f.messages.shown[f.messages.count() - 2].text, QStringLiteral("数据恢复完成！"));
+    EXPECT_TRUE(f.messages.shown[f.messages.count() - 2].text.startsWith(QStringLiteral("数据恢复完成！\n")));
     EXPECT_EQ(f.messages.last().title, QStringLiteral("提示"));
     EXPECT_EQ(f.messages.last().text, QStringLiteral("用户不存在！按【确定】退出程序。"));
     EXPECT_EQ(ended, 1);

@@ -47,7 +47,7 @@ TEST_F(MaintenanceInstall, VerifyShowsProgressRepairsAndRebuildsTheWindow)
     int maximum = -1, position = -1;
     QString caption;
     folder.messages.onShow = [&](const ShownMessage& m) {
-        if (m.text != QStringLiteral("数据修复压缩成功！"))
+        if (!m.text.startsWith(QStringLiteral("数据修复压缩成功！")))
             return;
         auto* dlg = w->findChild<ProgressDialog*>();
         ASSERT_NE(dlg, nullptr);

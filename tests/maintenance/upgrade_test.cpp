@@ -1,9 +1,11 @@
 // The import of version-1.0 data (from a reader fed from memory) and the
 // commands around the import and the consistency check.
+#include "backuprestore.h"
 #include "ledgerfixture.h"
 #include "maintenancecommands.h"
 #include "upgrade.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -302,7 +304,13 @@ TEST_F(Commands, VerifyRepairsCompactsReopensAndOpensTheLog)
                                   QStringLiteral("tree"), QStringLiteral("free")}));
     ASSERT_EQ(folder.messages.count(), 1);
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("提示"));
-    EXPECT_EQ(folder.messages.last().text, QStringLiteral("数据修复压缩成功！"));
+    // The message says where the data before the repair was kept, a dated copy beside the data file.
+    const QString text = folder.messages.last().text;
+    ASSERT_TRUE(text.startsWith(QStringLiteral("数据修复压缩成功！\n原来的数据已另存为：")));
+    const QString copy = QDir::fromNativeSeparators(text.mid(text.indexOf(QStringLiteral("：")) + 1));
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), QFileInfo(folder.databasePath()).absolutePath());
+    EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("Account.before-compact-")));
+    EXPECT_TRUE(DatabaseCopy::isProgramDatabase(copy));
     EXPECT_EQ(desktop.opened.last(), QUrl::fromLocalFile(folder.path(QStringLiteral("Data/Verify.log"))).toString());
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("Data/Account.tmp"))));
     ASSERT_TRUE(dm->isConnected());

@@ -271,3 +271,56 @@ TEST_F(Verify, OtherUsersRowsAreNotTouched)
     EXPECT_EQ(select(QStringLiteral("SELECT Balance FROM AC_Type WHERE UserID = 2")).money(0, QStringLiteral("Balance")),
               Money::fromRaw(raw(77)));
 }
+
+// A file written by two copies of the program at once holds entries of one
+// account sharing a number. The check gives every later one a new number
+// first (a transfer takes its partner along), so no repair by key rewrites
+// one entry into another, and then the database refuses duplicates.
+TEST_F(Verify, DuplicateEntryNumbersAreRenumberedBeforeAnythingIsRepaired)
+{
+    seedCatalogue();
+    // A file from before the unique index.
+    ASSERT_TRUE(dm->db().execScript(QStringLiteral(
+        "DROP INDEX AC_List_number; CREATE INDEX AC_List_number ON AC_List(UserID, ActID, TypeID);")));
+    addEntry(1, day(1), 1000, 0, QStringLiteral("102"), QStringLiteral("301"), QStringLiteral("工资"), 1000);
+    // 102: a transfer 350 to 101 and, later, an expense that took the same number.
+    addEntry(350, day(3), 0, 300, QStringLiteral("102"), QStringLiteral("200"), QStringLiteral("转帐"), 700,
+             QStringLiteral("101"));
+    addEntry(350, day(3), 300, 0, QStringLiteral("101"), QStringLiteral("300"), QStringLiteral("转帐"), 300,
+             QStringLiteral("102"));
+    addEntry(350, day(24), 0, 86.18, QStringLiteral("102"), QStringLiteral("201"), QStringLiteral("晚饭"), 613.82);
+    // 101: an expense 360 and, later, a transfer to 102 with the same number.
+    addEntry(360, day(5), 0, 20, QStringLiteral("101"), QStringLiteral("201"), QStringLiteral("午饭"), 280);
+    addEntry(360, day(6), 0, 100, QStringLiteral("101"), QStringLiteral("200"), QStringLiteral("还款"), 180,
+             QStringLiteral("102"));
+    addEntry(360, day(6), 100, 0, QStringLiteral("102"), QStringLiteral("300"), QStringLiteral("还款"), 800,
+             QStringLiteral("101"));
+    const QString rows = QStringLiteral("SELECT ActDate, InAmount, OutAmount, TypeID, TypeID2, Mark, RelateTypeID "
+                                        "FROM AC_List WHERE UserID = 1 ORDER BY TypeID, ActDate, TypeID2");
+    const QueryResult before = select(rows);
+    ASSERT_FALSE(dm->ensureUniqueEntryNumbers());
+
+    bool completed = false;
+    const QStringList lines = run(&completed);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(lines.contains(QStringLiteral("收支记录编号重复[原编号：350, 新编号：362]，已自动修改！--- 日期:2024-1-24, "
+                                              "交易金额:86.18, 交易类型:餐饮, 交易帐户:工资卡, 说明:晚饭")))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("收支记录编号重复[原编号：360, 新编号：361]，已自动修改！--- 日期:2024-1-6, "
+                                              "交易金额:100, 交易类型:转出, 交易帐户:现金, 说明:还款")))
+        << lines.join('\n').toStdString();
+    // No entry was rewritten into another, none added or lost: only numbers changed.
+    const QueryResult after = select(rows);
+    EXPECT_EQ(after.rows, before.rows);
+    EXPECT_TRUE(violations().isEmpty()) << violations().join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(select(QStringLiteral("SELECT ActID FROM AC_List WHERE UserID = 1 AND TypeID = '101' AND TypeID2 = '200'"))
+                  .integer(0, QStringLiteral("ActID")),
+              361);
+    EXPECT_EQ(select(QStringLiteral("SELECT ActID FROM AC_List WHERE UserID = 1 AND TypeID = '102' AND TypeID2 = '300'"))
+                  .integer(0, QStringLiteral("ActID")),
+              361);
+    // Now the database itself refuses a duplicate number.
+    EXPECT_TRUE(dm->ensureUniqueEntryNumbers());
+    EXPECT_FALSE(dm->db().exec(QStringLiteral("INSERT INTO AC_List (ActID, ActDate, TypeID, TypeID2, UserID) "
+                                              "VALUES (1, '2024-01-09', '102', '201', 1)")));
+}

@@ -343,3 +343,29 @@ TEST_F(CategoryTreeCommands, PropertiesBalanceClicksAndAccountEdits)
     ASSERT_NE(node(QStringLiteral("104")), nullptr);
     EXPECT_EQ(w->balanceTable->model()->rowCount(), 4);
 }
+
+// The next new entry proposes the account and category of the last one; when
+// a drag gives them new codes, the proposal follows them (and never lands on
+// the member that now holds the old code).
+TEST_F(CategoryTreeCommands, NewEntryDefaultsFollowARenumberedMember)
+{
+    seedCatalogue();
+    MainWindow* w = open();
+    select(QStringLiteral("101"));
+    RecordSet* rs = dm->entries;
+    ASSERT_TRUE(rs->isOpen());
+    ASSERT_TRUE(rs->append());
+    rs->setValue(QStringLiteral("ActDate"), QDate(2024, 5, 1));
+    rs->setValue(QStringLiteral("TypeID"), QStringLiteral("102"));
+    rs->setValue(QStringLiteral("TypeID2"), QStringLiteral("202"));
+    rs->setValue(QStringLiteral("OutAmount"), QVariant::fromValue(Money::fromRaw(120000)));
+    ASSERT_TRUE(rs->post());
+    w->dropCategory(node(QStringLiteral("202")), node(QStringLiteral("205"))); // 202 -> 204
+    w->dropCategory(node(QStringLiteral("102")), node(QStringLiteral("101"))); // 102 -> 101
+    select(QStringLiteral("1"));
+    ASSERT_TRUE(rs->isOpen());
+    ASSERT_TRUE(rs->append());
+    EXPECT_EQ(rs->text(QStringLiteral("TypeID2")), QStringLiteral("204"));
+    EXPECT_EQ(rs->text(QStringLiteral("TypeID")), QStringLiteral("101"));
+    rs->cancel();
+}

@@ -72,6 +72,11 @@ TEST_F(Filters, DefaultRecordsWidenToTheKthEntry)
     selectNode(QStringLiteral("202"), QStringLiteral("2"));
     EXPECT_EQ(dm->viewStart, today.addDays(-30));
     EXPECT_EQ(ledger()->recordCount(), 0);
+
+    // A stored day count beyond the bound (from before the bound) counts as the bound.
+    dm->writeSetting(13, QStringLiteral("999999"));
+    selectNode(QStringLiteral("202"), QStringLiteral("2"));
+    EXPECT_EQ(dm->viewStart, today.addDays(-DataModule::kMaxRecentDays));
 }
 
 TEST_F(Filters, NodesChooseTheEntries)

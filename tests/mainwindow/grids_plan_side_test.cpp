@@ -341,3 +341,33 @@ TEST_F(PlanAndSide, TheSelectedGroupIsRememberedForLaterNewRows)
         pages->cancelEdit();
     }
 }
+
+// A double-click on a cell of a row being browsed starts editing on that
+// cell: what is typed next goes into the clicked column, never into the
+// column the rules focus first (the name).
+TEST_F(PlanAndSide, DoubleClickEditsTheClickedCell)
+{
+    dm->db().exec(QStringLiteral("INSERT INTO AC_Memo (ID, Name, TypeID, URL, Description, UserID) VALUES "
+                                 "(1, '新浪', '601', 'sina.com.cn', '新闻', 1), (2, '网易', '601', '', '', 1)"));
+    dm->favourites->reopen();
+    selectNode(QStringLiteral("6"), QStringLiteral("0"));
+    RecordGrid* g = pages->favouritesGrid;
+    RecordSet* rs = dm->favourites;
+    ASSERT_EQ(rs->recordCount(), 2);
+    const int column = g->columnOf(QStringLiteral("Description"));
+    ASSERT_GE(column, 0);
+    const QRect r = g->visualRect(g->model()->index(0, column));
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
+    ASSERT_EQ(rs->state(), RecordSet::Edit);
+    EXPECT_EQ(g->currentIndex().column(), column);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("XYZ"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(rs->state(), RecordSet::Browse);
+    QueryResult stored;
+    dm->db().select(QStringLiteral("SELECT Name, Description FROM AC_Memo WHERE ID = 1"), {}, &stored);
+    EXPECT_EQ(stored.text(0, QStringLiteral("Name")), QStringLiteral("新浪"));
+    EXPECT_TRUE(stored.text(0, QStringLiteral("Description")).contains(QStringLiteral("XYZ")));
+}

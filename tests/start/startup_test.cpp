@@ -1,8 +1,15 @@
+#include "clock.h"
 #include "registry.h"
 #include "startup.h"
 #include "testdb.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,4 +132,157 @@ TEST_F(StartupTest, SignInThroughTheWindowRecordsTheLastUser)
     EXPECT_EQ(r.result, Startup::Result::Ready);
     EXPECT_EQ(r.dm->currentUser, QStringLiteral("1"));
     EXPECT_EQ(r.dm->readSetting(3), QStringLiteral("1"));
+}
+
+namespace {
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+} // namespace
+
+TEST_F(StartupTest, ASecondCopyOnTheSameFileIsRefusedWithOneMessage)
+{
+    TestFolder f;
+    seedUsers(f, QStringLiteral("0"));
+    // Another copy of the program holds the data file.
+    QLockFile running(DataFileLock::lockPath(f.databasePath()));
+    running.setStaleLockTime(0);
+    ASSERT_TRUE(running.tryLock(0));
+    const QByteArray before = fileHash(f.databasePath());
+    StartRun r{f};
+    r.signInAs = QStringLiteral("1");
+    r.go();
+    EXPECT_EQ(r.result, Startup::Result::AlreadyRunning);
+    EXPECT_EQ(r.dm, nullptr);
+    EXPECT_EQ(r.signInCalls, 0);
+    ASSERT_EQ(f.messages.count(), 1);
+    EXPECT_EQ(f.messages.last().title, QStringLiteral("Zelko家庭理财"));
+    EXPECT_EQ(f.messages.last().text, DataFileLock::busyMessage());
+    EXPECT_EQ(f.messages.last().icon, MsgIcon::Warning);
+    EXPECT_EQ(fileHash(f.databasePath()), before);
+
+    // Once the other copy has ended, the program starts.
+    running.unlock();
+    f.messages.clear();
+    r.go();
+    EXPECT_EQ(r.result, Startup::Result::Ready);
+    EXPECT_EQ(f.messages.count(), 0);
+}
+
+TEST_F(StartupTest, TheLockOfACrashedCopyIsTakenOver)
+{
+    TestFolder f;
+    seedUsers(f, QStringLiteral("0"));
+    // A lock file as a copy killed with kill -9 leaves it: its process is gone.
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString lockPath = DataFileLock::lockPath(f.databasePath());
+    QByteArray content;
+    {
+        QLockFile probe(lockPath);
+        ASSERT_TRUE(probe.tryLock(0));
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        content = file.readAll();
+        probe.unlock();
+    }
+    content = QByteArray::number(deadPid) + content.mid(content.indexOf('\n'));
+    {
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    StartRun r{f};
+    r.signInAs = QStringLiteral("1");
+    r.go();
+    EXPECT_EQ(r.result, Startup::Result::Ready);
+    EXPECT_EQ(f.messages.count(), 0);
+}
+
+TEST_F(StartupTest, AFileWithoutTheProgramsTablesIsRefusedUntouched)
+{
+    for (const bool zeroBytes : {true, false}) {
+        TestFolder f(false);
+        if (zeroBytes) {
+            QFile file(f.databasePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        } else {
+            Database db;
+            ASSERT_TRUE(db.open(f.databasePath(), Database::password(), true));
+            ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE Other(x)")));
+        }
+        const QByteArray before = fileHash(f.databasePath());
+        StartRun r{f};
+        r.signInAs = QStringLiteral("1");
+        r.go();
+        EXPECT_EQ(r.result, Startup::Result::NoConnection);
+        EXPECT_EQ(r.signInCalls, 0);
+        ASSERT_EQ(f.messages.count(), 1) << zeroBytes;
+        EXPECT_TRUE(f.messages.last().text.contains(QStringLiteral("不是有效的数据文件")));
+        EXPECT_EQ(f.messages.last().icon, MsgIcon::Critical);
+        EXPECT_EQ(fileHash(f.databasePath()), before);
+    }
+}
+
+TEST_F(StartupTest, AReadOnlyDataFileIsOneMessageAtStart)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes read-only files";
+    TestFolder f;
+    seedUsers(f, QStringLiteral("0"));
+    QFile::setPermissions(f.databasePath(), QFile::ReadOwner | QFile::ReadUser);
+    StartRun r{f};
+    r.signInAs = QStringLiteral("1");
+    r.go();
+    EXPECT_EQ(r.result, Startup::Result::ReadOnly);
+    ASSERT_EQ(f.messages.count(), 1);
+    EXPECT_TRUE(f.messages.last().text.contains(QStringLiteral("数据无法保存")));
+    QFile::setPermissions(f.databasePath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The first start of each day copies the data file into Backup/ before
+// anything is written; the newest seven copies are kept, and the per-user
+// switch turns it off.
+TEST_F(StartupTest, TheFirstStartOfEachDayKeepsADatedCopy)
+{
+    TestFolder f;
+    seedUsers(f, QStringLiteral("0"));
+    const QString backup = f.path(QStringLiteral("Backup/"));
+    auto copies = [&] { return QDir(backup).entryList({QStringLiteral("Account-*.mdb")}, QDir::Files, QDir::Name); };
+    for (int day = 1; day <= 9; ++day) {
+        Clock::setToday(QDate(2031, 12, 22 + day));
+        for (int start = 0; start < 2; ++start) {
+            StartRun r{f};
+            r.signInAs = QStringLiteral("1");
+            r.go();
+            ASSERT_EQ(r.result, Startup::Result::Ready);
+        }
+        const QString today = backup + QStringLiteral("Account-") + Clock::today().toString(QStringLiteral("yyyyMMdd"))
+                              + QStringLiteral(".mdb");
+        ASSERT_TRUE(QFileInfo::exists(today)) << day;
+        // The copy holds the data as it was before the day's first start wrote anything.
+        Database copy;
+        ASSERT_TRUE(copy.open(today, Database::password()));
+        EXPECT_TRUE(copy.hasTable(QStringLiteral("AC_List")));
+    }
+    const QStringList kept = copies();
+    ASSERT_EQ(kept.size(), 7);
+    EXPECT_EQ(kept.first(), QStringLiteral("Account-20311225.mdb"));
+    EXPECT_EQ(kept.last(), QStringLiteral("Account-20311231.mdb"));
+
+    Registry::setDailySafetyCopy(false);
+    Clock::setToday(QDate(2032, 1, 5));
+    StartRun r{f};
+    r.signInAs = QStringLiteral("1");
+    r.go();
+    EXPECT_EQ(r.result, Startup::Result::Ready);
+    EXPECT_EQ(copies().size(), 7);
+    EXPECT_FALSE(copies().contains(QStringLiteral("Account-20320105.mdb")));
+    Registry::setDailySafetyCopy(true);
 }

@@ -291,6 +291,10 @@ BalanceHistory Statistics::balances(const QString& account)
                        + QStringLiteral(" ORDER BY ActDate, TypeID, ActID"),
                    spanParams))
         entries = dm_->lastResult();
+    // A long span keeps every stride-th day (and the last one), so that the
+    // chart never holds more than about kMaxBalancePoints points.
+    const qint64 totalDays = s.isValid() && e.isValid() ? s.daysTo(e) + 1 : 0;
+    const qint64 stride = std::max<qint64>(1, (totalDays + kMaxBalancePoints - 1) / kMaxBalancePoints);
     int r = 0;
     for (QDate d = s; d.isValid() && d <= e; d = d.addDays(1)) {
         for (; r < entries.size(); ++r) {
@@ -304,6 +308,8 @@ BalanceHistory Statistics::balances(const QString& account)
             (it->outside ? outside : inside) += b - it->balance;
             it->balance = b;
         }
+        if (s.daysTo(d) % stride != 0 && d != e)
+            continue;
         out.days.append(d);
         out.inside.append(inside);
         out.outside.append(outside);

@@ -66,6 +66,9 @@ struct Surplus {
     QVector<Money> values; // signed
 };
 
+// The most points of the day-by-day balance: a longer span is sampled.
+constexpr int kMaxBalancePoints = 1500;
+
 struct BalanceHistory {
     QVector<QDate> days;
     QVector<Money> inside;  // available-fund accounts

@@ -143,6 +143,7 @@ LedgerSearchDialog::LedgerSearchDialog(DataModule* dm, IMessageBox* messages, Gr
     int n = dm_->readSetting(13).toInt();
     if (n <= 0)
         n = 30;
+    n = std::min(n, DataModule::kMaxRecentDays);
     startDateEdit->setText(today.addDays(-n).toString(QStringLiteral("yyyy-MM-dd")));
     endDateEdit->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
 }

@@ -195,7 +195,7 @@ void RecordFilters::computeDateRange(int index, const GridNode& node)
         end = QDate();
         break;
     default: {
-        const int n = settingNumber(dm_, 13, 30);
+        const int n = std::min(settingNumber(dm_, 13, 30), DataModule::kMaxRecentDays);
         const int m = settingNumber(dm_, 14, 5);
         const int k = settingNumber(dm_, 15, 30);
         start = t.addDays(-n);

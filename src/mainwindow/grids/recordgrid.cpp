@@ -849,8 +849,17 @@ void RecordGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
     const QModelIndex i = indexAt(e->pos());
     if (!rs_->isEditing()) {
-        if (i.isValid() && onEditRequest)
+        if (i.isValid() && onEditRequest) {
             onEditRequest();
+            // Editing starts on the cell the user clicked, not on the column
+            // the rules focus first, when that cell can be edited.
+            if (rs_->isEditing() && editing_ && i.row() == rs_->currentRow() && !model_->isColumnReadOnly(i.column())) {
+                guard_ = true;
+                setCurrentIndex(model_->index(i.row(), i.column()));
+                guard_ = false;
+                edit(currentIndex());
+            }
+        }
         return;
     }
     if (i.isValid() && i.row() == rs_->currentRow()) {

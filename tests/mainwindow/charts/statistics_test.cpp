@@ -306,3 +306,26 @@ TEST_F(StatsDb, BalancesDayByDay)
     for (const Money& m : flat.outside)
         EXPECT_EQ(m, Money());
 }
+
+// A view reaching back a century (a large "显示最近 n 天" or 所有记录 over an
+// old ledger) never builds a point per day: the days are sampled, the last
+// day is always a point, and every point still shows that day's balance.
+TEST_F(StatsDb, BalancesOfALongSpanAreSampled)
+{
+    seed();
+    view("1", "0", D(1930, 1, 1), D(2030, 12, 31));
+    const BalanceHistory h = stats->balances(QString());
+    ASSERT_LE(h.days.size(), kMaxBalancePoints);
+    ASSERT_GT(h.days.size(), kMaxBalancePoints / 2);
+    EXPECT_EQ(h.days.first(), D(1930, 1, 1));
+    EXPECT_EQ(h.days.last(), D(2030, 12, 31));
+    EXPECT_EQ(h.inside.last(), Y(1000 - 74.75));
+    EXPECT_EQ(h.outside.last(), Y(500));
+    for (int i = 0; i < h.days.size(); ++i) {
+        const QDate d = h.days[i];
+        if (d < D(2008, 3, 3))
+            EXPECT_EQ(h.inside[i], Money()) << d.toString().toStdString();
+        else if (d >= D(2008, 4, 2))
+            EXPECT_EQ(h.inside[i], Y(1000 - 74.75)) << d.toString().toStdString();
+    }
+}

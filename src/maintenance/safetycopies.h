@@ -1,0 +1,41 @@
+#pragma once
+// Safety copies of the data file, made before something replaces or rewrites
+// it as a whole, so that more than the last such change can be undone:
+//
+// - before a restore, a compaction or the version-1.0 import, a dated copy
+//   beside the data file ("Account.before-restore-20240624-081530.mdb"), the
+//   newest few of each kind kept;
+// - on the first start of each day, before anything is written, a dated copy
+//   in the Backup folder ("Account-20240624.mdb"), the newest seven kept.
+//   The per-user value "DailySafetyCopy" ("0") turns it off (Registry).
+//
+// Every copy is a consistent copy, as the backup command makes.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+class DataModule;
+
+namespace SafetyCopies {
+
+constexpr int kKeepBefore = 5;
+constexpr int kKeepDaily = 7;
+
+// The dated copy made before `what` ("restore", "compact", "upgrade").
+QString beforePath(const DataModule& dm, const QString& what, const QDateTime& when);
+// Makes it and keeps the newest kKeepBefore of that kind. The copy's path,
+// or empty (with *error) when it could not be made.
+QString makeBefore(DataModule& dm, const QString& what, QString* error = nullptr);
+// Keeps the newest kKeepBefore copies of that kind (for a copy made otherwise).
+void keepNewestBefore(const DataModule& dm, const QString& what);
+// The line of a message that says where the copy is.
+QString whereNote(const QString& path);
+
+QString dailyFolder(const DataModule& dm);
+QString dailyPath(const DataModule& dm, const QDate& day);
+// The copy of the day, when it is on and not made yet today. The path made,
+// or empty (nothing to do, or it failed: the start goes on regardless).
+QString makeDaily(DataModule& dm, const QDate& today);
+
+} // namespace SafetyCopies
