@@ -168,14 +168,14 @@ QString BackupRestore::startFolder()
     const QString last = dm_->readSetting(12);
     if (last != QLatin1String("0") && !last.isEmpty())
         return last;
-    const QString folder = dm_->programFolder() + QStringLiteral("Backup");
+    const QString folder = dm_->dataFolder() + QStringLiteral("Backup");
     QDir().mkpath(folder); // so that the dialog really starts there
     return folder;
 }
 
 QString BackupRestore::beforeRestorePath() const
 {
-    return dm_->programFolder() + QStringLiteral("Data/Account.before-restore.mdb");
+    return dm_->dataFolder() + QStringLiteral("Data/Account.before-restore.mdb");
 }
 
 bool BackupRestore::samePath(const QString& a, const QString& b) const
@@ -286,7 +286,7 @@ BackupRestore::RestoreResult BackupRestore::restore()
 
     // The new file is prepared beside the live one while everything is still
     // open, so that a failure leaves the live data untouched.
-    const QString incoming = dm_->programFolder() + QStringLiteral("Data/Account.restore.mdb");
+    const QString incoming = dm_->dataFolder() + QStringLiteral("Data/Account.restore.mdb");
     QString why;
     if (!DatabaseCopy::copyFile(chosen, incoming, &why)) {
         removeWithJournal(incoming);

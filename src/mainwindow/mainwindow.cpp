@@ -1364,10 +1364,13 @@ void MainWindow::createShortcut()
     dm_->clickSound();
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!desktop.isEmpty() && QFileInfo(desktop).isDir()) {
-        const QString exe = QCoreApplication::applicationFilePath();
-        QString quoted = exe;
-        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""))
-            .replace(QLatin1Char('`'), QStringLiteral("\\`")).replace(QLatin1Char('$'), QStringLiteral("\\$"));
+        // The launcher starts this very program (installed or portable).
+        // Exec quoting: inside "..." the characters \ " ` $ take a backslash,
+        // every backslash is then doubled by the string escapes, and % is %%.
+        QString quoted = QCoreApplication::applicationFilePath();
+        for (QChar c : {QLatin1Char('\\'), QLatin1Char('"'), QLatin1Char('`'), QLatin1Char('$')})
+            quoted.replace(c, QStringLiteral("\\") + c);
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("%%"));
         const QString icon = dm_->programFolder() + QStringLiteral("Images/zelko.svg");
         QFile f(desktop + QStringLiteral("/Zelko家庭理财V2.8.desktop"));
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
