@@ -133,6 +133,13 @@ TEST_F(InstalledProgram, TheInstallTreeHoldsTheProgramItsFilesAndTheDesktopEntry
     ASSERT_TRUE(validate.waitForFinished(60000)) << "desktop-file-validate is installed by scripts/install-deps.sh";
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().constData();
     EXPECT_TRUE(validate.readAllStandardOutput().isEmpty());
+
+    QProcess metainfo;
+    metainfo.start(QStringLiteral("appstreamcli"),
+                   {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                    share + QStringLiteral("metainfo/org.zelko.ZelkoAccount.metainfo.xml")});
+    ASSERT_TRUE(metainfo.waitForFinished(60000)) << "appstreamcli is installed by scripts/install-deps.sh";
+    EXPECT_EQ(metainfo.exitCode(), 0) << metainfo.readAllStandardOutput().constData();
 }
 
 TEST_F(InstalledProgram, TheFirstStartMakesThePerUserDataFolderAndWritesNothingUnderThePrefix)
