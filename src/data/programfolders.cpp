@@ -86,8 +86,14 @@ bool ProgramFolders::prepareData(QString* error) const
     if (seedDatabase.isEmpty() || !QFileInfo(seedDatabase).isFile())
         return fail(QStringLiteral("数据文件") + target + QStringLiteral("不存在!"));
     const QString folder = data + QStringLiteral("Data");
+    const bool newFolder = !QFileInfo(data).isDir();
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("无法创建数据文件夹") + folder + QStringLiteral("，请检查该位置是否可写！"));
+    // The family's accounts are for the family's eyes: a new data folder is
+    // the user's own (as the XDG base directories ask).
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (newFolder && !portable)
+        QFile::setPermissions(data, ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 
     // Copied under another name first, so that an interrupted copy never
     // looks like a database.
@@ -99,7 +105,8 @@ bool ProgramFolders::prepareData(QString* error) const
                     + QStringLiteral("，请检查该位置是否可写！"));
     }
     QFile copied(partial);
-    copied.setPermissions(copied.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    copied.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                          | QFileDevice::WriteUser);
     if (!copied.rename(target)) {
         QFile::remove(partial);
         return fail(QStringLiteral("无法把数据文件") + seedDatabase + QStringLiteral("复制到") + target

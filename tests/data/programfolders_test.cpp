@@ -67,6 +67,10 @@ TEST(ProgramFolders, TheFirstStartCopiesTheDeliveredFileAndNeverOverwritesData)
     EXPECT_EQ(readFile(f.databasePath()), QByteArray("delivered"));
     EXPECT_FALSE(QFile::exists(f.databasePath() + QStringLiteral(".new")));
     EXPECT_TRUE(QFileInfo(f.databasePath()).isWritable());
+    // Only the user may read the family's accounts.
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFileInfo(f.data).permissions() & others);
+    EXPECT_FALSE(QFileInfo(f.databasePath()).permissions() & others);
 
     writeFile(f.databasePath(), "family");
     ASSERT_TRUE(f.prepareData(&why));
