@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlcipher-dev libssl-dev libfreexl-dev mdbtools-dev libxml2-dev libzip-dev libxlsxwriter-dev
   libgtest-dev libgl-dev faketime
   fonts-noto-cjk xvfb xauth
+  desktop-file-utils appstream x11-utils dpkg-dev
 )
 
 missing=()

@@ -2,11 +2,13 @@
 
 #include <QFileInfo>
 
-DataModule::DataModule(const QString& programFolder, const Services& services, QObject* parent)
-    : QObject(parent), programFolder_(programFolder), services_(services)
+DataModule::DataModule(const QString& programFolder, const QString& dataFolder, const Services& services,
+                       QObject* parent)
+    : QObject(parent), programFolder_(programFolder), dataFolder_(dataFolder), services_(services)
 {
-    if (!programFolder_.endsWith(QLatin1Char('/')))
-        programFolder_ += QLatin1Char('/');
+    for (QString* folder : {&programFolder_, &dataFolder_})
+        if (!folder->endsWith(QLatin1Char('/')))
+            *folder += QLatin1Char('/');
     auto make = [this](const QString& name) {
         auto* rs = new RecordSet(&db_, this);
         rs->setObjectName(name);

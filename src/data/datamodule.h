@@ -22,16 +22,28 @@ public:
         ISkinEngine* skins = nullptr;    // optional
     };
 
-    // programFolder ends with '/'. Creation connects and applies the saved skin.
-    DataModule(const QString& programFolder, const Services& services, QObject* parent = nullptr);
+    // Creation connects and applies the saved skin. The program folder holds
+    // the read-only program files, the data folder Data/Account.mdb, Backup/
+    // and the logs (see ProgramFolders); a portable copy, and the one-folder
+    // form below, use the same folder for both.
+    DataModule(const QString& programFolder, const QString& dataFolder, const Services& services,
+               QObject* parent = nullptr);
+    DataModule(const QString& folder, const Services& services, QObject* parent = nullptr)
+        : DataModule(folder, folder, services, parent) {}
     ~DataModule() override;
 
     static QString supportAddress() { return QStringLiteral("zelko.support@163.com"); }
     // The most days the default ledger view reaches back (setting 13): a larger
     // stored value counts as this many.
     static constexpr int kMaxRecentDays = 3660;
+
+    // Read-only: Sound/, Skins/, Images/, the manual, the rate notes. Ends with '/'.
     QString programFolder() const { return programFolder_; }
-    QString databasePath() const { return programFolder_ + QStringLiteral("Data/Account.mdb"); }
+    // Writable: everything the program writes goes under here. Ends with '/'.
+    QString dataFolder() const { return dataFolder_; }
+    // dataFolder() + relative, e.g. dataPath("Data/Verify.log").
+    QString dataPath(const QString& relative) const { return dataFolder_ + relative; }
+    QString databasePath() const { return dataFolder_ + QStringLiteral("Data/Account.mdb"); }
     IMessageBox* messages() const { return services_.messages; }
     ISkinEngine* skins() const { return services_.skins; }
     Database& db() { return db_; }
@@ -121,6 +133,7 @@ private:
     void applySavedSkin();
 
     QString programFolder_;
+    QString dataFolder_;
     Services services_;
     Database db_;
     QueryResult scratch_;

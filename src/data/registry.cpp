@@ -11,10 +11,10 @@ std::unique_ptr<QSettings> open()
 
 QString installPath() { return open()->value(QStringLiteral("ZelkoAccountPath")).toString(); }
 
-void setInstallPath(const QString& programFolder)
+void setInstallPath(const QString& dataFolder)
 {
     auto s = open();
-    s->setValue(QStringLiteral("ZelkoAccountPath"), programFolder);
+    s->setValue(QStringLiteral("ZelkoAccountPath"), dataFolder);
     s->sync();
 }
 

@@ -12,10 +12,11 @@ namespace Registry {
 // The store, opened (and created when missing).
 std::unique_ptr<QSettings> open();
 
-// ZelkoAccountPath: the program folder whose default user may sign in
-// automatically. Empty when missing.
+// ZelkoAccountPath: the folder of the installation whose default user may
+// sign in automatically: the folder holding its Data/Account.mdb (the data
+// folder; for a portable copy its own folder). Empty when missing.
 QString installPath();
-void setInstallPath(const QString& programFolder);
+void setInstallPath(const QString& dataFolder);
 void removeInstallPath();
 
 // DailySafetyCopy: "0" turns off the copy of the data file into the Backup

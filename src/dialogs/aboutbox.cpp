@@ -35,7 +35,6 @@ AboutBox::AboutBox(DataModule* dm, IDesktop* desktop, QWidget* parent)
     Artwork::init();
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("关于"));
-    setWindowIcon(Artwork::icon(QStringLiteral("about")));
     setFixedSize(607, 315);
 
     auto* picture = new QLabel(this);

@@ -52,7 +52,6 @@ OptionsDialog::OptionsDialog(DataModule* dm, IMessageBox* messages, QWidget* par
     Artwork::init();
     setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(QStringLiteral("选项"));
-    setWindowIcon(Artwork::icon(QStringLiteral("options")));
     setFixedSize(537, 315);
 
     tabs = new QTabWidget(this);

@@ -111,7 +111,7 @@ InterchangeCommands::InterchangeCommands(MainWindow& window, DataModule& dm, IMe
     };
 }
 
-QString InterchangeCommands::logPath() const { return dm_.programFolder() + QStringLiteral("Data/Import.log"); }
+QString InterchangeCommands::logPath() const { return dm_.dataFolder() + QStringLiteral("Data/Import.log"); }
 
 TableFile::Rows InterchangeCommands::gridRows(RecordGrid* grid, bool ledger, const TableFile::Step& step)
 {

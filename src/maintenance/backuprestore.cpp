@@ -183,7 +183,7 @@ QString BackupRestore::startFolder()
     const QString last = dm_->readSetting(12);
     if (last != QLatin1String("0") && !last.isEmpty())
         return last;
-    const QString folder = dm_->programFolder() + QStringLiteral("Backup");
+    const QString folder = dm_->dataFolder() + QStringLiteral("Backup");
     QDir().mkpath(folder); // so that the dialog really starts there
     return folder;
 }
@@ -308,7 +308,7 @@ BackupRestore::RestoreResult BackupRestore::restore()
 
     // The new file is prepared beside the live one while everything is still
     // open, so that a failure leaves the live data untouched.
-    const QString incoming = dm_->programFolder() + QStringLiteral("Data/Account.restore.mdb");
+    const QString incoming = dm_->dataFolder() + QStringLiteral("Data/Account.restore.mdb");
     QString why;
     if (!DatabaseCopy::copyFile(chosen, incoming, &why)) {
         removeWithJournal(incoming);

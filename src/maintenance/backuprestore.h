@@ -62,7 +62,7 @@ public:
     // The command "数据恢复...": begins with the click sound.
     RestoreResult restore();
 
-    // Default folder name for backups under the program folder.
+    // Default name of a backup file (in the data folder's Backup/).
     static QString defaultFileName(const QDate& today);
     // "x" -> "x.mdb", "x.MDB" stays, "x.bak" -> "x.bak.mdb".
     static QString withMdbExtension(const QString& path);

@@ -16,9 +16,9 @@ MaintenanceCommands::MaintenanceCommands(DataModule* dm, IMessageBox* messages, 
 {
 }
 
-QString MaintenanceCommands::verifyLogPath() const { return dm_->programFolder() + QStringLiteral("Data/Verify.log"); }
-QString MaintenanceCommands::upgradeLogPath() const { return dm_->programFolder() + QStringLiteral("Data/Upgrade.log"); }
-QString MaintenanceCommands::compactPath() const { return dm_->programFolder() + QStringLiteral("Data/Account.tmp"); }
+QString MaintenanceCommands::verifyLogPath() const { return dm_->dataFolder() + QStringLiteral("Data/Verify.log"); }
+QString MaintenanceCommands::upgradeLogPath() const { return dm_->dataFolder() + QStringLiteral("Data/Upgrade.log"); }
+QString MaintenanceCommands::compactPath() const { return dm_->dataFolder() + QStringLiteral("Data/Account.tmp"); }
 
 void MaintenanceCommands::openLog(const QString& path)
 {
@@ -106,7 +106,7 @@ bool MaintenanceCommands::actUpgrade()
         messages_->error(DataFileLock::busyMessage());
         return false;
     }
-    const QString folder = dm_->programFolder() + QStringLiteral("Backup");
+    const QString folder = dm_->dataFolder() + QStringLiteral("Backup");
     QDir().mkpath(folder);
     FileDialogRequest r;
     r.title = QStringLiteral("打开");

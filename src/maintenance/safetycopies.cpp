@@ -65,7 +65,7 @@ QString whereNote(const QString& path)
     return QStringLiteral("原来的数据已另存为：") + QDir::toNativeSeparators(path);
 }
 
-QString dailyFolder(const DataModule& dm) { return dm.programFolder() + QStringLiteral("Backup/"); }
+QString dailyFolder(const DataModule& dm) { return dm.dataFolder() + QStringLiteral("Backup/"); }
 
 QString dailyPath(const DataModule& dm, const QDate& day)
 {

@@ -106,7 +106,7 @@ bool JetV1Reader::load(const QString& path, V1Data* out, SqlError* error)
 
 V1Import::V1Import(DataModule* dm, IV1Reader* reader) : dm_(dm), reader_(reader) {}
 
-QString V1Import::logPath() const { return dm_->programFolder() + QStringLiteral("Data/Upgrade.log"); }
+QString V1Import::logPath() const { return dm_->dataFolder() + QStringLiteral("Data/Upgrade.log"); }
 
 void V1Import::failed(const SqlError& e)
 {

@@ -53,7 +53,7 @@ const QString kWhereEntry = QStringLiteral(" WHERE UserID = ? AND TypeID = ? AND
 
 DataVerify::DataVerify(DataModule* dm) : dm_(dm) {}
 
-QString DataVerify::logPath() const { return dm_->programFolder() + QStringLiteral("Data/Verify.log"); }
+QString DataVerify::logPath() const { return dm_->dataFolder() + QStringLiteral("Data/Verify.log"); }
 
 QString DataVerify::nameOf(const QString& code, bool withSystemRows, QString* flag, bool* found)
 {

@@ -37,9 +37,7 @@ AccountDetailsDialog::AccountDetailsDialog(DataModule* dm, IDesktop* desktop, Mo
 {
     setObjectName(QStringLiteral("AccountDetailsDialog"));
     static const char* captions[] = {"新增帐户", "修改帐户", "帐户属性"};
-    static const char* icons[] = {"addCategory", "editCategory", "categoryProperties"};
     setWindowTitle(QString::fromUtf8(captions[mode]));
-    setWindowIcon(Icons::get(QString::fromLatin1(icons[mode])));
     build();
     load();
 }

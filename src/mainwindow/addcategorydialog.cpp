@@ -30,7 +30,6 @@ AddCategoryDialog::AddCategoryDialog(DataModule* dm, Mode mode, const QString& c
 {
     setObjectName(withIncludedBox ? QStringLiteral("AddCategoryDialog") : QStringLiteral("AddGroupDialog"));
     setWindowTitle(mode == Add ? QStringLiteral("新增分类") : QStringLiteral("修改分类"));
-    setWindowIcon(Icons::get(mode == Add ? QStringLiteral("addCategory") : QStringLiteral("editCategory")));
     build(withIncludedBox);
     load();
 }
@@ -43,7 +42,7 @@ void AddCategoryDialog::build(bool withIncludedBox)
 
     auto* row = new QHBoxLayout;
     auto* pic = new QLabel(this);
-    pic->setPixmap(windowIcon().pixmap(32, 32));
+    pic->setPixmap(Icons::get(mode_ == Add ? QStringLiteral("addCategory") : QStringLiteral("editCategory")).pixmap(32, 32));
     row->addWidget(pic, 0, Qt::AlignTop);
     auto* grid = new QGridLayout;
     nameLabel = new QLabel(QStringLiteral("分类名称："), this);

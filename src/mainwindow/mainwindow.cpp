@@ -1431,15 +1431,13 @@ void MainWindow::createShortcut()
     dm_->clickSound();
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!desktop.isEmpty() && QFileInfo(desktop).isDir()) {
-        const QString exe = QCoreApplication::applicationFilePath();
-        QString quoted = exe;
-        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""))
-            .replace(QLatin1Char('`'), QStringLiteral("\\`")).replace(QLatin1Char('$'), QStringLiteral("\\$"));
+        // The launcher starts this very program (installed or portable).
         const QString icon = dm_->programFolder() + QStringLiteral("Images/zelko.svg");
         QFile f(desktop + QStringLiteral("/Zelko家庭理财V2.8.desktop"));
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=Zelko家庭理财V2.8\n"
-                                          "Comment=家庭理财记帐\nExec=\"") + quoted + QStringLiteral("\"\n");
+                                          "Comment=家庭理财记帐\nExec=")
+                           + launcherExec(QCoreApplication::applicationFilePath()) + QStringLiteral("\n");
             if (QFileInfo(icon).isFile())
                 text += QStringLiteral("Icon=") + icon + QStringLiteral("\n");
             text += QStringLiteral("Terminal=false\nCategories=Office;Finance;\n");
@@ -1449,6 +1447,17 @@ void MainWindow::createShortcut()
         }
     }
     messages_->info(QStringLiteral("创建快捷方式完成！"));
+}
+
+QString MainWindow::launcherExec(const QString& program)
+{
+    // Inside "..." the characters \ " ` $ take a backslash; every backslash
+    // is then doubled by the string escapes of the file, and % is written %%.
+    QString quoted = program;
+    for (QChar c : {QLatin1Char('\\'), QLatin1Char('"'), QLatin1Char('`'), QLatin1Char('$')})
+        quoted.replace(c, QStringLiteral("\\") + c);
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 void MainWindow::chooseSkin(QAction* item)

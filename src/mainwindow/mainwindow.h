@@ -157,6 +157,8 @@ public:
     void backupRoutine();
     void refreshBalances();
     // The closing reminder: true when it would ask today.
+    // The Exec value of a desktop launcher that starts `program` without arguments.
+    static QString launcherExec(const QString& program);
     static bool backupDue(const QString& interval, const QString& lastBackup, const QDate& today, int* days);
 
     // --- command handlers ------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "toolsinstall.h"
 #include "maintenanceinstall.h"
 #include "interchangeinstall.h"
+#include "icons.h"
+#include "programfolders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +29,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Zelko家庭理财"));
     // No display name: on Linux Qt appends it to every window title ("提示 — Zelko家庭理财"),
     // and each window's caption is already exactly what it should read.
+    // The program's icon on every window, and the desktop's name for it.
+    QApplication::setWindowIcon(Icons::get(QStringLiteral("app")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zelko.ZelkoAccount"));
 
     // Standard buttons and dialogs in Chinese, like the rest of the program.
     QTranslator qtTranslator;
@@ -47,8 +52,13 @@ int main(int argc, char** argv)
     QtFileDialog files;
     QtDesktop desktop;
 
+    // Installed: program files under share/zelko-account, the family's data
+    // in the per-user data folder; a portable copy keeps both in its folder.
+    const ProgramFolders folders = ProgramFolders::locate(QCoreApplication::applicationDirPath());
     Startup::Environment env;
-    env.programFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    env.programFolder = folders.program;
+    env.dataFolder = folders.data;
+    env.seedDatabase = folders.seedDatabase;
     env.services.messages = &messages;
     env.services.sound = &sound;
     env.services.skins = &skins;

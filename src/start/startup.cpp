@@ -1,6 +1,8 @@
 #include "startup.h"
 
 #include "clock.h"
+#include "datafilelock.h"
+#include "programfolders.h"
 #include "registry.h"
 #include "safetycopies.h"
 #include "schemaversion.h"
@@ -9,19 +11,27 @@
 
 Startup::Startup(Environment env) : env_(std::move(env))
 {
-    if (!env_.programFolder.endsWith(QLatin1Char('/')))
-        env_.programFolder += QLatin1Char('/');
+    if (env_.dataFolder.isEmpty())
+        env_.dataFolder = env_.programFolder;
+    for (QString* folder : {&env_.programFolder, &env_.dataFolder})
+        if (!folder->endsWith(QLatin1Char('/')))
+            *folder += QLatin1Char('/');
 }
 
 Startup::Result Startup::run()
 {
-    const QString dbPath = env_.programFolder + QStringLiteral("Data/Account.mdb");
-    if (!QFileInfo::exists(dbPath)) {
-        env_.services.messages->show(QStringLiteral("Zelko家庭理财"),
-                                     QStringLiteral("数据文件") + dbPath + QStringLiteral("不存在!"), MsgIcon::Critical);
+    // A first start fills a new data folder with the delivered database.
+    ProgramFolders folders;
+    folders.program = env_.programFolder;
+    folders.data = env_.dataFolder;
+    folders.seedDatabase = env_.seedDatabase;
+    QString why;
+    if (!QFileInfo::exists(folders.databasePath()) && !folders.prepareData(&why)) {
+        env_.services.messages->show(QStringLiteral("Zelko家庭理财"), why, MsgIcon::Critical);
         return Result::MissingFile;
     }
 
+    const QString dbPath = folders.databasePath();
     // One copy of the program per data file; a lock left by a crashed copy is taken over.
     lock_ = std::make_unique<DataFileLock>(dbPath);
     const QFileInfo file(dbPath);
@@ -40,7 +50,7 @@ Startup::Result Startup::run()
         return Result::ReadOnly;
     }
 
-    dm_ = std::make_unique<DataModule>(env_.programFolder, env_.services);
+    dm_ = std::make_unique<DataModule>(env_.programFolder, env_.dataFolder, env_.services);
     if (!dm_->isConnected()) {
         dm_.reset();
         return Result::NoConnection; // the connect routine has reported it
@@ -52,7 +62,7 @@ Startup::Result Startup::run()
 
     const QString installPath = Registry::installPath();
     dm_->currentUser = dm_->readSetting(0);
-    if (dm_->currentUser != QLatin1String("0") && installPath == env_.programFolder) {
+    if (dm_->currentUser != QLatin1String("0") && installPath == env_.dataFolder) {
         automatic_ = true;
         return Result::Ready;
     }

@@ -15,7 +15,11 @@ public:
     enum class Result { MissingFile, AlreadyRunning, ReadOnly, NoConnection, Cancelled, Ready };
 
     struct Environment {
-        QString programFolder;            // ends with '/'
+        QString programFolder;            // read-only program files; ends with '/'
+        QString dataFolder;               // Data/, Backup/, logs; empty: the program folder
+        // A data folder without a database starts from a copy of this file
+        // (the delivered database); empty: nothing is copied.
+        QString seedDatabase;
         DataModule::Services services;  // messages are required
         // Shows the sign-in window modally; true when it closed with OK.
         std::function<bool(DataModule&)> signIn;

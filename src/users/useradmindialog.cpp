@@ -269,7 +269,7 @@ void UserAdminDialog::applyDefaultUser()
         info(msg_, "锁定用户不允许作为默认用户！");
         return;
     }
-    Registry::setInstallPath(dm_->programFolder());
+    Registry::setInstallPath(dm_->dataFolder());
     dm_->writeSetting(0, QString::number(u->id));
     accept();
 }

@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QSplitter>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTextEdit>
 
@@ -455,18 +456,43 @@ TEST_F(MainFrame, SkinMenuListsSkinsAndRecordsTheChoice)
     EXPECT_TRUE(MainWindow::isTicked(w->noSkinAction));
 }
 
+TEST(DesktopLauncher, ExecQuotesThePathAsDesktopEntriesRequire)
+{
+    const QList<QPair<QString, QString>> cases{
+        {QStringLiteral("/usr/bin/zelko-account"), QStringLiteral("\"/usr/bin/zelko-account\"")},
+        {QStringLiteral("/home/a b/zelko-account"), QStringLiteral("\"/home/a b/zelko-account\"")},
+        {QStringLiteral("/opt/$HOME/`x`"), QStringLiteral("\"/opt/\\\\$HOME/\\\\`x\\\\`\"")},
+        {QStringLiteral("/opt/say \"hi\"/z"), QStringLiteral("\"/opt/say \\\\\"hi\\\\\"/z\"")},
+        {QStringLiteral("/opt/back\\slash"), QStringLiteral("\"/opt/back\\\\\\\\slash\"")},
+        {QStringLiteral("/opt/100%/z"), QStringLiteral("\"/opt/100%%/z\"")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainWindow::launcherExec(c.first), c.second) << qPrintable(c.first);
+}
+
 TEST_F(MainFrame, DesktopShortcutHelpAndHooks)
 {
     MainWindow* w = open();
     const QString desktopDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     QDir().mkpath(desktopDir);
+    QDir().mkpath(folder.path(QStringLiteral("Images")));
+    QFile::copy(QStringLiteral(":/icons/app.svg"), folder.path(QStringLiteral("Images/zelko.svg")));
     folder.messages.clear();
     w->shortcutAction->trigger();
-    QFile f(desktopDir + QStringLiteral("/Zelko家庭理财V2.8.desktop"));
+    const QString launcher = desktopDir + QStringLiteral("/Zelko家庭理财V2.8.desktop");
+    QFile f(launcher);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]")));
     EXPECT_NE(text.indexOf(QStringLiteral("Exec=\"") + QCoreApplication::applicationFilePath()), -1);
+    // The launcher carries the program's icon and is a valid desktop entry.
+    EXPECT_NE(text.indexOf(QStringLiteral("\nIcon=") + folder.path(QStringLiteral("Images/zelko.svg")) + QLatin1Char('\n')), -1);
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {launcher});
+    if (validate.waitForFinished(30000)) {
+        EXPECT_EQ(validate.exitCode(), 0);
+        EXPECT_EQ(validate.readAllStandardOutput(), QByteArray());
+    }
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("创建快捷方式完成！"));
 
     // The shipped manual is opened with its default program.

@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <unistd.h>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -285,4 +286,82 @@ TEST_F(StartupTest, TheFirstStartOfEachDayKeepsADatedCopy)
     EXPECT_EQ(copies().size(), 7);
     EXPECT_FALSE(copies().contains(QStringLiteral("Account-20320105.mdb")));
     Registry::setDailySafetyCopy(true);
+}
+
+// Installed: the program folder holds the delivered database, the family's
+// data lives in a per-user data folder made on the first start.
+TEST_F(StartupTest, FirstStartCopiesTheDeliveredDatabaseIntoTheDataFolderAndUpgradesIt)
+{
+    TestFolder program; // the delivered database as a template
+    QTemporaryDir dataDir;
+    const QString dataFolder = dataDir.path() + QStringLiteral("/ZelkoAccount/");
+    const QByteArray delivered = [&] {
+        QFile t(program.databasePath());
+        return t.open(QIODevice::ReadOnly) ? t.readAll() : QByteArray();
+    }();
+
+    auto start = [&](const QString& signInAs) {
+        Startup::Environment env;
+        env.programFolder = program.programFolder();
+        env.dataFolder = dataFolder;
+        env.seedDatabase = program.databasePath();
+        env.services.messages = &program.messages;
+        env.signIn = [signInAs](DataModule& d) {
+            d.currentUser = signInAs;
+            return true;
+        };
+        Startup s(env);
+        const Startup::Result result = s.run();
+        return std::make_pair(result, s.takeDataModule());
+    };
+
+    auto [result, dm] = start(QStringLiteral("1"));
+    EXPECT_EQ(result, Startup::Result::Ready);
+    ASSERT_TRUE(dm);
+    EXPECT_EQ(dm->databasePath(), dataFolder + QStringLiteral("Data/Account.mdb"));
+    EXPECT_EQ(dm->programFolder(), program.programFolder());
+    EXPECT_EQ(dm->readSetting(3), QStringLiteral("1"));
+    // An older file (a package upgrade) is brought to the current schema.
+    dm->writeSetting(9, QStringLiteral("2.7"));
+    dm->writeSetting(0, QStringLiteral("1"));
+    Registry::setInstallPath(dataFolder); // what user administration writes
+    dm.reset();
+
+    // The second start keeps the family's file and signs the default user in.
+    auto [again, dm2] = start(QString());
+    EXPECT_EQ(again, Startup::Result::Ready);
+    ASSERT_TRUE(dm2);
+    EXPECT_EQ(dm2->currentUser, QStringLiteral("1"));
+    EXPECT_EQ(dm2->readSetting(9), QStringLiteral("2.8"));
+    dm2.reset();
+
+    // The template itself is never written.
+    QFile t(program.databasePath());
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), delivered);
+    EXPECT_TRUE(program.messages.count() == 0);
+}
+
+TEST_F(StartupTest, ADataFolderThatCannotBeMadeIsReportedInChinese)
+{
+    TestFolder program;
+    QTemporaryDir dataDir;
+    QFile blocker(dataDir.path() + QStringLiteral("/file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (const bool withTemplate : {true, false}) {
+        Startup::Environment env;
+        env.programFolder = program.programFolder();
+        env.dataFolder = blocker.fileName() + QStringLiteral("/ZelkoAccount/");
+        env.seedDatabase = withTemplate ? program.databasePath() : program.path(QStringLiteral("Data/None.mdb"));
+        env.services.messages = &program.messages;
+        program.messages.clear();
+        Startup s(env);
+        EXPECT_EQ(s.run(), Startup::Result::MissingFile);
+        ASSERT_EQ(program.messages.count(), 1);
+        EXPECT_EQ(program.messages.last().icon, MsgIcon::Critical);
+        EXPECT_EQ(program.messages.last().text,
+                  withTemplate ? QStringLiteral("无法创建数据文件夹") + env.dataFolder + QStringLiteral("Data，请检查该位置是否可写！")
+                               : QStringLiteral("数据文件") + env.dataFolder + QStringLiteral("Data/Account.mdb不存在!"));
+    }
 }

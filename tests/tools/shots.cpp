@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         save(f, dir, QStringLiteral("tax-rates"));
     }
     {
-        RateRulesDialog d(ToolText::noteFile(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/"),
+        RateRulesDialog d(ToolText::noteFile(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zelko-account/"),
                                            QStringLiteral("loan.txt")));
         d.show();
         save(d, dir, QStringLiteral("provision-loan"));
