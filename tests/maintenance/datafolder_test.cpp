@@ -2,6 +2,7 @@
 // into the (read-only, installed) program folder.
 #include "backuprestore.h"
 #include "maintenancecommands.h"
+#include "safetycopies.h"
 #include "testdb.h"
 #include "upgrade.h"
 #include "verify.h"
@@ -32,7 +33,9 @@ TEST(DataFolder, LogsBackupsAndScratchFilesLiveInTheDataFolder)
         {commands.compactPath(), QStringLiteral("Data/Account.tmp")},
         {v1.logPath(), QStringLiteral("Data/Upgrade.log")},
         {verify.logPath(), QStringLiteral("Data/Verify.log")},
-        {backups.beforeRestorePath(), QStringLiteral("Data/Account.before-restore.mdb")},
+        {SafetyCopies::beforePath(dm, QStringLiteral("restore"), QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5))),
+         QStringLiteral("Data/Account.before-restore-20300102-030405.mdb")},
+        {SafetyCopies::dailyPath(dm, QDate(2030, 1, 2)), QStringLiteral("Backup/Account-20300102.mdb")},
         {backups.startFolder(), QStringLiteral("Backup")},
     };
     for (const auto& c : cases)

@@ -356,7 +356,11 @@ TEST_F(PlanAndSide, DoubleClickEditsTheClickedCell)
     ASSERT_EQ(rs->recordCount(), 2);
     const int column = g->columnOf(QStringLiteral("Description"));
     ASSERT_GE(column, 0);
-    const QRect r = g->visualRect(g->model()->index(0, column));
+    int row = 0; // the list is sorted by pinyin: find 新浪's row
+    while (row < rs->recordCount() && rs->value(row, QStringLiteral("Name")).toString() != QStringLiteral("新浪"))
+        ++row;
+    ASSERT_LT(row, rs->recordCount());
+    const QRect r = g->visualRect(g->model()->index(row, column));
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
     QApplication::processEvents();
     ASSERT_EQ(rs->state(), RecordSet::Edit);
