@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+
+#include <vector>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -99,9 +102,9 @@ inline QList<BillEntry> entriesOf(DataModule& dm, const QString& path)
     return out;
 }
 
-// The same statements on raw SQLite: the order and hand-typed look-ups, then
-// per entry the balance before, the insert, the two shifts (and a partner),
-// and the remembered order number, all in one transaction.
+// The same statements on raw SQLite: the order and hand-typed look-ups, the
+// rows with their partners and remembered order numbers, then one balance
+// pass per touched account, all in one transaction.
 inline void rawImport(sqlite3* db, const QList<BillEntry>& entries, const QDate& first, const QDate& last)
 {
     auto prepare = [db](const char* sql) {
@@ -132,21 +135,12 @@ inline void rawImport(sqlite3* db, const QList<BillEntry>& entries, const QDate&
     sqlite3_stmt* maxId = prepare("SELECT max(ActID) FROM AC_List WHERE UserID = 1");
     sqlite3_step(maxId);
     qint64 next = sqlite3_column_int64(maxId, 0) + 1;
-    sqlite3_stmt* before = prepare("SELECT Balance FROM AC_List WHERE UserID = 1 AND TypeID = ? AND ActDate <= ? "
-                                   "AND (ActDate < ? OR ActID < ?) ORDER BY ActDate DESC, ActID DESC LIMIT 1");
-    sqlite3_stmt* insert = prepare("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, ?)");
-    sqlite3_stmt* shift = prepare("UPDATE AC_List SET Balance = Balance + ? WHERE UserID = 1 AND TypeID = ? "
-                                  "AND ActDate >= ? AND (ActDate > ? OR ActID > ?)");
-    sqlite3_stmt* total = prepare("UPDATE AC_Type SET Balance = Balance + ? WHERE UserID = 1 AND TypeID = ?");
+    sqlite3_stmt* insert = prepare("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 1, 1, ?)");
     sqlite3_stmt* order = prepare("INSERT OR REPLACE INTO AC_BillOrder VALUES (1, ?, ?, ?)");
-    auto post = [&](qint64 id, const QString& date, const QString& acc, const QString& cat, qint64 in, qint64 out,
-                    const QString& rel, const QString& note) {
-        sqlite3_reset(before);
-        text(before, 1, acc);
-        text(before, 2, date);
-        text(before, 3, date);
-        sqlite3_bind_int64(before, 4, id);
-        const qint64 balance = (sqlite3_step(before) == SQLITE_ROW ? sqlite3_column_int64(before, 0) : 0) + in - out;
+    struct Touched { QString date; qint64 id; qint64 added; };
+    QHash<QString, Touched> touched;
+    auto put = [&](qint64 id, const QString& date, const QString& acc, const QString& cat, qint64 in, qint64 out,
+                   const QString& rel, const QString& note) {
         sqlite3_reset(insert);
         sqlite3_bind_int64(insert, 1, id);
         text(insert, 2, date);
@@ -155,21 +149,14 @@ inline void rawImport(sqlite3* db, const QList<BillEntry>& entries, const QDate&
         text(insert, 5, acc);
         text(insert, 6, cat);
         text(insert, 7, note);
-        sqlite3_bind_int64(insert, 8, balance);
-        text(insert, 9, rel);
-        sqlite3_bind_int64(insert, 10, in > out ? in - out : out - in);
+        text(insert, 8, rel);
+        sqlite3_bind_int64(insert, 9, in > out ? in - out : out - in);
         sqlite3_step(insert);
-        sqlite3_reset(shift);
-        sqlite3_bind_int64(shift, 1, in - out);
-        text(shift, 2, acc);
-        text(shift, 3, date);
-        text(shift, 4, date);
-        sqlite3_bind_int64(shift, 5, id);
-        sqlite3_step(shift);
-        sqlite3_reset(total);
-        sqlite3_bind_int64(total, 1, in - out);
-        text(total, 2, acc);
-        sqlite3_step(total);
+        auto it = touched.find(acc);
+        if (it == touched.end())
+            touched.insert(acc, Touched{date, id, in - out});
+        else
+            it->added += in - out; // entries come in date order: the first is the earliest
     };
     for (const BillEntry& e : entries) {
         const qint64 id = next++;
@@ -177,18 +164,54 @@ inline void rawImport(sqlite3* db, const QList<BillEntry>& entries, const QDate&
         const qint64 amount = e.amount.raw();
         const bool income = e.kind == BillEntryKind::Income;
         const bool transfer = e.kind == BillEntryKind::Transfer;
-        post(id, date, e.account, transfer ? QStringLiteral("200") : e.category, income ? amount : 0,
-             income ? 0 : amount, transfer ? e.other : QString(), e.note);
+        put(id, date, e.account, transfer ? QStringLiteral("200") : e.category, income ? amount : 0, income ? 0 : amount,
+            transfer ? e.other : QString(), e.note);
         if (transfer)
-            post(id, date, e.other, QStringLiteral("300"), amount, 0, e.account, e.note);
+            put(id, date, e.other, QStringLiteral("300"), amount, 0, e.account, e.note);
         sqlite3_reset(order);
         text(order, 1, e.orderNo + QStringLiteral("raw"));
         sqlite3_bind_int64(order, 2, id);
         text(order, 3, date);
         sqlite3_step(order);
     }
+    sqlite3_stmt* before = prepare("SELECT Balance FROM AC_List WHERE UserID = 1 AND TypeID = ? AND ActDate <= ? "
+                                   "AND (ActDate < ? OR ActID < ?) ORDER BY ActDate DESC, ActID DESC LIMIT 1");
+    sqlite3_stmt* later = prepare("SELECT ActID, InAmount - OutAmount, Balance FROM AC_List WHERE UserID = 1 AND TypeID = ? "
+                                  "AND ActDate >= ? AND (ActDate > ? OR ActID >= ?) ORDER BY ActDate, ActID");
+    sqlite3_stmt* set = prepare("UPDATE AC_List SET Balance = ? WHERE UserID = 1 AND ActID = ? AND TypeID = ?");
+    sqlite3_stmt* total = prepare("UPDATE AC_Type SET Balance = Balance + ? WHERE UserID = 1 AND TypeID = ?");
+    for (auto it = touched.cbegin(); it != touched.cend(); ++it) {
+        sqlite3_reset(before);
+        text(before, 1, it.key());
+        text(before, 2, it->date);
+        text(before, 3, it->date);
+        sqlite3_bind_int64(before, 4, it->id);
+        qint64 running = sqlite3_step(before) == SQLITE_ROW ? sqlite3_column_int64(before, 0) : 0;
+        sqlite3_reset(later);
+        text(later, 1, it.key());
+        text(later, 2, it->date);
+        text(later, 3, it->date);
+        sqlite3_bind_int64(later, 4, it->id);
+        std::vector<std::pair<qint64, qint64>> changes;
+        while (sqlite3_step(later) == SQLITE_ROW) {
+            running += sqlite3_column_int64(later, 1);
+            if (sqlite3_column_int64(later, 2) != running)
+                changes.emplace_back(sqlite3_column_int64(later, 0), running);
+        }
+        for (const auto& c : changes) {
+            sqlite3_reset(set);
+            sqlite3_bind_int64(set, 1, c.second);
+            sqlite3_bind_int64(set, 2, c.first);
+            text(set, 3, it.key());
+            sqlite3_step(set);
+        }
+        sqlite3_reset(total);
+        sqlite3_bind_int64(total, 1, it->added);
+        text(total, 2, it.key());
+        sqlite3_step(total);
+    }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    for (sqlite3_stmt* st : {orders, hand, maxId, before, insert, shift, total, order})
+    for (sqlite3_stmt* st : {orders, hand, maxId, insert, order, before, later, set, total})
         sqlite3_finalize(st);
 }
 

@@ -114,10 +114,11 @@ struct Result {
 Result commit(DataModule& dm, const BillPlan& plan, const QHash<QString, QString>& accounts,
               const QString& logPath);
 
-// Writes the entries into the ledger through the posting rules (running
+// Writes the entries into the ledger as the posting rules would (running
 // balances, account balances, transfer partners), inside the caller's unit of
-// work. Returns the entry numbers, or an empty list when a statement failed.
-// The one place a batch poster would take over.
+// work: the rows first, then one balance pass per touched account from its
+// earliest new entry. Returns the entry numbers, or an empty list when a
+// statement failed. The one place a shared batch poster takes over.
 QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries);
 
 QString kindText(BillEntryKind k);
