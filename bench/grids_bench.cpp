@@ -11,12 +11,15 @@
 
 #include "benchsupport.h"
 #include "gridpages.h"
+#include "interchangeinstall.h"
+#include "tablefile.h"
 #include "ledgerrules.h"
 #include "schema.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -231,6 +234,49 @@ int main(int argc, char** argv)
              });
          }},
     };
+
+    // The export of every entry of user 1 as the ledger page shows them, to
+    // an .xls file; the baseline reads the same rows straight from SQLite,
+    // formats them and writes the same kind of workbook.
+    QTemporaryDir exportDir;
+    const QString exportPath = exportDir.filePath(QStringLiteral("ledger.xls"));
+    table.push_back(
+        {"export_xls_35k",
+         [&] {
+             node = nodes[0];
+             grids.rangeCombo->setCurrentIndex(6); // every entry
+             grids.listRefresh(QStringLiteral("1"));
+             std::printf("# export: %d entries on the ledger page\n", grids.ledgerGrid->model()->rowCount());
+             return measure(3, [&](int) {
+                 const TableFile::Rows rows = InterchangeCommands::gridRows(grids.ledgerGrid, true);
+                 if (!TableFile::write(exportPath, TableFile::Kind::Xls, rows))
+                     std::fprintf(stderr, "export failed\n");
+             });
+         },
+         [&] {
+             return measure(3, [&](int) {
+                 sqlite3_stmt* st = nullptr;
+                 sqlite3_prepare_v2(db,
+                                    "SELECT l.ActDate, c.TypeName, l.Mark, l.InAmount, l.OutAmount, a.TypeName, l.Balance, "
+                                    "l.RelateTypeID FROM AC_List l LEFT JOIN AC_Type c ON c.UserID = l.UserID AND "
+                                    "c.TypeID = l.TypeID2 LEFT JOIN AC_Type a ON a.UserID = l.UserID AND a.TypeID = l.TypeID "
+                                    "WHERE l.UserID = 1 ORDER BY l.ActDate, l.ActID",
+                                    -1, &st, nullptr);
+                 TableFile::Rows rows{Importer::titles(ImportKind::Ledger)};
+                 auto text = [st](int c) {
+                     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                 };
+                 auto money = [st](int c) { return Money::fromRaw(sqlite3_column_int64(st, c)).display(); };
+                 while (sqlite3_step(st) == SQLITE_ROW)
+                     rows << QStringList{text(0), text(1), text(2), money(3), money(4), text(5), money(6), text(7)};
+                 sqlite3_finalize(st);
+                 QByteArray bytes;
+                 TableFile::xlsBytes(rows, &bytes);
+                 QFile f(exportPath);
+                 if (f.open(QIODevice::WriteOnly))
+                     f.write(bytes);
+             });
+         }});
 
     const QStringList only = app.arguments().mid(1);
     std::printf("%-16s %12s %12s %8s\n", "name", "median_ms", "baseline_ms", "ratio");

@@ -12,6 +12,7 @@
 #include "billbench.h"
 #include "billtables.h"
 #include "datamodule.h"
+#include "importer.h"
 #include "ledgerrules.h"
 #include "schema.h"
 
@@ -563,6 +564,148 @@ int main(int argc, char** argv)
                  [&](int i) { entries = BillBench::entriesOf(dm, BillBench::writeBill(billFolder.path(), gToday, 100 + i)); });
          }},
     };
+
+    // Imports: a ledger file as the program writes it, read, checked and
+    // posted in one unit of work. The baseline inserts the same rows with
+    // prepared statements in one transaction and sets the account's running
+    // balances in one pass.
+    QTemporaryDir files;
+    auto ledgerFile = [&](const QString& name, TableFile::Kind kind, int count, const QDate& from, const char* account,
+                          const char* note) {
+        TableFile::Rows rows{Importer::titles(ImportKind::Ledger)};
+        for (int i = 0; i < count; ++i) {
+            const QDate d = from.addDays(i / 4);
+            const Money amount = Money::fromRaw(qint64(100 + i % 5000) * 100);
+            const bool income = i % 3 == 0;
+            rows << QStringList{d.toString(Qt::ISODate), income ? QStringLiteral("income 1") : QStringLiteral("expense 1"),
+                                QStringLiteral("%1 %2").arg(QLatin1String(note)).arg(i),
+                                income ? amount.display() : QString(), income ? QString() : amount.display(),
+                                QString::fromLatin1(account), QString(), QString()};
+        }
+        rows << QStringList{QStringLiteral("合计")};
+        const QString path = files.path() + QLatin1Char('/') + name;
+        QString why;
+        if (!TableFile::write(path, kind, rows, &why))
+            std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(name), qPrintable(why));
+        return path;
+    };
+    auto importFile = [&](const QString& path, TableFile::Kind kind) {
+        TableFile::Rows rows;
+        if (!TableFile::read(path, kind, &rows) || !Importer::recognise(ImportKind::Ledger, &rows)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+            return;
+        }
+        ImportLog log;
+        log.start();
+        const Importer::Outcome o = Importer(dm).run(ImportKind::Ledger, rows, log);
+        if (o.imported != rows.size())
+            std::fprintf(stderr, "imported %d of %lld rows\n", o.imported, qint64(rows.size()));
+    };
+    // The raw statements of such an import: every row inserted, then the
+    // account's entries from the earliest new one walked once.
+    auto rawImport = [&](int user, int count, const QDate& from, const char* account) {
+        raw.exec("BEGIN IMMEDIATE");
+        sqlite3_stmt* m = raw.prepare("SELECT max(ActID) AS ActID FROM AC_List WHERE UserID = ?");
+        Raw::bind(m, 1, user);
+        qint64 id = Raw::scalar(m);
+        for (int i = 0; i < count; ++i) {
+            const qint64 amount = qint64(100 + i % 5000) * 100;
+            const bool income = i % 3 == 0;
+            sqlite3_stmt* s = raw.prepare("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, 0, NULL, 1, ?, ?)");
+            Raw::bind(s, 1, ++id);
+            Raw::bind(s, 2, iso(from.addDays(i / 4)));
+            Raw::bind(s, 3, income ? amount : 0);
+            Raw::bind(s, 4, income ? 0 : amount);
+            Raw::bind(s, 5, QByteArray(account));
+            Raw::bind(s, 6, QByteArray(income ? "301" : "201"));
+            Raw::bind(s, 7, QByteArray("raw import ") + QByteArray::number(i));
+            Raw::bind(s, 8, user);
+            Raw::bind(s, 9, amount);
+            sqlite3_step(s);
+        }
+        sqlite3_stmt* walk = raw.prepare("SELECT ActID, InAmount - OutAmount FROM AC_List WHERE UserID = ? AND TypeID = ? "
+                                         "ORDER BY ActDate, ActID");
+        Raw::bind(walk, 1, user);
+        Raw::bind(walk, 2, QByteArray(account));
+        std::vector<std::pair<qint64, qint64>> later;
+        while (sqlite3_step(walk) == SQLITE_ROW)
+            later.emplace_back(sqlite3_column_int64(walk, 0), sqlite3_column_int64(walk, 1));
+        qint64 running = 0;
+        for (const auto& e : later) {
+            running += e.second;
+            sqlite3_stmt* u = raw.prepare("UPDATE AC_List SET Balance = ? WHERE UserID = ? AND ActID = ? AND TypeID = ?");
+            Raw::bind(u, 1, running);
+            Raw::bind(u, 2, user);
+            Raw::bind(u, 3, e.first);
+            Raw::bind(u, 4, QByteArray(account));
+            sqlite3_step(u);
+        }
+        sqlite3_stmt* t = raw.prepare("UPDATE AC_Type SET Balance = ? WHERE UserID = ? AND TypeID = ?");
+        Raw::bind(t, 1, running);
+        Raw::bind(t, 2, user);
+        Raw::bind(t, 3, QByteArray(account));
+        sqlite3_step(t);
+        raw.exec("COMMIT");
+    };
+    // Takes an import of user 1 out again (the rows were dated before all
+    // others, so every later balance moved by their sum).
+    auto undoImport = [&](const char* like) {
+        raw.exec("BEGIN IMMEDIATE");
+        sqlite3_stmt* sum = raw.prepare("SELECT coalesce(sum(InAmount - OutAmount), 0) FROM AC_List WHERE UserID = 1 "
+                                        "AND TypeID = '101' AND Mark LIKE ?");
+        Raw::bind(sum, 1, QByteArray(like));
+        const qint64 added = Raw::scalar(sum);
+        sqlite3_stmt* del = raw.prepare("DELETE FROM AC_List WHERE UserID = 1 AND TypeID = '101' AND Mark LIKE ?");
+        Raw::bind(del, 1, QByteArray(like));
+        sqlite3_step(del);
+        sqlite3_stmt* shift = raw.prepare("UPDATE AC_List SET Balance = Balance - ? WHERE UserID = 1 AND TypeID = '101'");
+        Raw::bind(shift, 1, added);
+        sqlite3_step(shift);
+        sqlite3_stmt* acct = raw.prepare("UPDATE AC_Type SET Balance = Balance - ? WHERE UserID = 1 AND TypeID = '101'");
+        Raw::bind(acct, 1, added);
+        sqlite3_step(acct);
+        raw.exec("COMMIT");
+    };
+    const QDate backdated = gFirst.addYears(-5);
+    int nextEmptyUser = kUsers + 1;
+    auto addEmptyUser = [&] {
+        sqlite3_stmt* u = raw.prepare("INSERT INTO AC_User VALUES (?, ?, '', '', 0)");
+        Raw::bind(u, 1, nextEmptyUser);
+        Raw::bind(u, 2, QByteArray("empty") + QByteArray::number(nextEmptyUser));
+        sqlite3_step(u);
+        return nextEmptyUser++;
+    };
+    table.push_back(
+        {"import_backdated_5k",
+         [&] {
+             const QString path = ledgerFile(QStringLiteral("backdated.xls"), TableFile::Kind::Xls, 5000, backdated,
+                                             "account 1", "bench import");
+             return measure(3, [&](int) { importFile(path, TableFile::Kind::Xls); },
+                            [&](int) { undoImport("bench import %"); });
+         },
+         [&] {
+             undoImport("bench import %");
+             const double ms = measure(3, [&](int) { rawImport(1, 5000, backdated, "101"); },
+                                       [&](int) { undoImport("raw import %"); });
+             undoImport("raw import %");
+             return ms;
+         }});
+    table.push_back(
+        {"import_100k",
+         [&] {
+             const QString path = ledgerFile(QStringLiteral("large.txt"), TableFile::Kind::Text, 100000, gFirst,
+                                             "account 1", "bench import");
+             return measure(2,
+                            [&](int) {
+                                importFile(path, TableFile::Kind::Text);
+                                dm.currentUser = QStringLiteral("1");
+                            },
+                            [&](int) { dm.currentUser = QString::number(addEmptyUser()); });
+         },
+         [&] {
+             return measure(2, [&](int) { rawImport(nextEmptyUser - 1, 100000, gFirst, "101"); },
+                            [&](int) { addEmptyUser(); });
+         }});
 
     const QStringList only = app.arguments().mid(1);
     std::printf("%-16s %12s %12s %8s\n", "name", "median_ms", "baseline_ms", "ratio");

@@ -2,10 +2,44 @@
 
 #include "datamodule.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// How long the work may keep the event loop waiting.
+const int kEventsEveryMs = 40;
+
+bool isUserInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Close:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 ProgressDialog::ProgressDialog(DataModule* dm, QWidget* parent) : QDialog(parent), dm_(dm)
 {
@@ -18,7 +52,9 @@ ProgressDialog::ProgressDialog(DataModule* dm, QWidget* parent) : QDialog(parent
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->setFixedWidth(237);
-    progressBar->setTextVisible(false);
+    progressBar->setTextVisible(true);
+    progressBar->setFormat(QStringLiteral("%v / %m"));
+    progressBar->setAlignment(Qt::AlignCenter);
     progressBar->setEnabled(false); // drawn greyed
     progressBar->setRange(0, 100);
     progressBar->setValue(0);
@@ -29,9 +65,17 @@ ProgressDialog::ProgressDialog(DataModule* dm, QWidget* parent) : QDialog(parent
     closeButton->setAutoDefault(false);
     connect(closeButton, &QPushButton::clicked, this, &ProgressDialog::dismiss);
 
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setMinimumWidth(80);
+    cancelButton->setAutoDefault(false);
+    cancelButton->hide();
+    connect(cancelButton, &QPushButton::clicked, this, &ProgressDialog::cancel);
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(closeButton);
+    buttons->addWidget(cancelButton);
     buttons->addStretch();
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(14, 12, 14, 10);
@@ -40,21 +84,64 @@ ProgressDialog::ProgressDialog(DataModule* dm, QWidget* parent) : QDialog(parent
     main->addLayout(buttons);
 }
 
+ProgressDialog::~ProgressDialog() { holdOtherInput(false); }
+
 void ProgressDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     progressBar->setMinimum(0);
     progressBar->setValue(0);
+    sinceEvents_.invalidate();
+    holdOtherInput(true);
+}
+
+void ProgressDialog::hideEvent(QHideEvent* e)
+{
+    holdOtherInput(false);
+    QDialog::hideEvent(e);
+}
+
+void ProgressDialog::holdOtherInput(bool hold)
+{
+    if (hold == holding_ || !qApp)
+        return;
+    holding_ = hold;
+    if (hold)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool ProgressDialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (!isUserInput(e->type()))
+        return false;
+    if (auto* w = qobject_cast<QWidget*>(watched))
+        return w->window() != this;
+    if (auto* win = qobject_cast<QWindow*>(watched))
+        return win != windowHandle();
+    return false;
 }
 
 void ProgressDialog::setMaximum(int maximum) { progressBar->setMaximum(qMax(maximum, 0)); }
+
+void ProgressDialog::setCancellable(bool cancellable)
+{
+    cancellable_ = cancellable;
+    closeButton->setVisible(!cancellable);
+    cancelButton->setVisible(cancellable);
+}
 
 void ProgressDialog::step()
 {
     if (progressBar->value() < progressBar->maximum())
         progressBar->setValue(progressBar->value() + 1);
-    if (isVisible())
-        progressBar->repaint();
+    if (!isVisible())
+        return;
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventsEveryMs)
+        return;
+    sinceEvents_.start();
+    QCoreApplication::processEvents();
 }
 
 int ProgressDialog::position() const { return progressBar->value(); }
@@ -63,4 +150,30 @@ void ProgressDialog::dismiss()
 {
     dm_->clickSound();
     close();
+}
+
+void ProgressDialog::cancel()
+{
+    if (!cancellable_)
+        return;
+    cancelled_ = true;
+    cancelButton->setEnabled(false);
+}
+
+void ProgressDialog::reject()
+{
+    if (cancellable_)
+        cancel(); // Esc stops the work; the caller closes the dialog
+    else
+        QDialog::reject();
+}
+
+void ProgressDialog::closeEvent(QCloseEvent* e)
+{
+    if (cancellable_) {
+        cancel();
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
 }

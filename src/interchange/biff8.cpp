@@ -17,6 +17,8 @@ constexpr quint32 kFatSect = 0xFFFFFFFD;
 constexpr quint32 kDifSect = 0xFFFFFFFC;
 constexpr int kSector = 512;
 constexpr int kMaxRecord = 8224;
+// The longest cell text written: with its header it fits an empty record.
+constexpr int kLongestText = 4000;
 
 void put8(QByteArray& b, quint8 v) { b.append(char(v)); }
 void put16(QByteArray& b, quint16 v) { put8(b, v & 0xFF); put8(b, v >> 8); }
@@ -49,7 +51,9 @@ QByteArray bof(quint16 kind)
 }
 
 // The shared string table, split into CONTINUE records where it grows past
-// the record size; a text split across records repeats its option byte.
+// the record size. A text never spans two records: freexl (and with it this
+// program's own import) refuses some workbooks whose texts do, so a text
+// that does not fit the rest of a record starts the next one.
 void sstRecords(QByteArray& stream, const QStringList& strings, quint32 total)
 {
     QList<QByteArray> parts;
@@ -57,22 +61,14 @@ void sstRecords(QByteArray& stream, const QStringList& strings, quint32 total)
     put32(cur, total);
     put32(cur, quint32(strings.size()));
     for (const QString& s : strings) {
-        if (cur.size() + 5 > kMaxRecord) { // header plus one character
+        if (cur.size() + 3 + 2 * s.size() > kMaxRecord) {
             parts << cur;
             cur.clear();
         }
         put16(cur, quint16(s.size()));
         put8(cur, 0x01); // uncompressed UTF-16
-        int i = 0;
-        while (i < s.size()) {
-            if (cur.size() + 2 > kMaxRecord) {
-                parts << cur;
-                cur.clear();
-                put8(cur, 0x01);
-            }
-            put16(cur, s.at(i).unicode());
-            ++i;
-        }
+        for (QChar c : s)
+            put16(cur, c.unicode());
     }
     parts << cur;
     for (int i = 0; i < parts.size(); ++i)
@@ -92,8 +88,10 @@ QByteArray workbookStream(const Rows& rows, int columns)
             QString s = rows.at(r).at(c);
             if (s.isEmpty())
                 continue;
-            if (s.size() > 32767) // the longest text a cell holds
-                s.truncate(32767);
+            // A text must fit one record of the string table (see above);
+            // the program's own columns hold at most 255 characters.
+            if (s.size() > kLongestText)
+                s.truncate(kLongestText);
             auto it = index.find(s);
             if (it == index.end()) {
                 it = index.insert(s, quint32(strings.size()));

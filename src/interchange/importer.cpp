@@ -1,12 +1,13 @@
 #include "importer.h"
 
-#include "balances.h"
-
 #include "catalogue.h"
 #include "datamodule.h"
 #include "dates.h"
+#include "entrybatch.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QUrl>
 #include <QStringEncoder>
 
 namespace {
@@ -24,6 +25,23 @@ QString created(int n, const QString& what, const QString& name)
 }
 
 QString cell(const QStringList& row, int i) { return i < row.size() ? row.at(i).trimmed() : QString(); }
+
+// A value as the log shows it: an over-long one is cut (the row is refused).
+QString shown(const QString& value)
+{
+    const int most = 250;
+    return value.size() > most ? value.left(most) + QStringLiteral("…") : value;
+}
+
+// Links the grids open: web addresses only. A javascript: or file: address
+// from a file would run a script or start a local program on a click.
+bool isWebAddress(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    const QString scheme = QUrl::fromUserInput(text).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp");
+}
 
 } // namespace
 
@@ -133,15 +151,78 @@ bool Importer::amountOf(const QString& text, Money* out)
     // No more than an amount typed into the grids may hold, so that sums
     // of entries and balances stay exact.
     const qint64 most = qint64(99999999) * Money::kScale;
-    return !t.isEmpty() && Money::parse(t, out) && out->raw() <= most && out->raw() >= -most;
+    if (t.isEmpty() || !Money::parse(t, out) || out->raw() > most || out->raw() < -most)
+        return false;
+    // Kept as the grids show it, two decimals rounded half away from zero:
+    // 10.125 stored as such would show and export as 10.13, and importing
+    // that export would not find it as a duplicate.
+    const qint64 cent = Money::kScale / 100;
+    const qint64 raw = out->raw();
+    const qint64 cents = (raw < 0 ? -raw : raw) + cent / 2;
+    *out = Money::fromRaw((raw < 0 ? -1 : 1) * (cents - cents % cent));
+    return true;
+}
+
+int Importer::columnLength(const QString& table, const QString& column)
+{
+    const QString key = table + QLatin1Char('.') + column;
+    const auto known = columnLengths_.constFind(key);
+    if (known != columnLengths_.constEnd())
+        return known.value();
+    // The declared length of the schema ("VARCHAR(250)"); 0 for none.
+    int length = 0;
+    // table is a fixed name of this file, never user text.
+    if (dm_.query(QStringLiteral("PRAGMA table_info(%1)").arg(table))) {
+        const QueryResult& info = dm_.lastResult();
+        static const QRegularExpression declared(QStringLiteral("\\((\\d+)\\)"));
+        for (int i = 0; i < info.size(); ++i) {
+            if (info.text(i, QStringLiteral("name")).compare(column, Qt::CaseInsensitive) != 0)
+                continue;
+            const QRegularExpressionMatch m = declared.match(info.text(i, QStringLiteral("type")));
+            if (m.hasMatch())
+                length = m.captured(1).toInt();
+        }
+    }
+    columnLengths_.insert(key, length);
+    return length;
+}
+
+QString Importer::overLong(const QList<Bound>& fields)
+{
+    for (const Bound& f : fields) {
+        const int most = columnLength(f.table, f.column);
+        if (most > 0 && f.text.size() > most)
+            return QStringLiteral("%1超过%2个字符").arg(f.title).arg(most);
+    }
+    return QString();
 }
 
 // ---------------------------------------------------------------------------------
 // Shared steps
 
+void Importer::advance(const Step& step)
+{
+    if (step && !step())
+        stopped_ = true;
+}
+
 bool Importer::failed() const { return const_cast<DataModule&>(dm_).db().transactionFailed(); }
 
 QString Importer::lookupType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag)
+{
+    // A file names the same few accounts and categories on every row.
+    const QString key = name + QChar(0x1f) + flag + QChar(0x1f) + (withShared ? QLatin1Char('1') : QLatin1Char('0'))
+                        + QChar(0x1f) + preferFlag;
+    const auto known = typeCodes_.constFind(key);
+    if (known != typeCodes_.constEnd())
+        return known.value();
+    const QString code = findType(name, flag, withShared, preferFlag);
+    if (!code.isEmpty())
+        typeCodes_.insert(key, code);
+    return code;
+}
+
+QString Importer::findType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag)
 {
     const int user = dm_.currentUserId();
     bool ok;
@@ -183,23 +264,12 @@ qint64 Importer::nextId(const QString& table, const QString& column)
     return dm_.lastResult().integer(0, QStringLiteral("ID")) + 1;
 }
 
-// The posting engine's balance operations; during an
-// import no entry is in editing, so an entry's balance is the balance before
-// its position plus its amount.
-Money Importer::balanceBefore(const QString& account, const QDate& date, qint64 actId)
-{
-    return Balances::before(dm_, dm_.currentUserId(), account, date, actId);
-}
-
-bool Importer::balanceShift(const QString& account, const QDate& date, Money delta, qint64 actId)
-{
-    return Balances::shift(dm_, dm_.currentUserId(), account, date, delta, actId);
-}
-
 Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, ImportLog& log,
-                                const std::function<void()>& step)
+                                const Step& step)
 {
     Outcome o;
+    typeCodes_.clear();
+    stopped_ = false;
     const int firstLine = log.lines.size();
     {
         DataModule::Work w(dm_);
@@ -210,7 +280,17 @@ Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, Impor
             planRows(copy, log, o, step);
         else if (k == ImportKind::Address || k == ImportKind::Memo)
             sideRows(k == ImportKind::Address, copy, log, o, step);
-        o.rolledBack = !w.commit();
+        // Stopped by the user: the unit of work is dropped unfinished.
+        o.cancelled = stopped_;
+        if (!o.cancelled)
+            o.rolledBack = !w.commit();
+    }
+    if (o.cancelled) {
+        log.lines.insert(firstLine, QStringLiteral("导入已取消，数据未作任何改动。"));
+        o.refused = 0;
+        o.imported = 0;
+        o.createdTypes.clear();
+        return o;
     }
     if (o.rolledBack) {
         // Nothing was kept: the findings above describe a run that was undone.
@@ -225,7 +305,7 @@ Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, Impor
 // ---------------------------------------------------------------------------------
 // Ledger entries
 
-void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, const std::function<void()>& step)
+void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step)
 {
     const int user = dm_.currentUserId();
     const bool transfersCounted = dm_.readSetting(2) != QLatin1String("0");
@@ -238,26 +318,48 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
     const QString outName = nameOf(kTransferOut);
     const QString inName = nameOf(kTransferIn);
     QVector<bool> consumed(rows.size(), false);
+    // The file's lines by what pairs the halves of a transfer (date, category,
+    // note, account, counter-account), in file order.
+    auto pairKey = [](const QString& date, const QString& cat, const QString& note, const QString& acct,
+                      const QString& rel) {
+        const QChar sep(0x1f);
+        return date + sep + cat + sep + note + sep + acct + sep + rel;
+    };
+    QHash<QString, QVector<int>> linesByPair;
+    for (int j = 0; j < rows.size(); ++j) {
+        const QStringList& p = rows.at(j);
+        const QString cat = cell(p, 1);
+        if (cat == outName || cat == inName)
+            linesByPair[pairKey(cell(p, 0), cat, cell(p, 2), cell(p, 5), cell(p, 7))] << j;
+    }
+    QHash<QString, bool> includedOf; // category -> its FundFlag
+    qint64 actId = nextId(QStringLiteral("AC_List"), QStringLiteral("ActID"));
+    EntryBatch batch(dm_, user);
 
-    for (int i = 0; i < rows.size() && !failed(); ++i) {
+    for (int i = 0; i < rows.size() && !failed() && !stopped_; ++i) {
         const QStringList& r = rows.at(i);
         const int n = i + 1;
         const QString dateText = cell(r, 0), catName = cell(r, 1), note = cell(r, 2), inText = cell(r, 3),
                       outText = cell(r, 4), acctName = cell(r, 5), relName = cell(r, 7);
-        const QString fields = dateText + QStringLiteral("，收支类型：") + catName + QStringLiteral("，收入金额：") + inText
-                               + QStringLiteral("，支出金额：") + outText + QStringLiteral("，交易帐户：") + acctName
-                               + QStringLiteral("，说明：") + note;
+        const QString fields = shown(dateText) + QStringLiteral("，收支类型：") + shown(catName)
+                               + QStringLiteral("，收入金额：") + shown(inText) + QStringLiteral("，支出金额：") + shown(outText)
+                               + QStringLiteral("，交易帐户：") + shown(acctName) + QStringLiteral("，说明：") + shown(note);
         auto refuse = [&](const QString& x, const QString& end = kRefusedEnd) {
             log.add(QStringLiteral("第%1").arg(n) + x + fields + end);
             ++o.refused;
         };
-        auto done = [&] { if (step) step(); };
+        auto done = [&] { advance(step); };
 
         if (consumed.at(i)) { // the second half of a transfer made by its first half
             ++o.imported;
             done();
             continue;
         }
+        const QString tooLong = overLong({{QStringLiteral("收支类型"), QStringLiteral("AC_Type"), QStringLiteral("TypeName"), catName},
+                                          {QStringLiteral("收支说明"), QStringLiteral("AC_List"), QStringLiteral("Mark"), note},
+                                          {QStringLiteral("交易帐户"), QStringLiteral("AC_Type"), QStringLiteral("TypeName"), acctName},
+                                          {QStringLiteral("对应帐户"), QStringLiteral("AC_Type"), QStringLiteral("TypeName"), relName}});
+        if (!tooLong.isEmpty()) { refuse(QStringLiteral("行，") + tooLong + QStringLiteral("[日期：")); done(); continue; }
         if (dateText.isEmpty()) { refuse(QStringLiteral("行，日期为空[日期：")); done(); continue; }
         const QDate date = Dates::parse(dateText);
         if (!date.isValid()) { refuse(QStringLiteral("行，日期格式错误[日期：")); done(); continue; }
@@ -297,9 +399,15 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
         bool included = true;
         QString relate;
         if (!transfer) {
-            included = dm_.query(QStringLiteral("SELECT FundFlag FROM AC_Type WHERE UserID = ? AND TypeID = ?"),
-                                 {user, category})
-                       && !dm_.lastResult().isEmpty() && dm_.lastResult().boolean(0, QStringLiteral("FundFlag"));
+            const auto known = includedOf.constFind(category);
+            if (known != includedOf.constEnd()) {
+                included = known.value();
+            } else {
+                included = dm_.query(QStringLiteral("SELECT FundFlag FROM AC_Type WHERE UserID = ? AND TypeID = ?"),
+                                     {user, category})
+                           && !dm_.lastResult().isEmpty() && dm_.lastResult().boolean(0, QStringLiteral("FundFlag"));
+                includedOf.insert(category, included);
+            }
         } else {
             included = transfersCounted;
             if (relName.isEmpty()) { refuse(QStringLiteral("行，对应帐户为空[日期：")); done(); continue; }
@@ -330,71 +438,66 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
             continue;
         }
 
-        const qint64 actId = nextId(QStringLiteral("AC_List"), QStringLiteral("ActID"));
-        const Money amount = in - out;
-        const Money balance = balanceBefore(account, date, actId) + amount;
-        if (!dm_.exec(QStringLiteral("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {actId, date, in.raw(), out.raw(), account, category, note, balance.raw(), relate, included,
-                       user, amount.abs().raw()})
-            || !balanceShift(account, date, amount, actId))
+        if (!batch.insert(actId, date, in, out, account, category, note, relate, included))
             break;
         log.add(QStringLiteral("第%1行，新记录[日期：").arg(n) + fields + kNoteEnd);
 
         if (transfer) {
             const QString partnerCategory = category == kTransferOut ? kTransferIn : kTransferOut;
-            const Money partnerBalance = balanceBefore(relate, date, actId) - amount;
-            if (!dm_.exec(QStringLiteral("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {actId, date, out.raw(), in.raw(), relate, partnerCategory, note, partnerBalance.raw(),
-                           account, included, user, amount.abs().raw()})
-                || !balanceShift(relate, date, -amount, actId))
+            if (!batch.insert(actId, date, out, in, relate, partnerCategory, note, account, included))
                 break;
             // The file's line of the other half (amounts compared as amounts,
             // so "0.00" and an empty cell are alike).
             const QString partnerName = partnerCategory == kTransferOut ? outName : inName;
-            for (int j = 0; j < rows.size(); ++j) {
+            for (int j : linesByPair.value(pairKey(dateText, partnerName, note, relName, acctName))) {
                 if (j == i || consumed.at(j))
                     continue;
                 const QStringList& p = rows.at(j);
                 Money pin, pout;
-                if (cell(p, 0) != dateText || cell(p, 1) != partnerName || cell(p, 2) != note
-                    || cell(p, 5) != relName || cell(p, 7) != acctName || !amountOf(cell(p, 3), &pin)
-                    || !amountOf(cell(p, 4), &pout) || pin != out || pout != in)
+                if (!amountOf(cell(p, 3), &pin) || !amountOf(cell(p, 4), &pout) || pin != out || pout != in)
                     continue;
                 consumed[j] = true;
                 break;
             }
         }
+        ++actId;
         ++o.imported;
         done();
     }
+    if (!failed() && !stopped_)
+        batch.finish();
 }
 
 // ---------------------------------------------------------------------------------
 // Plan rows
 
-void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const std::function<void()>& step)
+void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step)
 {
     const int user = dm_.currentUserId();
     const QString target = QStringLiteral("预计目标"), funds = QStringLiteral("现有资金");
     const QStringList fixed = {QStringLiteral("固定收入"), QStringLiteral("固定支出")};
     const QStringList single = {QStringLiteral("单项收入"), QStringLiteral("单项支出")};
-    for (int i = 0; i < rows.size() && !failed(); ++i) {
+    for (int i = 0; i < rows.size() && !failed() && !stopped_; ++i) {
         const QStringList& r = rows.at(i);
         const int n = i + 1;
         const QString type = cell(r, 0), desc = cell(r, 1), amountText = cell(r, 2), startText = cell(r, 3),
                       monthsText = cell(r, 4);
-        const QString fields = QStringLiteral("[类别：") + type + QStringLiteral("，说明：") + desc
-                               + QStringLiteral("，每月金额：") + amountText;
+        const QString fields = QStringLiteral("[类别：") + shown(type) + QStringLiteral("，说明：") + shown(desc)
+                               + QStringLiteral("，每月金额：") + shown(amountText);
         auto line = [&](const QString& finding, const QString& end) {
             log.add(QStringLiteral("第%1行，").arg(n) + finding + fields + end);
         };
         auto refuse = [&](const QString& finding, const QString& end = kRefusedEnd) {
             line(finding, end);
             ++o.refused;
-            if (step) step();
+            advance(step);
         };
         Money amount;
+        const QString tooLong = overLong({{QStringLiteral("说明"), QStringLiteral("AC_Plan"), QStringLiteral("Description"), desc}});
+        if (!tooLong.isEmpty()) { refuse(tooLong); continue; }
         if (!amountOf(amountText, &amount)) { refuse(QStringLiteral("金额格式错误")); continue; }
+        // The plan grid takes no negative amount either.
+        if (amount < Money()) { refuse(QStringLiteral("金额不能为负")); continue; }
         if (type.isEmpty()) { refuse(QStringLiteral("类别名为空")); continue; }
         int months = 1;
         Money total = amount;
@@ -446,7 +549,7 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
             line(QStringLiteral("新记录"), kNoteEnd);
         }
         ++o.imported;
-        if (step) step();
+        advance(step);
     }
 }
 
@@ -454,34 +557,44 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
 // Address-book and favourites rows
 
 void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog& log, Outcome& o,
-                        const std::function<void()>& step)
+                        const Step& step)
 {
     const int user = dm_.currentUserId();
     const QString table = address ? QStringLiteral("AC_Address") : QStringLiteral("AC_Memo");
     const QString flag = address ? QStringLiteral("5") : QStringLiteral("6");
+    const QStringList titles = Importer::titles(address ? ImportKind::Address : ImportKind::Memo);
     // File columns after name and group, and the table columns they fill.
     const QStringList columns = address ? QStringList{QStringLiteral("Phone"), QStringLiteral("QQ"), QStringLiteral("Email"),
                                                       QStringLiteral("Homepage"), QStringLiteral("Birthday"),
                                                       QStringLiteral("Address"), QStringLiteral("Company"),
                                                       QStringLiteral("Title"), QStringLiteral("Misc")}
                                         : QStringList{QStringLiteral("URL"), QStringLiteral("Description")};
-    for (int i = 0; i < rows.size() && !failed(); ++i) {
+    for (int i = 0; i < rows.size() && !failed() && !stopped_; ++i) {
         const QStringList& r = rows.at(i);
         const int n = i + 1;
         const QString name = cell(r, 0), group = cell(r, 1);
         QStringList rest;
         for (int c = 0; c < columns.size(); ++c)
             rest << cell(r, 2 + c);
-        const QString fields = address ? QStringLiteral("[姓名：") + name + QStringLiteral("，类别：") + group
-                                             + QStringLiteral("，电话：") + rest.at(0) + QStringLiteral("，QQ：") + rest.at(1)
-                                       : QStringLiteral("[名称：") + name + QStringLiteral("，类别：") + group
-                                             + QStringLiteral("，网址：") + rest.at(0) + QStringLiteral("，说明：")
-                                             + rest.at(1);
+        const QString fields = address ? QStringLiteral("[姓名：") + shown(name) + QStringLiteral("，类别：") + shown(group)
+                                             + QStringLiteral("，电话：") + shown(rest.at(0)) + QStringLiteral("，QQ：")
+                                             + shown(rest.at(1))
+                                       : QStringLiteral("[名称：") + shown(name) + QStringLiteral("，类别：") + shown(group)
+                                             + QStringLiteral("，网址：") + shown(rest.at(0)) + QStringLiteral("，说明：")
+                                             + shown(rest.at(1));
         auto refuse = [&](const QString& finding, const QString& end = kRefusedEnd) {
             log.add(QStringLiteral("第%1行，").arg(n) + finding + fields + end);
             ++o.refused;
-            if (step) step();
+            advance(step);
         };
+        QList<Bound> bounds{{titles.at(0), table, QStringLiteral("Name"), name},
+                            {titles.at(1), QStringLiteral("AC_Type"), QStringLiteral("TypeName"), group}};
+        for (int c = 0; c < columns.size(); ++c)
+            bounds << Bound{titles.at(2 + c), table, columns.at(c), rest.at(c)};
+        const QString tooLong = overLong(bounds);
+        if (!tooLong.isEmpty()) { refuse(tooLong); continue; }
+        const QString link = rest.at(address ? 3 : 0);
+        if (!isWebAddress(link)) { refuse(QStringLiteral("%1不是网页地址").arg(titles.at(address ? 5 : 2))); continue; }
         if (address && name.isEmpty()) { refuse(QStringLiteral("姓名为空")); continue; }
         if (group.isEmpty()) { refuse(QStringLiteral("类别名为空")); continue; }
         QString code = lookupType(group, flag, false);
@@ -524,6 +637,6 @@ void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog&
             break;
         log.add(QStringLiteral("第%1行，新记录").arg(n) + fields + kNoteEnd);
         ++o.imported;
-        if (step) step();
+        advance(step);
     }
 }

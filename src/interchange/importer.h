@@ -12,6 +12,7 @@
 #include "tablefile.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -51,10 +52,13 @@ public:
         int imported = 0;
         int refused = 0;
         bool rolledBack = false;     // a statement failed: nothing was kept
+        bool cancelled = false;      // stopped by step(): nothing was kept
         QStringList createdTypes;    // codes created on demand (tree nodes to add)
     };
-    // Imports recognised rows (title row removed). step() runs once per row.
-    Outcome run(ImportKind k, const TableFile::Rows& rows, ImportLog& log, const std::function<void()>& step = {});
+    // Runs once per row; false stops the import, which then keeps nothing.
+    using Step = std::function<bool()>;
+    // Imports recognised rows (title row removed).
+    Outcome run(ImportKind k, const TableFile::Rows& rows, ImportLog& log, const Step& step = {});
 
     // Settles the scratch amount text: empty is 0, "," removed. False when not a number.
     static bool amountOf(const QString& text, Money* out);
@@ -62,16 +66,26 @@ public:
 private:
     struct Row;
     bool failed() const;
+    void advance(const Step& step);
+    // A text and the column it is stored in; the log names it by title.
+    struct Bound {
+        QString title, table, column, text;
+    };
+    int columnLength(const QString& table, const QString& column);
+    // "收支说明超过250个字符" for the first text longer than its column; empty when all fit.
+    QString overLong(const QList<Bound>& fields);
     QString lookupType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag = QString());
+    QString findType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag);
     QString createType(const QString& name, const QString& flag, bool counted, Outcome& o);
     qint64 nextId(const QString& table, const QString& column);
-    Money balanceBefore(const QString& account, const QDate& date, qint64 actId);
-    bool balanceShift(const QString& account, const QDate& date, Money delta, qint64 actId);
 
-    void ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, const std::function<void()>& step);
-    void planRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const std::function<void()>& step);
+    void ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step);
+    void planRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step);
     void sideRows(bool address, const QList<QStringList>& rows, ImportLog& log, Outcome& o,
-                  const std::function<void()>& step);
+                  const Step& step);
 
     DataModule& dm_;
+    QHash<QString, QString> typeCodes_; // lookupType's answers during one run
+    QHash<QString, int> columnLengths_;
+    bool stopped_ = false;
 };

@@ -19,16 +19,17 @@
 
 namespace {
 
+// In the order of TableFile::Kind.
 const QStringList kFilters{QStringLiteral("Web网页 (*.htm)"), QStringLiteral("文本文件 (*.txt)"),
-                           QStringLiteral("Excel文件 (*.xls)")};
+                           QStringLiteral("Excel文件 (*.xls)"), QStringLiteral("Excel 2007文件 (*.xlsx)")};
 
-// The open and save dialogs: the three filters, the Excel one chosen at first.
+// The open and save dialogs: the four filters, the Excel 97-2003 one chosen at first.
 FileDialogRequest fileRequest(const QString& title, QString* chosenFilter)
 {
     FileDialogRequest r;
     r.title = title;
     r.filter = kFilters.join(QStringLiteral(";;"));
-    r.filterChoice = kFilters.last();
+    r.filterChoice = kFilters.at(2);
     r.chosenFilter = chosenFilter;
     return r;
 }
@@ -106,7 +107,7 @@ InterchangeCommands::InterchangeCommands(MainWindow& window, DataModule& dm, IMe
 
 QString InterchangeCommands::logPath() const { return dm_.programFolder() + QStringLiteral("Data/Import.log"); }
 
-TableFile::Rows InterchangeCommands::gridRows(RecordGrid* grid, bool ledger)
+TableFile::Rows InterchangeCommands::gridRows(RecordGrid* grid, bool ledger, const TableFile::Step& step)
 {
     TableFile::Rows rows;
     GridModel* m = grid->gridModel();
@@ -117,6 +118,8 @@ TableFile::Rows InterchangeCommands::gridRows(RecordGrid* grid, bool ledger)
     rows << titles;
     const int count = m->rowCount();
     for (int r = 0; r < count; ++r) {
+        if (step && !step())
+            return {};
         QStringList row;
         for (int c : cols)
             row << m->displayText(r, c);
@@ -176,7 +179,12 @@ void InterchangeCommands::importRecords()
         return;
     }
     TableFile::Rows rows;
-    if (!TableFile::read(path, fileKind, &rows) || !Importer::recognise(kind, &rows)) {
+    // A web page may hold other tables (a menu, a layout) before the list.
+    const TableFile::TableChoice ofThatKind = [kind](const TableFile::Rows& table) {
+        TableFile::Rows copy = table;
+        return Importer::recognise(kind, &copy);
+    };
+    if (!TableFile::read(path, fileKind, &rows, nullptr, ofThatKind) || !Importer::recognise(kind, &rows)) {
         messages_.error(Importer::formatError(kind));
         log.save(logFile);
         return;
@@ -186,11 +194,20 @@ void InterchangeCommands::importRecords()
         ProgressDialog progress(&dm_, &frm_);
         progress.setWindowTitle(QStringLiteral("正在导入数据..."));
         progress.setMaximum(rows.size());
+        progress.setCancellable(true);
         progress.show();
         Importer importer(dm_);
-        o = importer.run(kind, rows, log, [&progress] { progress.step(); });
+        o = importer.run(kind, rows, log, [&progress] {
+            progress.step();
+            return !progress.wasCancelled();
+        });
     }
     lastOutcome = o;
+    if (o.cancelled) {
+        // Nothing was imported: no log either, everything stays as it was.
+        messages_.info(QStringLiteral("导入已取消，数据未作任何改动。"));
+        return;
+    }
     log.finish(o.imported, o.refused);
     if (!log.save(logFile))
         messages_.error(QStringLiteral("无法写入导入日志文件 %1！").arg(QDir::toNativeSeparators(logFile)));
@@ -257,12 +274,34 @@ void InterchangeCommands::exportRecords()
     if (QFileInfo::exists(path)
         && !messages_.confirm(QStringLiteral("重要提示"), QStringLiteral("文件已存在，是否覆盖？"), MsgIcon::Question))
         return;
-    const TableFile::Rows rows = gridRows(grid, isLedger(b));
-    if (kind == TableFile::Kind::Xls && rows.size() > 65536) {
-        messages_.error(QStringLiteral("导出失败，Excel文件最多只能容纳65536行，请改为导出网页或文本文件！"));
-        return;
+    bool written = false, cancelled = false;
+    {
+        ProgressDialog progress(&dm_, &frm_);
+        progress.setWindowTitle(QStringLiteral("正在导出数据..."));
+        // Every row is read from the grid, then written.
+        const int shown = grid->gridModel()->rowCount();
+        progress.setMaximum(2 * (shown + 2));
+        progress.setCancellable(true);
+        progress.show();
+        const TableFile::Step step = [&progress] {
+            progress.step();
+            return !progress.wasCancelled();
+        };
+        const TableFile::Rows rows = gridRows(grid, isLedger(b), step);
+        cancelled = progress.wasCancelled();
+        if (!cancelled && kind == TableFile::Kind::Xls && rows.size() > 65536) {
+            progress.hide();
+            messages_.error(QStringLiteral("导出失败，Excel文件最多只能容纳65536行，请改为导出网页或文本文件！"));
+            return;
+        }
+        // A stopped write leaves no file: the old one, if any, stays as it was.
+        if (!cancelled)
+            written = TableFile::write(path, kind, rows, nullptr, step);
+        cancelled = progress.wasCancelled();
     }
-    if (!TableFile::write(path, kind, rows)) {
+    if (cancelled)
+        return;
+    if (!written) {
         messages_.error(QStringLiteral("导出失败，请检查导出文件是否正在被另一个程序使用！"));
         return;
     }

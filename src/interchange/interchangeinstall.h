@@ -31,7 +31,8 @@ public:
     // The list of a grid as it shows it: titles of the visible columns in
     // their order, one row per record, and for the ledger its footer row.
     // The ledger's "统计" column is left out.
-    static TableFile::Rows gridRows(RecordGrid* grid, bool ledger);
+    // step runs once per row; false stops (the rows are then empty).
+    static TableFile::Rows gridRows(RecordGrid* grid, bool ledger, const TableFile::Step& step = {});
     static PrintTable printTable(RecordGrid* grid, bool ledger, const QString& title, const QFont& font);
 
     QString logPath() const;

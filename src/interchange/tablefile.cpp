@@ -6,7 +6,17 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "dates.h"
+#include "money.h"
+#include "xlsxreader.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
 #include <freexl.h>
+#include <xlsxwriter.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
 
 #include <cstring>
 
@@ -17,6 +27,7 @@ QString extensionOf(Kind k)
     switch (k) {
     case Kind::Html: return QStringLiteral(".htm");
     case Kind::Text: return QStringLiteral(".txt");
+    case Kind::Xlsx: return QStringLiteral(".xlsx");
     case Kind::Xls: break;
     }
     return QStringLiteral(".xls");
@@ -31,6 +42,8 @@ bool kindOfName(const QString& fileName, Kind* k)
         *k = Kind::Text;
     else if (suffix == QLatin1String("xls"))
         *k = Kind::Xls;
+    else if (suffix == QLatin1String("xlsx"))
+        *k = Kind::Xlsx;
     else
         return false;
     return true;
@@ -46,6 +59,11 @@ QString withExtension(const QString& fileName, Kind k)
 
 QString decodeText(const QByteArray& bytes)
 {
+    // "Unicode text" of the spreadsheet programs is UTF-16 with its byte-order mark.
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -79,119 +97,175 @@ void addRow(Rows* rows, QStringList row)
         rows->append(row);
 }
 
-QString decodeEntities(const QString& s)
+// The text of a cell as a browser shows it: scripts, styles and comments
+// are no text, line breaks and paragraphs are spaces, a nested table is
+// text of its cell.
+void cellText(xmlNode* node, QString* out)
 {
-    if (!s.contains(QLatin1Char('&')))
-        return s;
-    static const QRegularExpression re(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[a-zA-Z]+);"));
+    for (xmlNode* n = node; n; n = n->next) {
+        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+            out->append(QString::fromUtf8(reinterpret_cast<const char*>(n->content)));
+            continue;
+        }
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        const QByteArray name = QByteArray(reinterpret_cast<const char*>(n->name)).toLower();
+        if (name == "script" || name == "style" || name == "template" || name == "noscript")
+            continue;
+        const bool block = name == "br" || name == "p" || name == "div" || name == "table" || name == "tr"
+                           || name == "td" || name == "th" || name == "li";
+        if (block)
+            out->append(QLatin1Char(' '));
+        cellText(n->children, out);
+        if (block)
+            out->append(QLatin1Char(' '));
+    }
+}
+
+// Spaces and tabs written as character references (as this program writes
+// a second space or a tab) stay as typed; the page's own white space
+// collapses as a browser shows it. Marked before parsing by private-use
+// characters, put back after collapsing.
+const char16_t kKeptSpace = 0xE020, kKeptTab = 0xE009;
+
+QString markWrittenSpaces(const QString& html)
+{
+    static const QRegularExpression reference(QStringLiteral("&#(32|x20|9|x9|x09);"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (!html.contains(QLatin1String("&#")))
+        return html;
     QString out;
-    int last = 0;
-    auto it = re.globalMatch(s);
+    out.reserve(html.size());
+    qsizetype last = 0;
+    auto it = reference.globalMatch(html);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        out += s.mid(last, m.capturedStart() - last);
+        out += QStringView(html).mid(last, m.capturedStart() - last);
+        const bool space = m.captured(1).compare(QLatin1String("32")) == 0
+                           || m.captured(1).compare(QLatin1String("x20"), Qt::CaseInsensitive) == 0;
+        out += QChar(space ? kKeptSpace : kKeptTab);
         last = m.capturedEnd();
-        const QString name = m.captured(1);
-        char32_t code = 0;
-        if (name.startsWith(QLatin1String("#x")) || name.startsWith(QLatin1String("#X")))
-            code = name.mid(2).toUInt(nullptr, 16);
-        else if (name.startsWith(QLatin1Char('#')))
-            code = name.mid(1).toUInt();
-        else {
-            static const QHash<QString, char32_t> named = {
-                {QStringLiteral("amp"), '&'},     {QStringLiteral("lt"), '<'},     {QStringLiteral("gt"), '>'},
-                {QStringLiteral("quot"), '"'},    {QStringLiteral("apos"), '\''},  {QStringLiteral("nbsp"), 0xA0},
-                {QStringLiteral("copy"), 0xA9},   {QStringLiteral("yen"), 0xA5},   {QStringLiteral("middot"), 0xB7},
-                {QStringLiteral("times"), 0xD7},  {QStringLiteral("ldquo"), 0x201C}, {QStringLiteral("rdquo"), 0x201D},
-                {QStringLiteral("lsquo"), 0x2018}, {QStringLiteral("rsquo"), 0x2019}, {QStringLiteral("hellip"), 0x2026},
-                {QStringLiteral("mdash"), 0x2014}, {QStringLiteral("ndash"), 0x2013},
-            };
-            code = named.value(name.toLower(), 0);
-        }
-        if (code == 0 || code > 0x10FFFF)
-            out += m.captured(0); // unknown: kept as written
-        else
-            out += QString::fromUcs4(&code, 1);
     }
-    out += s.mid(last);
+    out += QStringView(html).mid(last);
     return out;
+}
+
+QString collapsed(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool space = false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f') {
+            space = !out.isEmpty();
+            continue;
+        }
+        if (space)
+            out += QLatin1Char(' ');
+        space = false;
+        out += u == kKeptSpace ? QChar(u' ') : u == kKeptTab ? QChar(u'\t') : c;
+    }
+    return out;
+}
+
+QByteArray nameOf(xmlNode* n) { return QByteArray(reinterpret_cast<const char*>(n->name)).toLower(); }
+
+// The rows of one table: its own rows, also inside thead/tbody/tfoot, not
+// those of a table nested in a cell.
+void tableRows(xmlNode* table, Rows* rows)
+{
+    auto readRow = [rows](xmlNode* tr) {
+        QStringList row;
+        for (xmlNode* c = tr->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE)
+                continue;
+            const QByteArray name = nameOf(c);
+            if (name != "td" && name != "th")
+                continue;
+            QString text;
+            cellText(c->children, &text);
+            row << collapsed(text);
+        }
+        addRow(rows, row);
+    };
+    for (xmlNode* n = table->children; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        const QByteArray name = nameOf(n);
+        if (name == "tr") {
+            readRow(n);
+        } else if (name == "thead" || name == "tbody" || name == "tfoot") {
+            for (xmlNode* r = n->children; r; r = r->next)
+                if (r->type == XML_ELEMENT_NODE && nameOf(r) == "tr")
+                    readRow(r);
+        }
+    }
+}
+
+// Tables in document order, outer before inner; false from visit stops.
+bool eachTable(xmlNode* node, const std::function<bool(xmlNode*)>& visit)
+{
+    for (xmlNode* n = node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        const QByteArray name = nameOf(n);
+        if (name == "script" || name == "style" || name == "template")
+            continue;
+        if (name == "table" && !visit(n))
+            return false;
+        if (!eachTable(n->children, visit))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
-bool parseHtml(const QString& html, Rows* rows)
+bool parseHtml(const QString& html, Rows* rows, const TableChoice& accept)
 {
     rows->clear();
-    static const QRegularExpression tableStart(QStringLiteral("<table\\b"), QRegularExpression::CaseInsensitiveOption);
-    const int start = html.indexOf(tableStart);
-    if (start < 0)
+    const QByteArray utf8 = markWrittenSpaces(html).toUtf8();
+    // The text is already decoded: the parser reads it as UTF-8 whatever
+    // its page says, and never fetches anything.
+    htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (!doc)
         return false;
-    static const QRegularExpression tag(QStringLiteral("<!--.*?-->|<(/?)([a-zA-Z0-9!]+)[^>]*>"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-    QStringList row;
-    QString cell;
-    bool inRow = false, inCell = false;
-    int depth = 0; // nested tables are read as text of their cell
-    int pos = start;
-    auto endCell = [&] {
-        if (inCell)
-            row << decodeEntities(cell.simplified());
-        cell.clear();
-        inCell = false;
-    };
-    auto endRow = [&] {
-        endCell();
-        if (inRow)
-            addRow(rows, row);
-        row.clear();
-        inRow = false;
-    };
-    auto it = tag.globalMatch(html, start);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (inCell)
-            cell += html.mid(pos, m.capturedStart() - pos);
-        pos = m.capturedEnd();
-        if (m.captured(2).isEmpty())
-            continue; // a comment
-        const bool closing = !m.captured(1).isEmpty();
-        const QString name = m.captured(2).toLower();
-        if (name == QLatin1String("table")) {
-            if (!closing)
-                ++depth;
-            else if (--depth == 0)
-                break;
-            continue;
-        }
-        if (depth != 1) {
-            if (inCell && name == QLatin1String("br"))
-                cell += QLatin1Char(' ');
-            continue;
-        }
-        if (name == QLatin1String("tr")) {
-            endRow();
-            if (!closing)
-                inRow = true;
-        } else if (name == QLatin1String("td") || name == QLatin1String("th")) {
-            endCell();
-            if (!closing) {
-                inRow = true;
-                inCell = true;
-            }
-        } else if (inCell && (name == QLatin1String("br") || name == QLatin1String("p"))) {
-            cell += QLatin1Char(' ');
-        }
-    }
-    endRow();
-    return true;
+    bool found = false;
+    eachTable(xmlDocGetRootElement(doc), [&](xmlNode* table) {
+        Rows candidate;
+        tableRows(table, &candidate);
+        if (accept && !accept(candidate))
+            return true;
+        *rows = candidate;
+        found = true;
+        return false;
+    });
+    xmlFreeDoc(doc);
+    return found;
 }
 
 Rows parseText(const QString& text)
 {
+    // Line by line over the text: a file of nothing but line breaks or tabs
+    // must not become millions of empty strings first.
     Rows rows;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString& line : lines)
-        addRow(&rows, line.split(QLatin1Char('\t')));
+    const QStringView all(text);
+    qsizetype start = 0;
+    while (start <= all.size()) {
+        qsizetype end = all.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = all.size();
+        const QStringView line = all.mid(start, end - start);
+        if (!line.trimmed().isEmpty()) {
+            QStringList row;
+            for (const QStringView c : line.split(QLatin1Char('\t')))
+                row << c.toString();
+            addRow(&rows, row);
+        }
+        start = end + 1;
+    }
     return rows;
 }
 
@@ -259,11 +333,25 @@ bool readXls(const QString& path, Rows* rows, QString* why)
 
 } // namespace
 
-bool read(const QString& path, Kind k, Rows* rows, QString* why)
+bool read(const QString& path, Kind k, Rows* rows, QString* why, const TableChoice& accept)
 {
     rows->clear();
+    if (QFileInfo(path).size() > kMostFileBytes) {
+        if (why)
+            *why = QStringLiteral("file too large");
+        return false;
+    }
     if (k == Kind::Xls)
         return readXls(path, rows, why);
+    if (k == Kind::Xlsx) {
+        XlsxReader book;
+        Rows sheet;
+        if (!book.open(path, why) || !book.readSheet(0, &sheet, why))
+            return false;
+        for (const QStringList& row : sheet)
+            addRow(rows, row);
+        return true;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (why)
@@ -271,8 +359,9 @@ bool read(const QString& path, Kind k, Rows* rows, QString* why)
         return false;
     }
     const QByteArray bytes = f.readAll();
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     // A binary file (a workbook named .txt, a picture) is no table of text.
-    if (bytes.contains('\0')) {
+    if (!utf16 && bytes.contains('\0')) {
         if (why)
             *why = QStringLiteral("binary data");
         return false;
@@ -282,7 +371,7 @@ bool read(const QString& path, Kind k, Rows* rows, QString* why)
         *rows = parseText(text);
         return true;
     }
-    if (!parseHtml(text, rows)) {
+    if (!parseHtml(text, rows, accept)) {
         if (why)
             *why = QStringLiteral("no table");
         return false;
@@ -324,13 +413,15 @@ QString htmlEscape(const QString& s)
 
 } // namespace
 
-QByteArray htmlBytes(const Rows& rows)
+QByteArray htmlBytes(const Rows& rows, const Step& step)
 {
     QString s = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n<HTML>\r\n<HEAD>\r\n"
                                "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\r\n"
                                "<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
                                "<TABLE BORDER=1 CELLSPACING=0>\r\n");
     for (const QStringList& row : rows) {
+        if (step && !step())
+            return QByteArray();
         s += QLatin1String("<TR>");
         for (const QString& c : row)
             s += QLatin1String("<TD>") + htmlEscape(c) + QLatin1String("</TD>");
@@ -340,11 +431,13 @@ QByteArray htmlBytes(const Rows& rows)
     return s.toUtf8();
 }
 
-QByteArray textBytes(const Rows& rows)
+QByteArray textBytes(const Rows& rows, const Step& step)
 {
     // UTF-8 with a byte-order mark, so that other programs see the encoding.
     QByteArray out("\xEF\xBB\xBF");
     for (const QStringList& row : rows) {
+        if (step && !step())
+            return QByteArray();
         QStringList cells;
         for (QString c : row) {
             // No quoting in this form: a tab or line break inside a cell
@@ -361,15 +454,29 @@ QByteArray textBytes(const Rows& rows)
     return out;
 }
 
-bool write(const QString& path, Kind k, const Rows& rows, QString* why)
+bool write(const QString& path, Kind k, const Rows& rows, QString* why, const Step& step)
 {
+    if (k == Kind::Xlsx)
+        return writeXlsx(path, rows, why, step);
+    // A step that says stop leaves no file (and an old one as it was).
+    bool stopped = false;
+    const Step counted = [&] {
+        if (step && !step())
+            stopped = true;
+        return !stopped;
+    };
     QByteArray bytes;
     if (k == Kind::Html)
-        bytes = htmlBytes(rows);
+        bytes = htmlBytes(rows, counted);
     else if (k == Kind::Text)
-        bytes = textBytes(rows);
+        bytes = textBytes(rows, counted);
     else if (!xlsBytes(rows, &bytes, why))
         return false;
+    if (stopped || (k == Kind::Xls && step && !step())) {
+        if (why)
+            *why = QStringLiteral("cancelled");
+        return false;
+    }
     // QSaveFile writes a temporary file beside the target and renames it on commit.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
@@ -377,6 +484,89 @@ bool write(const QString& path, Kind k, const Rows& rows, QString* why)
             *why = f.errorString();
         return false;
     }
+    return true;
+}
+
+bool writeXlsx(const QString& path, const Rows& rows, QString* why, const Step& step)
+{
+    if (rows.size() > 1048576) {
+        if (why)
+            *why = QStringLiteral("more than 1048576 rows");
+        return false;
+    }
+    // The titles the program writes for amounts and for dates.
+    static const QStringList amountTitles{QStringLiteral("收入金额"), QStringLiteral("支出金额"), QStringLiteral("帐户余额"),
+                                          QStringLiteral("每月金额"), QStringLiteral("小计")};
+    static const QStringList dateTitles{QStringLiteral("日期"), QStringLiteral("起始日期")};
+    const QStringList titles = rows.isEmpty() ? QStringList() : rows.first();
+
+    // Written beside the target under another name and renamed when whole,
+    // so that a failed or stopped export leaves an old file as it was.
+    const QFileInfo target(path);
+    QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("XXXXXX"));
+    if (!scratch.open()) {
+        if (why)
+            *why = scratch.errorString();
+        return false;
+    }
+    scratch.close();
+    lxw_workbook* book = workbook_new(QFile::encodeName(scratch.fileName()).constData());
+    if (!book) {
+        if (why)
+            *why = QStringLiteral("cannot create the workbook");
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format* amount = workbook_add_format(book);
+    format_set_num_format(amount, "#,##0.00");
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    for (int c = 0; c < titles.size(); ++c) {
+        const double width = amountTitles.contains(titles.at(c)) ? 14 : dateTitles.contains(titles.at(c)) ? 12 : 18;
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    bool stopped = false;
+    for (int r = 0; r < rows.size() && !stopped; ++r) {
+        if (step && !step()) {
+            stopped = true;
+            break;
+        }
+        const QStringList& row = rows.at(r);
+        for (int c = 0; c < row.size(); ++c) {
+            const QString& text = row.at(c);
+            if (text.isEmpty())
+                continue;
+            const QString title = c < titles.size() ? titles.at(c) : QString();
+            Money m;
+            const QDate d = r > 0 && dateTitles.contains(title) ? Dates::parse(text) : QDate();
+            if (r == 0) {
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), bold);
+            } else if (amountTitles.contains(title) && Money::parse(text, &m)) {
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), m.toDouble(), amount);
+            } else if (d.isValid()) {
+                lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0.0};
+                worksheet_write_datetime(sheet, lxw_row_t(r), lxw_col_t(c), &when, date);
+            } else {
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.left(32767).toUtf8().constData(), nullptr);
+            }
+        }
+    }
+    const lxw_error closed = workbook_close(book);
+    if (stopped || closed != LXW_NO_ERROR) {
+        if (why)
+            *why = stopped ? QStringLiteral("cancelled") : QString::fromUtf8(lxw_strerror(closed));
+        return false;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(scratch.fileName(), path)) {
+        if (why)
+            *why = QStringLiteral("cannot rename the workbook");
+        return false;
+    }
+    scratch.setAutoRemove(false);
     return true;
 }
 

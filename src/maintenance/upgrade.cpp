@@ -1,6 +1,6 @@
 #include "upgrade.h"
 
-#include "balances.h"
+#include "entrybatch.h"
 
 #include "catalogue.h"
 #include "datamodule.h"
@@ -169,24 +169,12 @@ bool V1Import::run(const QString& path)
     return ok;
 }
 
-Money V1Import::balanceBefore(const QString& account, const QDate& date, qint64 actId)
-{
-    return Balances::before(*dm_, user_, account, date, actId);
-}
-
-bool V1Import::insertEntry(qint64 id, const QDate& d, Money in, Money out, const QString& account,
+bool V1Import::insertEntry(EntryBatch& batch, qint64 id, const QDate& d, Money in, Money out, const QString& account,
                            const QString& category, const QString& mark, const QString& relate)
 {
-    const Money amount = in - out;
-    const Money balance = balanceBefore(account, d, id) + amount;
-    if (!dm_->exec(QStringLiteral("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
-                   {id, d, in.raw(), out.raw(), account, category, mark, balance.raw(), relate, user_,
-                    amount.abs().raw()}))
-        return false;
-    // Entries are written in the old file's order of time and number; one
-    // that falls before entries already written (a smaller number on the
-    // same day) moves their running balances, so the chain stays whole.
-    return Balances::shiftEntries(*dm_, user_, account, d, amount, id);
+    // The running balances are set once per account when every record is in
+    // (the account balances are settled against them afterwards).
+    return batch.insert(id, d, in, out, account, category, mark, relate, true);
 }
 
 QString V1Import::ownName(const QString& code)
@@ -272,6 +260,7 @@ bool V1Import::importAll(const V1Data& data)
     const QString adjustNote = QStringLiteral("调整资金");
     const QString transferNote = QStringLiteral("资金转移");
     const Money zero;
+    EntryBatch batch(*dm_, user_, false);
     for (int i = 0; i < records.size(); ++i) {
         const V1Record& r = records.at(i);
         progress.advance();
@@ -282,19 +271,19 @@ bool V1Import::importAll(const V1Data& data)
         const QString& c = r.typeId2;
         bool ok = true;
         if (c == QLatin1String("001")) {
-            ok = a >= zero ? insertEntry(n, d, a, zero, t, incomeAdjust, adjustNote, QString())
-                           : insertEntry(n, d, zero, -a, t, expenseAdjust, adjustNote, QString());
+            ok = a >= zero ? insertEntry(batch, n, d, a, zero, t, incomeAdjust, adjustNote, QString())
+                           : insertEntry(batch, n, d, zero, -a, t, expenseAdjust, adjustNote, QString());
         } else if (c != QLatin1String("000")) {
-            ok = c.startsWith(QLatin1Char('2')) ? insertEntry(n, d, zero, -a, t, c, r.mark, QString())
-                                                : insertEntry(n, d, a, zero, t, c, r.mark, QString());
+            ok = c.startsWith(QLatin1Char('2')) ? insertEntry(batch, n, d, zero, -a, t, c, r.mark, QString())
+                                                : insertEntry(batch, n, d, a, zero, t, c, r.mark, QString());
         } else if (a < zero) {
             const V1Record* next = i + 1 < records.size() ? &records.at(i + 1) : nullptr;
             // Both halves of a transfer: the paying account, then a different receiving one.
             if (next && next->typeId2 == QLatin1String("000") && next->account >= zero && next->typeId != t) {
                 const Money m = -a;
                 const QString& u = next->typeId;
-                ok = insertEntry(n, d, zero, m, t, QStringLiteral("200"), transferNote, u)
-                     && insertEntry(n, d, m, zero, u, QStringLiteral("300"), transferNote, t);
+                ok = insertEntry(batch, n, d, zero, m, t, QStringLiteral("200"), transferNote, u)
+                     && insertEntry(batch, n, d, m, zero, u, QStringLiteral("300"), transferNote, t);
             } else {
                 logRejected(r, -a);
                 if (next)
@@ -310,6 +299,8 @@ bool V1Import::importAll(const V1Data& data)
         if (!ok)
             return false;
     }
+    if (!batch.finish())
+        return false;
 
     // Account balances against the imported entries.
     if (!dm_->query(QStringLiteral("SELECT * FROM AC_Type WHERE UserID = ? AND TypeFlag = ? ORDER BY TypeID"),

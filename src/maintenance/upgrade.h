@@ -15,6 +15,7 @@
 #include <functional>
 
 class DataModule;
+class EntryBatch;
 class RecordSet;
 
 // What the import reads from a version-1.0 file.
@@ -68,8 +69,7 @@ public:
 
 private:
     bool importAll(const V1Data& data);
-    Money balanceBefore(const QString& account, const QDate& date, qint64 actId);
-    bool insertEntry(qint64 id, const QDate& d, Money in, Money out, const QString& account, const QString& category,
+    bool insertEntry(EntryBatch& batch, qint64 id, const QDate& d, Money in, Money out, const QString& account, const QString& category,
                      const QString& mark, const QString& relate);
     void logRejected(const V1Record& r, Money amount);
     QString ownName(const QString& code);

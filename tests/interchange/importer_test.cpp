@@ -153,8 +153,9 @@ TEST_F(ImportTest, RowChecksAndTheirLines)
         // Two such amounts would overflow the account's balance.
         {L(d, QStringLiteral("伙食"), QString(), QStringLiteral("900,000,000,000,000"), QString(), QStringLiteral("现金")),
          QStringLiteral("第1行，金额格式错误[日期：2026-1-5，收支类型：伙食，收入金额：900,000,000,000,000，支出金额：，交易帐户：现金，说明：]！")},
-        {L(d, QStringLiteral("伙食"), QString(), QStringLiteral("0.005"), QStringLiteral("0"), QStringLiteral("现金")),
-         QStringLiteral("第1行，交易金额为0或负[日期：2026-1-5，收支类型：伙食，收入金额：0.005，支出金额：0，交易帐户：现金，说明：]！")},
+        // Below half a cent: 0.00 as the grid shows it.
+        {L(d, QStringLiteral("伙食"), QString(), QStringLiteral("0.0049"), QStringLiteral("0"), QStringLiteral("现金")),
+         QStringLiteral("第1行，交易金额为0或负[日期：2026-1-5，收支类型：伙食，收入金额：0.0049，支出金额：0，交易帐户：现金，说明：]！")},
         {L(d, QStringLiteral("伙食"), QString(), QStringLiteral("-30"), QStringLiteral("50"), QStringLiteral("现金")),
          QStringLiteral("第1行，交易金额为0或负[日期：2026-1-5，收支类型：伙食，收入金额：-30，支出金额：50，交易帐户：现金，说明：]！")},
         {L(d, QStringLiteral("伙食"), QString(), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("现金")),
@@ -335,4 +336,79 @@ TEST_F(ImportTest, FavouritesMayHaveNoName)
     o = import(ImportKind::Memo, rows);
     EXPECT_EQ(o.refused, 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Memo")), QStringLiteral("2"));
+}
+
+TEST_F(ImportTest, AmountsAreKeptAsTheGridShowsThemSoTheirExportIsADuplicate)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {QStringLiteral("10.125"), QStringLiteral("101300")}, {QStringLiteral("0.005"), QStringLiteral("100")},
+        {QStringLiteral("7.8849"), QStringLiteral("78800")},  {QStringLiteral("1,000.995"), QStringLiteral("10010000")},
+    };
+    for (const auto& c : cases) {
+        const QString note = QStringLiteral("金额 ") + c.first;
+        ASSERT_EQ(import(ImportKind::Ledger, {L(QStringLiteral("2026-1-5"), QStringLiteral("伙食"), note, QString(), c.first,
+                                                  QStringLiteral("现金"))}).imported, 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT OutAmount FROM AC_List WHERE Mark = ?"), {note}), c.second);
+        // The amount as the grid and the export show it is the same entry.
+        const QString shown = Money::fromRaw(c.second.toLongLong()).display();
+        const Importer::Outcome again = import(ImportKind::Ledger, {L(QStringLiteral("2026-1-5"), QStringLiteral("伙食"), note,
+                                                                      QString(), shown, QStringLiteral("现金"))});
+        EXPECT_EQ(again.imported, 0) << shown.toStdString();
+        EXPECT_EQ(log.lines.filter(QStringLiteral("重复记录")).size(), 1);
+    }
+    expectLedgerInvariants();
+}
+
+TEST_F(ImportTest, TextsLongerThanTheirColumnsAndWhatTheGridsRefuseAreRefusedWithTheRow)
+{
+    const QString d = QStringLiteral("2026-1-5");
+    struct Case { ImportKind kind; QStringList row; QString finding; };
+    const QList<Case> cases = {
+        {ImportKind::Ledger, L(d, QStringLiteral("伙食"), QString(251, QChar(0x8bf4)), QString(), QStringLiteral("1"), QStringLiteral("现金")),
+         QStringLiteral("第2行，收支说明超过250个字符[日期：2026-1-5")},
+        {ImportKind::Ledger, L(d, QString(51, QLatin1Char('c')), QString(), QString(), QStringLiteral("1"), QStringLiteral("现金")),
+         QStringLiteral("第2行，收支类型超过50个字符[日期：")},
+        {ImportKind::Ledger, L(d, QStringLiteral("转出"), QString(), QString(), QStringLiteral("1"), QStringLiteral("现金"), QString(4000002, QLatin1Char('a'))),
+         QStringLiteral("第2行，对应帐户超过50个字符[日期：")},
+        {ImportKind::Plan, {QStringLiteral("单项支出"), QString(251, QLatin1Char('x')), QStringLiteral("5")},
+         QStringLiteral("第2行，说明超过250个字符[类别：单项支出")},
+        {ImportKind::Plan, {QStringLiteral("单项支出"), QStringLiteral("学费"), QStringLiteral("-300")},
+         QStringLiteral("第2行，金额不能为负[类别：单项支出，说明：学费，每月金额：-300]！")},
+        {ImportKind::Address, {QString(51, QLatin1Char('n')), QStringLiteral("朋友")},
+         QStringLiteral("第2行，姓名超过50个字符[姓名：")},
+        {ImportKind::Address, {QStringLiteral("王五"), QStringLiteral("朋友"), QString(), QString(), QString(), QString(),
+                               QString(), QString(2000000, QLatin1Char('a'))},
+         QStringLiteral("第2行，通信地址超过250个字符[姓名：王五")},
+        {ImportKind::Address, {QStringLiteral("王五"), QStringLiteral("朋友"), QString(), QString(), QString(),
+                               QStringLiteral("file:///etc/passwd")},
+         QStringLiteral("第2行，主页不是网页地址[姓名：王五")},
+        {ImportKind::Memo, {QStringLiteral("脚本"), QStringLiteral("网站"), QStringLiteral("javascript:alert('x')")},
+         QStringLiteral("第2行，网址不是网页地址[名称：脚本，类别：网站，网址：javascript:alert('x')，说明：]！")},
+        {ImportKind::Memo, {QStringLiteral("长"), QStringLiteral("网站"), QStringLiteral("http://a.cn/") + QString(250, QLatin1Char('p'))},
+         QStringLiteral("第2行，网址超过255个字符[名称：长")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        // A good row first, so that the refused one is the file's second.
+        const QString name = QStringLiteral("好%1").arg(++n);
+        QStringList good;
+        if (c.kind == ImportKind::Ledger)
+            good = L(d, QStringLiteral("伙食"), name, QString(), QStringLiteral("2"), QStringLiteral("现金"));
+        else if (c.kind == ImportKind::Plan)
+            good = QStringList{QStringLiteral("单项收入"), name, QStringLiteral("3")};
+        else if (c.kind == ImportKind::Address)
+            good = QStringList{name, QStringLiteral("朋友"), QString(), QString(), QString(), QStringLiteral("www.163.com")};
+        else
+            good = QStringList{name, QStringLiteral("网站"), QStringLiteral("https://www.163.com")};
+        const Importer::Outcome o = import(c.kind, {good, c.row});
+        EXPECT_EQ(o.refused, 1) << c.finding.toStdString();
+        const QStringList found = log.lines.filter(c.finding);
+        ASSERT_EQ(found.size(), 1) << c.finding.toStdString() << "\n" << log.lines.join('\n').left(2000).toStdString();
+        EXPECT_LT(found.first().size(), 2000); // the log shows a cut value
+    }
+    // Nothing over-long reached a table.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Type WHERE length(TypeName) > 50")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_List WHERE length(Mark) > 250")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Memo WHERE URL LIKE 'javascript%'")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Plan WHERE Amount < 0")), QStringLiteral("0"));
 }

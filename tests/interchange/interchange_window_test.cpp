@@ -7,6 +7,11 @@
 #include "gridpages.h"
 #include "gridprint.h"
 #include "interchangeinstall.h"
+#include "progressdialog.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -116,6 +121,7 @@ TEST_F(InterchangeWindow, LedgerExportsToEveryKindAndImportsBackToTheSameEntries
         {QStringLiteral("led.htm"), QStringLiteral("Web网页 (*.htm)"), QStringLiteral("led.htm")},
         {QStringLiteral("led"), QStringLiteral("文本文件 (*.txt)"), QStringLiteral("led.txt")},
         {QStringLiteral("led.htm"), QString(), QStringLiteral("led.htm.xls")}, // the Excel filter is chosen at first
+        {QStringLiteral("led"), QStringLiteral("Excel 2007文件 (*.xlsx)"), QStringLiteral("led.xlsx")},
     };
     for (const Case& c : cases) {
         files.nextPath = dir.filePath(c.typed);
@@ -123,7 +129,8 @@ TEST_F(InterchangeWindow, LedgerExportsToEveryKindAndImportsBackToTheSameEntries
         win->exportAction->trigger();
         const QString name = c.typed;
         const QString path = dir.filePath(c.written);
-        EXPECT_EQ(files.requests.last().filter, QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls)"));
+        EXPECT_EQ(files.requests.last().filter,
+                  QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls);;Excel 2007文件 (*.xlsx)"));
         TableFile::Kind kind;
         ASSERT_TRUE(TableFile::kindOfName(path, &kind)) << path.toStdString();
         TableFile::Rows rows;
@@ -458,4 +465,101 @@ TEST_F(InterchangeWindow, AMovedLedgerColumnFailsTheTitleCheck)
     win->importAction->trigger();
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("数据格式错误，请检查导入文件是否收支记录！"));
     EXPECT_EQ(ledgerSnapshot(), before);
+}
+
+TEST_F(InterchangeWindow, TheProgressWindowPaintsDuringAnImportAndItsCancelKeepsEverythingAsItWas)
+{
+    seedLedger();
+    openWindow();
+    select(QStringLiteral("1"));
+    const QStringList before = ledgerSnapshot();
+    TableFile::Rows rows{Importer::titles(ImportKind::Ledger)};
+    for (int i = 0; i < 400; ++i)
+        rows << L(QStringLiteral("2020-1-%1").arg(1 + i % 28), QStringLiteral("伙食"), QStringLiteral("第%1顿").arg(i), {},
+                  QStringLiteral("1.50"), QStringLiteral("现金"));
+    const QString path = dir.filePath(QStringLiteral("many.txt"));
+    ASSERT_TRUE(TableFile::write(path, TableFile::Kind::Text, rows));
+    files.nextFilter = QStringLiteral("文本文件 (*.txt)");
+
+    // A timer set before the import fires while it runs; the window it finds
+    // shows the rows done of the rows to do, and offers 取消.
+    struct Seen { int fired = 0; bool visible = false; int position = -1; QString text; bool cancelShown = false; };
+    auto watch = [this](Seen* seen, bool pressCancel) {
+        QTimer::singleShot(0, win.get(), [this, seen, pressCancel] {
+            ++seen->fired;
+            auto* dlg = win->findChild<ProgressDialog*>();
+            if (!dlg)
+                return;
+            seen->visible = dlg->isVisible();
+            seen->position = dlg->position();
+            seen->text = dlg->progressBar->text();
+            seen->cancelShown = dlg->cancelButton->isVisible() && !dlg->closeButton->isVisible();
+            if (pressCancel)
+                QTest::mouseClick(dlg->cancelButton, Qt::LeftButton);
+        });
+    };
+    Seen cancelled;
+    watch(&cancelled, true);
+    files.nextPath = path;
+    desktop.opened.clear();
+    QFile::remove(commands->logPath());
+    win->importAction->trigger();
+    EXPECT_EQ(cancelled.fired, 1);
+    EXPECT_TRUE(cancelled.visible);
+    EXPECT_TRUE(cancelled.cancelShown);
+    EXPECT_GE(cancelled.position, 1);
+    EXPECT_EQ(cancelled.text, QStringLiteral("%1 / 400").arg(cancelled.position));
+    EXPECT_TRUE(commands->lastOutcome.cancelled);
+    EXPECT_EQ(ledgerSnapshot(), before);
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(commands->logPath()));
+    ASSERT_EQ(folder.messages.count(), 1);
+    EXPECT_EQ(folder.messages.last().text, QStringLiteral("导入已取消，数据未作任何改动。"));
+    EXPECT_EQ(win->findChild<ProgressDialog*>(), nullptr);
+
+    // Not cancelled, the same file imports whole.
+    Seen finished;
+    watch(&finished, false);
+    win->importAction->trigger();
+    EXPECT_EQ(finished.fired, 1);
+    EXPECT_TRUE(finished.visible);
+    EXPECT_EQ(commands->lastOutcome.imported, 400);
+}
+
+TEST_F(InterchangeWindow, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
+{
+    seedLedger();
+    openWindow();
+    select(QStringLiteral("1"));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& filter : {QStringLiteral("Web网页 (*.htm)"), QStringLiteral("文本文件 (*.txt)"), QString()}) {
+        QTimer::singleShot(0, win.get(), [this] {
+            if (auto* dlg = win->findChild<ProgressDialog*>())
+                QTest::mouseClick(dlg->cancelButton, Qt::LeftButton);
+        });
+        files.nextFilter = filter;
+        files.nextPath = dir.filePath(QStringLiteral("stopped"));
+        win->exportAction->trigger();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
+            << filter.toStdString();
+    }
+    // Over an existing file: the old file stays as it was.
+    const QString old = dir.filePath(QStringLiteral("old.txt"));
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    QTimer::singleShot(0, win.get(), [this] {
+        if (auto* dlg = win->findChild<ProgressDialog*>())
+            QTest::mouseClick(dlg->cancelButton, Qt::LeftButton);
+    });
+    files.nextFilter = QStringLiteral("文本文件 (*.txt)");
+    files.nextPath = old;
+    folder.messages.answerNext(MsgAnswer::Yes);
+    win->exportAction->trigger();
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep"));
+    EXPECT_EQ(folder.messages.count(), 1); // the overwrite question only
 }

@@ -56,7 +56,7 @@ public:
     void shootDialogs()
     {
         QFileDialog open(win.get(), QStringLiteral("打开"), QDir::tempPath(),
-                         QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls)"));
+                         QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls);;Excel 2007文件 (*.xlsx)"));
         open.setOption(QFileDialog::DontUseNativeDialog);
         open.selectNameFilter(QStringLiteral("Excel文件 (*.xls)"));
         open.resize(800, 500);
@@ -64,7 +64,7 @@ public:
         open.hide();
 
         QFileDialog save(win.get(), QStringLiteral("保存为"), QDir::tempPath(),
-                         QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls)"));
+                         QStringLiteral("Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls);;Excel 2007文件 (*.xlsx)"));
         save.setOption(QFileDialog::DontUseNativeDialog);
         save.setAcceptMode(QFileDialog::AcceptSave);
         save.selectNameFilter(QStringLiteral("Excel文件 (*.xls)"));
@@ -77,8 +77,19 @@ public:
         progress.setMaximum(10);
         for (int i = 0; i < 4; ++i)
             progress.step();
-        shoot(&progress, QStringLiteral("import_progress.png"));
+        shoot(&progress, QStringLiteral("import_progress_plain.png"));
         progress.hide();
+
+        // As an import or export shows it: rows done of rows to do, and 取消.
+        ProgressDialog cancellable(dm.get(), win.get());
+        cancellable.setWindowTitle(QStringLiteral("正在导入数据..."));
+        cancellable.setCancellable(true);
+        cancellable.show();
+        cancellable.setMaximum(5000);
+        for (int i = 0; i < 1834; ++i)
+            cancellable.step();
+        shoot(&cancellable, QStringLiteral("import_progress.png"));
+        cancellable.hide();
     }
 };
 } // namespace

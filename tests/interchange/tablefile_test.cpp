@@ -102,6 +102,28 @@ TEST(TableFileTest, WorkbookCellsAsFreexlReadsThem)
     freexl_close(h);
 }
 
+TEST(TableFileTest, EveryWorkbookTheProgramWritesReadsBack)
+{
+    // Long cells (an old note of 9,000 characters) and many of them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xls"));
+    for (int length : {250, 4000, 4001, 7223, 8300, 9000, 40000}) {
+        Rows rows{{QStringLiteral("a"), QStringLiteral("b")}};
+        for (int i = 0; i < 60; ++i)
+            rows << QStringList{QString(length, QChar(u'长')) + QString::number(i), QStringLiteral("短")};
+        ASSERT_TRUE(TableFile::write(path, Kind::Xls, rows)) << length;
+        Rows back;
+        ASSERT_TRUE(TableFile::read(path, Kind::Xls, &back)) << "cells of " << length << " characters";
+        ASSERT_EQ(back.size(), rows.size());
+        for (int i = 1; i < rows.size(); ++i) {
+            EXPECT_EQ(back.at(i).at(1), QStringLiteral("短"));
+            EXPECT_TRUE(rows.at(i).at(0).startsWith(back.at(i).at(0))) << length;
+            // Bounded on writing: 4,000 characters, far more than any column holds.
+            EXPECT_EQ(back.at(i).at(0).size(), qMin(length + (i < 11 ? 1 : 2), 4000)) << length;
+        }
+    }
+}
+
 TEST(TableFileTest, WorkbookLimits)
 {
     QByteArray out;
@@ -114,7 +136,11 @@ TEST(TableFileTest, TextEncodingsAndLineEnds)
     QTemporaryDir dir;
     const QString text = QStringLiteral("名称\t类别\r\n新浪\t  门户 \r\n\r\n\t\t\r\n搜狐\t门户");
     QStringEncoder gbk("GBK");
-    const QList<QByteArray> forms = {QByteArray("\xEF\xBB\xBF") + text.toUtf8(), text.toUtf8(), gbk.encode(text)};
+    QStringEncoder utf16le(QStringEncoder::Utf16LE), utf16be(QStringEncoder::Utf16BE);
+    // UTF-16 with its mark is what spreadsheet programs save as "Unicode text".
+    const QList<QByteArray> forms = {QByteArray("\xEF\xBB\xBF") + text.toUtf8(), text.toUtf8(), gbk.encode(text),
+                                     QByteArray("\xFF\xFE") + utf16le.encode(text),
+                                     QByteArray("\xFE\xFF") + utf16be.encode(text)};
     for (const QByteArray& bytes : forms) {
         const QString path = dir.filePath(QStringLiteral("t.txt"));
         writeBytes(path, bytes);
@@ -143,6 +169,35 @@ TEST(TableFileTest, WebPagesOfOtherWriters)
     EXPECT_FALSE(TableFile::parseHtml(QStringLiteral("<html>no table</html>"), &rows));
 }
 
+TEST(TableFileTest, WebPagesAreParsedScriptsAndCommentsAreNoTables)
+{
+    // "<table" in a script and a comment before the real table, a layout
+    // table before it, script and style inside cells.
+    const QString html = QStringLiteral(
+        "<html><head><script>var s = '<table><tr><td>假</td></tr></table>';</script>"
+        "<style>td { color: red } /* <table> */</style></head><body>"
+        "<!-- <table><tr><td>注释里的表</td></tr></table> -->"
+        "<table><tr><td>菜单</td><td>首页</td></tr></table>"
+        "<table><thead><tr><th>名称</th><th>类别</th></tr></thead><tbody>"
+        "<tr><td><script>alert('x')</script>脚本</td><td><style>p{}</style>门户</td></tr>"
+        "<tr><td>内<table><tr><td>嵌套</td></tr></table>表</td><td>x</td></tr>"
+        "<tr><td>未闭合<td>单元格</tbody></table></body></html>");
+    Rows rows;
+    const TableFile::TableChoice titled = [](const Rows& t) {
+        return !t.isEmpty() && t.first().value(0) == QStringLiteral("名称");
+    };
+    ASSERT_TRUE(TableFile::parseHtml(html, &rows, titled));
+    const Rows want{{QStringLiteral("名称"), QStringLiteral("类别")},
+                    {QStringLiteral("脚本"), QStringLiteral("门户")},
+                    {QStringLiteral("内 嵌套 表"), QStringLiteral("x")},
+                    {QStringLiteral("未闭合"), QStringLiteral("单元格")}};
+    EXPECT_EQ(rows, want);
+    // Without a choice the first real table is taken, never script or comment text.
+    ASSERT_TRUE(TableFile::parseHtml(html, &rows));
+    EXPECT_EQ(rows, (Rows{{QStringLiteral("菜单"), QStringLiteral("首页")}}));
+    EXPECT_FALSE(TableFile::parseHtml(html, &rows, [](const Rows&) { return false; }));
+}
+
 TEST(TableFileTest, WrongFilesAreRefused)
 {
     QTemporaryDir dir;
@@ -152,6 +207,17 @@ TEST(TableFileTest, WrongFilesAreRefused)
     EXPECT_FALSE(TableFile::read(txt, Kind::Text, &rows));
     EXPECT_FALSE(TableFile::read(txt, Kind::Xls, &rows));
     EXPECT_FALSE(TableFile::read(dir.filePath(QStringLiteral("missing.htm")), Kind::Html, &rows));
+    // Too large to be read whole: refused from its size, before reading.
+    const QString huge = dir.filePath(QStringLiteral("huge.txt"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(TableFile::kMostFileBytes + 1));
+    }
+    for (Kind k : {Kind::Text, Kind::Html, Kind::Xls})
+        EXPECT_FALSE(TableFile::read(huge, k, &rows));
+    // Nothing but line breaks and tabs is an empty table.
+    EXPECT_TRUE(TableFile::parseText(QString(100000, QLatin1Char('\n')) + QString(1000, QLatin1Char('\t'))).isEmpty());
     // A failed write keeps the old file.
     const QString old = dir.filePath(QStringLiteral("keep.xls"));
     writeBytes(old, "old");

@@ -1,0 +1,113 @@
+// The import readers against damaged files: files the program writes, of
+// every kind, mutated at random (a fixed seed, so a failure repeats) and
+// read as every kind, then recognised and imported when they still look like
+// a ledger. Nothing may crash or hang. A few hundred inputs run with the
+// suite; ZELKO_MUTATION_INPUTS=20000 runs more on demand.
+#include "importer.h"
+
+#include "datamodule.h"
+#include "testdb.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+TableFile::Rows ledgerSample()
+{
+    TableFile::Rows rows{Importer::titles(ImportKind::Ledger)};
+    const QStringList cats{QStringLiteral("伙食"), QStringLiteral("工资"), QStringLiteral("转出"), QStringLiteral("转入")};
+    for (int i = 0; i < 30; ++i)
+        rows << QStringList{QStringLiteral("2026-%1-%2").arg(1 + i % 12).arg(1 + i % 28), cats.at(i % 4),
+                            QStringLiteral("说明 <b>&amp; %1%'\"").arg(i), i % 2 ? QStringLiteral("1,234.56") : QString(),
+                            i % 2 ? QString() : QStringLiteral("78.9"), QStringLiteral("现金"), QString(),
+                            i % 4 >= 2 ? QStringLiteral("工资卡") : QString()};
+    rows << QStringList{QStringLiteral("合计"), QString(), QString(), QStringLiteral("1")};
+    return rows;
+}
+
+QByteArray mutate(QByteArray b, std::mt19937& rng)
+{
+    auto pick = [&rng](int n) { return n <= 0 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    const int edits = 1 + pick(8);
+    for (int e = 0; e < edits && !b.isEmpty(); ++e) {
+        const int at = pick(b.size());
+        switch (pick(6)) {
+        case 0: b[at] = char(pick(256)); break;                       // a byte changed
+        case 1: b[at] = char(b.at(at) ^ (1 << pick(8))); break;       // a bit flipped
+        case 2: b.remove(at, 1 + pick(64)); break;                    // bytes lost
+        case 3: b.insert(at, b.mid(pick(b.size()), 1 + pick(512))); break; // a piece repeated
+        case 4: b.truncate(at); break;                                // cut short
+        default: {                                                    // a structural string
+            static const char* const pieces[] = {"<table>", "</tr>", "<td>", "<!--", "<script>", "\t", "\n", "\0",
+                                                 "\xFF\xFE", "\xEF\xBB\xBF", "&#x10FFFF;", "\xD0\xCF\x11\xE0"};
+            const char* p = pieces[pick(12)];
+            b.insert(at, QByteArray(p, p[0] ? int(qstrlen(p)) : 1));
+        }
+        }
+    }
+    return b;
+}
+
+} // namespace
+
+TEST(ReaderMutation, DamagedFilesOfEveryKindNeitherCrashNorHang)
+{
+    QTemporaryDir dir;
+    const TableFile::Rows sample = ledgerSample();
+    QList<QByteArray> seeds;
+    for (TableFile::Kind k : {TableFile::Kind::Html, TableFile::Kind::Text, TableFile::Kind::Xls, TableFile::Kind::Xlsx}) {
+        const QString path = dir.filePath(QStringLiteral("seed") + TableFile::extensionOf(k));
+        ASSERT_TRUE(TableFile::write(path, k, sample));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        seeds << f.readAll();
+    }
+    TestFolder folder;
+    auto dm = folder.makeDataModule();
+    addUserRow(dm->db(), 1, QStringLiteral("张三"), QString());
+    dm->currentUser = QStringLiteral("1");
+
+    const int inputs = qEnvironmentVariableIsSet("ZELKO_MUTATION_INPUTS")
+                           ? qEnvironmentVariableIntValue("ZELKO_MUTATION_INPUTS")
+                           : 300;
+    std::mt19937 rng(20261213);
+    const QString path = dir.filePath(QStringLiteral("damaged"));
+    int readable = 0, imported = 0;
+    for (int i = 0; i < inputs; ++i) {
+        const QByteArray bytes = mutate(seeds.at(i % seeds.size()), rng);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        for (TableFile::Kind k : {TableFile::Kind::Html, TableFile::Kind::Text, TableFile::Kind::Xls, TableFile::Kind::Xlsx}) {
+            QElapsedTimer t;
+            t.start();
+            TableFile::Rows rows;
+            if (TableFile::read(path, k, &rows)) {
+                ++readable;
+                if (Importer::recognise(ImportKind::Ledger, &rows)) {
+                    ImportLog log;
+                    log.start();
+                    const Importer::Outcome o = Importer(*dm).run(ImportKind::Ledger, rows, log);
+                    EXPECT_FALSE(o.rolledBack) << "input " << i;
+                    imported += o.imported;
+                }
+            }
+            // A hang guard for small inputs, far above what a read takes.
+            EXPECT_LT(t.elapsed(), 10000) << "input " << i << " as kind " << int(k);
+        }
+    }
+    EXPECT_GT(readable, 0);
+    // Damaged names create categories until the catalogue is full; that box
+    // is the catalogue's own answer. Any other box is a fault.
+    for (const ShownMessage& m : folder.messages.shown)
+        if (m.text != QStringLiteral("分类已满，无法新增分类！"))
+            ADD_FAILURE() << m.title.toStdString() << ": " << m.text.toStdString();
+    std::printf("%d inputs, %d readings, %d entries imported\n", inputs, readable, imported);
+}
