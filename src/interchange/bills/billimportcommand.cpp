@@ -49,7 +49,7 @@ BillImportCommand::BillImportCommand(MainWindow& window, DataModule& dm, IMessag
     showPreview = [](BillPreviewDialog* d) { return d->exec(); };
 }
 
-bool BillImportCommand::readFile(const QString& path, QByteArray* bytes)
+bool BillImportCommand::readFile(const QString& path, QByteArray* bytes, QString* name)
 {
     QString inside = path;
     if (BillArchive::isZip(path) && !path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
@@ -76,11 +76,7 @@ bool BillImportCommand::readFile(const QString& path, QByteArray* bytes)
         }
         *bytes = f.readAll();
     }
-    if (inside.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-        messages_.error(QStringLiteral("暂时不能读取 Excel（.xlsx）格式的账单。请在微信支付中选择导出 CSV 格式的账单，"
-                                       "或用 Excel 另存为 CSV 后再导入。"));
-        return false;
-    }
+    *name = inside;
     return true;
 }
 
@@ -98,11 +94,13 @@ void BillImportCommand::importBill()
         return;
     }
     QByteArray bytes;
-    if (!readFile(path, &bytes))
+    QString name;
+    if (!readFile(path, &bytes, &name))
         return;
     Bill bill;
     QString error;
-    if (!BillReader::read(bytes, &bill, &error)) {
+    const bool workbook = name.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+    if (!(workbook ? BillReader::readXlsx(bytes, &bill, &error) : BillReader::read(bytes, &bill, &error))) {
         messages_.error(error);
         return;
     }

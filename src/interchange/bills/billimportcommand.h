@@ -28,7 +28,7 @@ public:
     std::function<int(BillPreviewDialog*)> showPreview;
 
 private:
-    bool readFile(const QString& path, QByteArray* bytes);
+    bool readFile(const QString& path, QByteArray* bytes, QString* name);
 
     MainWindow& window_;
     DataModule& dm_;

@@ -1,6 +1,10 @@
 #include "billreader.h"
 
+#include "xlsxreader.h"
+
+#include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QStringDecoder>
 
 namespace {
@@ -188,14 +192,10 @@ QString sourceName(BillSource s)
     return QString();
 }
 
-bool read(const QByteArray& bytes, Bill* bill, QString* error)
+namespace {
+
+bool readRecords(const QList<Record>& all, Bill* bill, QString* error)
 {
-    *bill = Bill();
-    if (bytes.trimmed().isEmpty()) {
-        *error = QStringLiteral("账单文件是空的。") + kExpected;
-        return false;
-    }
-    const QList<Record> all = records(decode(bytes));
     int titleAt = -1;
     const Layout* layout = nullptr;
     QList<int> columns;
@@ -268,6 +268,62 @@ bool read(const QByteArray& bytes, Bill* bill, QString* error)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool read(const QByteArray& bytes, Bill* bill, QString* error)
+{
+    *bill = Bill();
+    if (bytes.trimmed().isEmpty()) {
+        *error = QStringLiteral("账单文件是空的。") + kExpected;
+        return false;
+    }
+    return readRecords(records(decode(bytes)), bill, error);
+}
+
+bool readRows(const QList<QStringList>& rows, Bill* bill, QString* error)
+{
+    *bill = Bill();
+    QList<Record> all;
+    bool blank = true;
+    for (int i = 0; i < rows.size(); ++i) {
+        Record r;
+        r.line = i + 1;
+        for (const QString& c : rows.at(i)) {
+            r.cells << c.trimmed();
+            blank = blank && c.trimmed().isEmpty();
+        }
+        r.text = r.cells.join(QLatin1Char(','));
+        all << r;
+    }
+    if (blank) {
+        *error = QStringLiteral("账单文件是空的。") + kExpected;
+        return false;
+    }
+    return readRecords(all, bill, error);
+}
+
+bool readXlsx(const QByteArray& bytes, Bill* bill, QString* error)
+{
+    *bill = Bill();
+    // The workbook reader opens files: the bytes (perhaps from a zip) go to a scratch copy.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bill.xlsx"));
+    QFile f(path);
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        *error = QStringLiteral("无法读取这个 Excel（.xlsx）账单：临时文件无法写入。");
+        return false;
+    }
+    f.close();
+    XlsxReader book;
+    QList<QStringList> rows;
+    QString why;
+    if (!book.open(path, &why) || !book.readSheet(0, &rows, &why)) {
+        *error = QStringLiteral("无法读取这个 Excel（.xlsx）账单，文件可能已损坏（%1）。").arg(why) + kExpected;
+        return false;
+    }
+    return readRows(rows, bill, error);
 }
 
 } // namespace BillReader

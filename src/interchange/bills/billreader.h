@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 enum class BillSource { Alipay, AlipayWeb, WeChat };
 
@@ -53,6 +54,12 @@ namespace BillReader {
 // Reads a CSV bill. On failure returns false with a message for the user
 // naming what was expected; *bill is then empty.
 bool read(const QByteArray& bytes, Bill* bill, QString* error);
+
+// A bill as rows of cells (a workbook's first sheet).
+bool readRows(const QList<QStringList>& rows, Bill* bill, QString* error);
+
+// A WeChat bill as .xlsx (since mid-2025): the first sheet's rows.
+bool readXlsx(const QByteArray& bytes, Bill* bill, QString* error);
 
 // UTF-8 (BOM or valid text) else GB18030, the superset of GBK.
 QString decode(const QByteArray& bytes);

@@ -4,6 +4,7 @@
 #include "billarchive.h"
 #include "billfixtures.h"
 #include "billreader.h"
+#include "tablefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,50 @@ TEST(BillReader, AmountsWithSignsAndGrouping)
         if (c.ok)
             EXPECT_EQ(m.raw(), c.raw) << c.text;
     }
+}
+
+// WeChat's bill as a workbook since mid-2025: the same preamble and title
+// row in cells, amounts as number cells, written with shared strings.
+QByteArray weChatWorkbook(const QString& folder)
+{
+    TableFile::Rows rows;
+    for (const QString& line : weChatText(weChatRows(), true).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("交易时间,")) || line.startsWith(QStringLiteral("2025-"))) {
+            QStringList cells = line.split(QLatin1Char(','));
+            for (QString& c : cells)
+                c = c.remove(QLatin1Char('"')).trimmed();
+            rows << cells;
+        } else {
+            rows << QStringList{line.section(QLatin1Char(','), 0, 0)};
+        }
+    }
+    const QString path = folder + QStringLiteral("/wechat.xlsx");
+    if (!TableFile::write(path, TableFile::Kind::Xlsx, rows))
+        return QByteArray();
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+TEST(BillReader, ReadsTheWeChatWorkbookAndRefusesATruncatedOne)
+{
+    QTemporaryDir dir;
+    const QByteArray book = weChatWorkbook(dir.path());
+    ASSERT_FALSE(book.isEmpty());
+    Bill bill;
+    QString error;
+    ASSERT_TRUE(BillReader::readXlsx(book, &bill, &error)) << error.toStdString();
+    EXPECT_EQ(bill.source, BillSource::WeChat);
+    ASSERT_EQ(bill.rows.size(), 8);
+    EXPECT_EQ(bill.rows.first().payee, QStringLiteral("瑞幸咖啡"));
+    EXPECT_EQ(bill.rows.first().amount.raw(), 281600);
+    EXPECT_EQ(bill.rows.first().date, QDate(2025, 3, 2));
+    EXPECT_EQ(bill.rows.at(6).remark, QStringLiteral("服务费¥0.20"));
+
+    EXPECT_FALSE(BillReader::readXlsx(book.left(book.size() / 2), &bill, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("xlsx"))) << error.toStdString();
+    EXPECT_TRUE(bill.rows.isEmpty());
+    EXPECT_FALSE(BillReader::readXlsx(QByteArray(), &bill, &error));
 }
 
 // A zip made by 7z with AES-256, as the services send it.
