@@ -1,7 +1,7 @@
 #include "billimport.h"
 
-#include "balances.h"
 #include "datamodule.h"
+#include "entrybatch.h"
 #include "importer.h"
 
 #include <QRegularExpression>
@@ -504,45 +504,6 @@ QString problem(DataModule& dm, const BillEntry& e)
     return QString();
 }
 
-namespace {
-
-// Where an account's running balances start to change, and by how much its
-// balance grows.
-struct Touched {
-    QDate date;
-    qint64 actId = 0;
-    Money added;
-};
-
-// Sets the running balances of an account from its earliest new entry on,
-// in position order, writing only the rows whose balance changes.
-bool settleAccount(DataModule& dm, int user, const QString& account, const Touched& t)
-{
-    Money running = Balances::before(dm, user, account, t.date, t.actId);
-    if (!dm.query(QStringLiteral("SELECT ActID, InAmount - OutAmount AS Amount, Balance FROM AC_List "
-                                 "WHERE UserID = ? AND TypeID = ? AND ActDate >= ? AND (ActDate > ? OR ActID >= ?) "
-                                 "ORDER BY ActDate, ActID"),
-                  {user, account, t.date, t.date, t.actId}))
-        return false;
-    const QueryResult later = dm.lastResult();
-    const int amountColumn = later.column(QStringLiteral("Amount"));
-    const int balanceColumn = later.column(QStringLiteral("Balance"));
-    for (int i = 0; i < later.size(); ++i) {
-        const QVariantList& row = later.rows.at(i);
-        running += Money::fromRaw(row.at(amountColumn).toLongLong());
-        if (row.at(balanceColumn).toLongLong() == running.raw())
-            continue;
-        if (!dm.exec(QStringLiteral("UPDATE AC_List SET Balance = ? WHERE UserID = ? AND ActID = ? AND TypeID = ?"),
-                     {running.raw(), user, row.at(0), account}))
-            return false;
-    }
-    return t.added.isZero()
-           || dm.exec(QStringLiteral("UPDATE AC_Type SET Balance = Balance + ? WHERE UserID = ? AND TypeID = ?"),
-                      {t.added.raw(), user, account});
-}
-
-} // namespace
-
 QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries)
 {
     QList<qint64> ids;
@@ -564,25 +525,10 @@ QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries)
         counted.insert(category, c);
         return c;
     };
-    // Rows go in with their balance left for the pass below: shifting every
-    // later entry per row would cost a bill of a year thousands of updates a row.
-    QHash<QString, Touched> touched;
-    auto insert = [&](qint64 id, const BillEntry& e, const QString& account, const QString& category, Money in,
-                      Money out, const QString& relate, bool included) {
-        if (!dm.exec(QStringLiteral("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {id, e.date, in.raw(), out.raw(), account, category, e.note.left(250), qint64(0), relate, included,
-                      user, e.amount.raw()}))
-            return false;
-        auto it = touched.find(account);
-        if (it == touched.end())
-            it = touched.insert(account, Touched{e.date, id, Money()});
-        else if (e.date < it->date || (e.date == it->date && id < it->actId)) {
-            it->date = e.date;
-            it->actId = id;
-        }
-        it->added += in - out;
-        return true;
-    };
+    // Rows go in with their balance left for one pass per touched account:
+    // shifting every later entry per row would cost a year's bill thousands
+    // of updates a row.
+    EntryBatch batch(dm, user);
     for (const BillEntry& e : entries) {
         const qint64 id = next++;
         const bool transfer = e.kind == BillEntryKind::Transfer;
@@ -590,16 +536,16 @@ QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries)
         const Money out = e.kind == BillEntryKind::Income ? Money() : e.amount;
         const QString category = transfer ? kTransferOut : e.category;
         const bool included = transfer ? transfersCounted : isCounted(category);
-        if (!insert(id, e, e.account, category, in, out, transfer ? e.other : QString(), included))
+        const QString note = e.note.left(250);
+        if (!batch.insert(id, e.date, in, out, e.account, category, note, transfer ? e.other : QString(), included))
             return {};
         // The partner: amounts and accounts swapped, the same number, date and note.
-        if (transfer && !insert(id, e, e.other, kTransferIn, out, in, e.account, included))
+        if (transfer && !batch.insert(id, e.date, out, in, e.other, kTransferIn, note, e.account, included))
             return {};
         ids << id;
     }
-    for (auto it = touched.cbegin(); it != touched.cend(); ++it)
-        if (!settleAccount(dm, user, it.key(), it.value()))
-            return {};
+    if (!batch.finish())
+        return {};
     return ids;
 }
 
