@@ -9,6 +9,8 @@
 // Add a measurement by appending to the table in main().
 
 #include "benchsupport.h"
+#include "billbench.h"
+#include "billtables.h"
 #include "datamodule.h"
 #include "importer.h"
 #include "ledgerrules.h"
@@ -392,6 +394,7 @@ int main(int argc, char** argv)
     std::vector<qint64> transfers;
     std::vector<qint64> rawTransfers;
 
+    QTemporaryDir billFolder;
     std::vector<Measurement> table = {
         {"post_end",
          [&] { return measure(reps, [&](int) { post(gToday, "101", "201", Money::fromRaw(123400)); }); },
@@ -544,6 +547,22 @@ int main(int argc, char** argv)
                  Raw::bind(v, 1, 1);
                  Raw::drain(v);
              });
+         }},
+        {"bill_import",
+         [&] {
+             BillTables::create(dm);
+             std::vector<QString> paths(3);
+             return measure(
+                 3, [&](int i) { BillBench::importFile(dm, paths[i], billFolder.path() + QStringLiteral("/Import.log")); },
+                 [&](int i) { paths[i] = BillBench::writeBill(billFolder.path(), gToday, i); });
+         },
+         [&] {
+             BillTables::create(dm);
+             QList<BillEntry> entries;
+             return measure(
+                 3,
+                 [&](int) { BillBench::rawImport(db, entries, gToday.addDays(-365), gToday); },
+                 [&](int i) { entries = BillBench::entriesOf(dm, BillBench::writeBill(billFolder.path(), gToday, 100 + i)); });
          }},
     };
 

@@ -1,6 +1,7 @@
 #include "schemaversion.h"
 #include "clock.h"
 
+#include "billtables.h"
 #include "datamodule.h"
 
 #include <QDate>
@@ -76,7 +77,9 @@ bool addLaterSystemRows(DataModule& dm)
 
 } // namespace
 
-void check(DataModule& dm)
+namespace {
+
+void bringTo28(DataModule& dm)
 {
     if (versionQuery(dm) == kCurrent)
         return;
@@ -93,6 +96,21 @@ void check(DataModule& dm)
         return;
     dm.writeSetting(9, kCurrent);
     work.commit();
+}
+
+} // namespace
+
+void check(DataModule& dm)
+{
+    bringTo28(dm);
+    // Tables added after 2.8, counted in setting 19 (setting 9 stays "2.8").
+    if (dm.readSetting(19).toInt() < 1) {
+        DataModule::Work work(dm);
+        if (BillTables::create(dm)) {
+            dm.writeSetting(19, QStringLiteral("1"));
+            work.commit();
+        }
+    }
 }
 
 } // namespace SchemaVersion

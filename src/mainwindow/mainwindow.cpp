@@ -315,6 +315,8 @@ void MainWindow::buildActions()
     exportAction = makeAction(QStringLiteral("export"), QStringLiteral("导出..."), QStringLiteral("export"),
                            QKeySequence(Qt::CTRL | Qt::Key_S));
     importAction = makeAction(QStringLiteral("import"), QStringLiteral("导入..."), QStringLiteral("import"));
+    importBillAction = makeAction(QStringLiteral("importBill"), QStringLiteral("导入支付宝/微信账单..."),
+                                  QStringLiteral("import"));
     printAction = makeAction(QStringLiteral("print"), QStringLiteral("打印..."), QStringLiteral("print"),
                           QKeySequence(Qt::CTRL | Qt::Key_P));
     backupAction = makeAction(QStringLiteral("backup"), QStringLiteral("数据备份..."), QStringLiteral("backup"),
@@ -690,6 +692,7 @@ void MainWindow::buildMenus()
         m->addActions({includeAllAction, includeTransfersAction});
         m->addSeparator();
         m->addAction(searchAction);
+        m->addAction(importBillAction);
     };
     recordMenu = bar->addMenu(QStringLiteral("记录"));
     recordMenu->setObjectName(QStringLiteral("recordMenu"));
@@ -1158,6 +1161,7 @@ void MainWindow::pageSwitch()
     searchAction->setEnabled(search);
     includeTransfersAction->setEnabled(listActions);
     includeAllAction->setEnabled(listActions);
+    importBillAction->setEnabled(b == QLatin1String("1") || b == QLatin1String("2") || b == QLatin1String("3"));
     updateUndoState();
 }
 

@@ -95,6 +95,7 @@ public:
     QAction *insertRecordAction, *editRecordAction, *cancelEditAction, *deleteRecordAction, *copyAction, *pasteAction,
         *includeAllAction, *includeTransfersAction;
     QAction *searchAction, *addCategoryAction, *editCategoryAction, *deleteCategoryAction, *categoryPropertiesAction;
+    QAction* importBillAction; // "导入支付宝/微信账单...", enabled with the ledger import
     QAction *exportAction, *importAction, *printAction, *backupAction, *restoreAction, *upgradeAction, *repairAction;
     QAction *helpAction, *exitAction, *calculatorAction, *interestAction, *taxAction;
     QList<QAction*> actionList() const { return actions_; }

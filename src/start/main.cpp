@@ -11,6 +11,7 @@
 #include "toolsinstall.h"
 #include "maintenanceinstall.h"
 #include "interchangeinstall.h"
+#include "billimportcommand.h"
 #include "icons.h"
 #include "programfolders.h"
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
         installTools(mainWindow, *dm, messages, files, desktop);
         installMaintenanceExtra(mainWindow, *dm, messages, files, desktop);
         installInterchange(mainWindow, *dm, messages, files, desktop);
+        installBillImport(mainWindow, *dm, messages, files);
         mainWindow.start();
         rc = app.exec();
     }

@@ -199,6 +199,11 @@ bool deleteUser(DataModule& dm, int id)
         if (!ok)
             break;
     }
+    // The payment-bill import's rows of the user (a later user may get the same id).
+    for (const char* table : {"AC_BillAccount", "AC_BillRule", "AC_BillPayee", "AC_BillOrder"}) {
+        if (ok && dm.db().hasTable(QString::fromUtf8(table)))
+            ok = dm.exec(QStringLiteral("DELETE FROM %1 WHERE UserID = ?").arg(QString::fromUtf8(table)), {id});
+    }
     return finish(dm, work, ok);
 }
 

@@ -1,0 +1,126 @@
+#pragma once
+// Turns a payment bill into proposed ledger entries of the current user, and
+// posts the ones the user keeps.
+//
+// - 支出 is an expense, 收入 an income; closed and failed trades are skipped.
+// - A full refund cancels its payment and neither is booked. A partial refund
+//   is booked as the payment's net amount, and the note says so.
+// - Neutral rows (不计收支, "/") become transfers when both accounts are known
+//   through the payment-method mapping; otherwise they wait for the user.
+// - A fee written in the note ("服务费¥0.10") is an expense of its own.
+// - Rows of a kind the import does not know are listed as "未识别".
+// - An order number already imported, or a hand-typed entry with the same
+//   date, account and amount, leaves the row unticked as a duplicate.
+
+#include "billreader.h"
+#include "money.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class DataModule;
+
+enum class BillEntryKind { Expense, Income, Transfer, Undecided, Unknown };
+
+struct BillEntry {
+    int line = 0;                 // the bill's line
+    bool ticked = true;
+    BillEntryKind kind = BillEntryKind::Expense;
+    QDate date;
+    Money amount;                 // positive
+    QString account;              // TypeID of the account (the paying one for a transfer)
+    QString category;             // TypeID of the category; empty for transfers
+    QString other;                // transfer: the receiving account
+    QString note;
+    QString payee;
+    QString method;               // payment method naming account
+    QString otherMethod;          // transfer: the method naming other
+    QString orderNo;              // remembered when imported
+    QString finding;              // why unticked, or how a refund was booked
+    bool fee = false;             // a fee split off its row
+    bool duplicate = false;       // its order number was imported before
+};
+
+struct SkippedBillRow {
+    int line = 0;
+    QString text;
+    QString reason;
+};
+
+struct BillPlan {
+    BillSource source = BillSource::Alipay;
+    QList<BillEntry> entries;
+    QList<SkippedBillRow> skipped;
+    QStringList methods;          // payment methods of the bill, in order of appearance
+    // "date|account|in|out" of the entries typed by hand in the bill's period
+    QSet<QString> handTyped;
+};
+
+// A category rule: MatchOn '1' the bill's 交易分类/交易类型 contains the
+// keyword, '2' the payee or product contains it.
+struct BillRule {
+    QString matchOn;
+    QString keyword;
+    QString category;
+};
+
+// What the import remembers per user: the accounts of the payment methods,
+// the category rules, the last category per payee and the imported orders.
+class BillMemory {
+public:
+    explicit BillMemory(DataModule& dm) : dm_(dm) {}
+    void load();
+
+    QHash<QString, QString> accounts;    // method → account TypeID
+    QList<BillRule> rules;
+    QHash<QString, QString> payees;      // payee → category TypeID
+    QSet<QString> orders;
+
+    // The default rules onto the new-user catalogue (by category name; names
+    // the user's catalogue lacks are left out).
+    QList<BillRule> defaultRules();
+    // Replaces the user's rules (in the caller's unit of work).
+    bool saveRules(const QList<BillRule>& list);
+
+private:
+    DataModule& dm_;
+};
+
+namespace BillImport {
+
+// The proposal for a bill, with duplicates found against the database.
+BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory);
+
+// Applies the method mapping again after the user changed it (entries whose
+// account came from a method; a transfer becomes decided when both sides are known).
+void applyAccounts(BillPlan& plan, const QHash<QString, QString>& accounts);
+
+// Why a ticked entry cannot be posted; empty when it can.
+QString problem(DataModule& dm, const BillEntry& e);
+
+struct Result {
+    bool ok = false;
+    int imported = 0;
+    QString message;       // when not ok
+};
+
+// Posts the ticked entries in one unit of work, remembers the mapping, the
+// payees' categories and the order numbers, and writes the log. Nothing is
+// written when an entry is not complete or a statement fails.
+Result commit(DataModule& dm, const BillPlan& plan, const QHash<QString, QString>& accounts,
+              const QString& logPath);
+
+// Writes the entries into the ledger as the posting rules would (running
+// balances, account balances, transfer partners), inside the caller's unit of
+// work: the rows first, then one balance pass per touched account from its
+// earliest new entry. Returns the entry numbers, or an empty list when a
+// statement failed. The one place a shared batch poster takes over.
+QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries);
+
+QString kindText(BillEntryKind k);
+
+} // namespace BillImport

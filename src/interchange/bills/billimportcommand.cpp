@@ -1,0 +1,127 @@
+#include "billimportcommand.h"
+
+#include "billarchive.h"
+#include "billpreviewdialog.h"
+#include "billreader.h"
+#include "datamodule.h"
+#include "mainwindow.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+BillPasswordDialog::BillPasswordDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("BillPasswordDialog"));
+    setWindowTitle(QStringLiteral("账单解压密码"));
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel(QStringLiteral("账单压缩包有密码保护。\n请输入支付宝或微信支付通过短信或邮件发来的解压密码："), this);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordEdit->setMaxLength(64);
+    layout->addWidget(passwordEdit);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    layout->addWidget(box);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    setFixedWidth(380);
+}
+
+BillImportCommand::BillImportCommand(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files)
+    : QObject(&window), window_(window), dm_(dm), messages_(messages), files_(files)
+{
+    askPassword = [this](QString* password, const QString&) {
+        BillPasswordDialog d(&window_);
+        if (d.exec() != QDialog::Accepted)
+            return false;
+        *password = d.passwordEdit->text();
+        return true;
+    };
+    showPreview = [](BillPreviewDialog* d) { return d->exec(); };
+}
+
+bool BillImportCommand::readFile(const QString& path, QByteArray* bytes, QString* name)
+{
+    QString inside = path;
+    if (BillArchive::isZip(path) && !path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+        QString password, problem;
+        for (;;) {
+            const BillArchive::Result r = BillArchive::readBill(path, password, bytes, &inside);
+            if (r == BillArchive::Result::Ok)
+                break;
+            if (r != BillArchive::Result::NeedsPassword && r != BillArchive::Result::WrongPassword) {
+                messages_.error(BillArchive::message(r));
+                return false;
+            }
+            if (r == BillArchive::Result::WrongPassword)
+                messages_.error(BillArchive::message(r));
+            if (!askPassword(&password, problem) || password.isEmpty())
+                return false;
+        }
+    } else {
+        QFile f(path);
+        // A bill is a few megabytes; a far larger file is not one.
+        if (!f.open(QIODevice::ReadOnly) || f.size() > qint64(200) * 1024 * 1024) {
+            messages_.error(QStringLiteral("无法读取账单文件“%1”。").arg(QFileInfo(path).fileName()));
+            return false;
+        }
+        *bytes = f.readAll();
+    }
+    *name = inside;
+    return true;
+}
+
+void BillImportCommand::importBill()
+{
+    dm_.clickSound();
+    FileDialogRequest request;
+    request.title = QStringLiteral("导入支付宝/微信账单");
+    request.filter = QStringLiteral("支付宝/微信账单 (*.csv *.zip *.xlsx);;所有文件 (*)");
+    const QString path = files_.openFile(request);
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo(path).isFile()) {
+        messages_.error(QStringLiteral("导入文件不存在！"));
+        return;
+    }
+    QByteArray bytes;
+    QString name;
+    if (!readFile(path, &bytes, &name))
+        return;
+    Bill bill;
+    QString error;
+    const bool workbook = name.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+    if (!(workbook ? BillReader::readXlsx(bytes, &bill, &error) : BillReader::read(bytes, &bill, &error))) {
+        messages_.error(error);
+        return;
+    }
+    BillMemory memory(dm_);
+    memory.load();
+    const BillPlan plan = BillImport::plan(dm_, bill, memory);
+    BillPreviewDialog preview(dm_, messages_, plan, memory, dm_.programFolder() + QStringLiteral("Data/Import.log"),
+                              &window_);
+    if (showPreview(&preview) != QDialog::Accepted)
+        return;
+    dm_.refresh(dm_.entries);
+    dm_.refresh(dm_.accounts);
+    dm_.requestPageRefresh();
+    dm_.doneSound();
+    messages_.info(QStringLiteral("账单导入完成：导入%1条记录。导入和跳过的明细见 Data/Import.log。")
+                       .arg(preview.importResult().imported));
+}
+
+BillImportCommand* installBillImport(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files)
+{
+    auto* c = new BillImportCommand(window, dm, messages, files);
+    window.actionHooks[QStringLiteral("importBill")] = [c] { c->importBill(); };
+    return c;
+}
