@@ -1,7 +1,11 @@
 #include "schemaversion.h"
 #include "clock.h"
 
+#include "backuprestore.h"
 #include "datamodule.h"
+#include "schema.h"
+
+#include <QFileInfo>
 
 #include <QDate>
 
@@ -74,12 +78,55 @@ bool addLaterSystemRows(DataModule& dm)
     return true;
 }
 
+void upgradeTo28(DataModule& dm);
+
 } // namespace
+
+QString recurSafetyCopyPath(DataModule& dm)
+{
+    const QFileInfo live(dm.databasePath());
+    return live.absolutePath() + QLatin1Char('/') + live.completeBaseName() + QStringLiteral(".before-AC_Recur.")
+        + live.suffix();
+}
+
+bool addRecurTable(DataModule& dm)
+{
+    if (dm.db().hasTable(QStringLiteral("AC_Recur")))
+        return true;
+    // The first change to a file that has data in it: keep a copy as it was.
+    // An earlier copy is the older one and stays.
+    const QString copy = recurSafetyCopyPath(dm);
+    QString error;
+    if (!QFileInfo::exists(copy) && !DatabaseCopy::copyTo(dm.db(), copy, &error)) {
+        dm.messages()->show(QStringLiteral("程序错误"),
+                            QStringLiteral("升级数据文件前无法保存安全副本 ") + copy + QStringLiteral(": ") + error,
+                            MsgIcon::Critical);
+        return false;
+    }
+    DataModule::Work work(dm);
+    for (const QString& statement : Schema::recurTableScript().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (statement.trimmed().isEmpty())
+            continue;
+        // An index that an earlier version of this step already made is kept.
+        QString sql = statement.trimmed();
+        sql.replace(QStringLiteral("CREATE INDEX "), QStringLiteral("CREATE INDEX IF NOT EXISTS "));
+        if (!dm.exec(sql))
+            return false;
+    }
+    return work.commit();
+}
 
 void check(DataModule& dm)
 {
-    if (versionQuery(dm) == kCurrent)
-        return;
+    if (versionQuery(dm) != kCurrent)
+        upgradeTo28(dm);
+    addRecurTable(dm);
+}
+
+namespace {
+
+void upgradeTo28(DataModule& dm)
+{
     DataModule::Work work(dm);
     if (!createInterestTables(dm))
         return;
@@ -94,5 +141,7 @@ void check(DataModule& dm)
     dm.writeSetting(9, kCurrent);
     work.commit();
 }
+
+} // namespace
 
 } // namespace SchemaVersion
