@@ -11,6 +11,7 @@
 #include "toolsinstall.h"
 #include "maintenanceinstall.h"
 #include "interchangeinstall.h"
+#include "remindersinstall.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
         installTools(mainWindow, *dm, messages, files, desktop);
         installMaintenanceExtra(mainWindow, *dm, messages, files, desktop);
         installInterchange(mainWindow, *dm, messages, files, desktop);
+        installReminders(mainWindow, *dm, messages, files, desktop);
         mainWindow.start();
         rc = app.exec();
     }
