@@ -4,6 +4,7 @@
 #include "ledgerrules.h"
 
 #include <QMap>
+#include <QVariant>
 
 QDate RecurringTemplate::occurrence(int n) const
 {
@@ -177,6 +178,48 @@ bool post(LedgerRules& rules, const QList<Occurrence>& occurrences)
     }
     dm.requestPageRefresh();
     return ok;
+}
+
+} // namespace RecurringEntries
+
+namespace RecurringEntries {
+
+void installRules(DataModule& dm, RecordSet* rs, std::function<void()> changed)
+{
+    DataModule* d = &dm;
+    rs->beforePost = [d](RecordSet& r) {
+        bool ok = false;
+        const int span = r.value(QStringLiteral("Span")).toInt(&ok);
+        if (!ok || span < 1) {
+            d->messages()->info(QStringLiteral("间隔必须是大于零的整数，请重新输入！"));
+            return false;
+        }
+        const int type = r.value(QStringLiteral("Type")).toInt(&ok);
+        if (!ok || type < Repetition::Days || type > Repetition::Years) {
+            d->messages()->info(QStringLiteral("单位必须是天、周、月或年，请重新选择！"));
+            return false;
+        }
+        const int times = r.value(QStringLiteral("Times")).toInt(&ok);
+        if (!r.value(QStringLiteral("Times")).isNull() && (!ok || times < 0)) {
+            d->messages()->info(QStringLiteral("次数不能为负，请重新输入！"));
+            return false;
+        }
+        RecurringTemplate t;
+        t.first = r.date(QStringLiteral("FirstDate"));
+        t.end = r.date(QStringLiteral("EndDate"));
+        t.repetition = Repetition::fromStored(type, span);
+        t.times = times;
+        t.done = int(r.integer(QStringLiteral("Done")));
+        const QDate next = t.occurrence(t.done);
+        r.setValue(QStringLiteral("NextDate"), next.isValid() ? QVariant(next) : QVariant());
+        if (!next.isValid())
+            r.setValue(QStringLiteral("Enabled"), false);
+        return true;
+    };
+    if (changed) {
+        rs->afterCommit = [changed](RecordSet&) { changed(); };
+        rs->afterDelete = [changed](RecordSet&) { changed(); };
+    }
 }
 
 } // namespace RecurringEntries

@@ -15,8 +15,11 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class DataModule;
 class LedgerRules;
+class RecordSet;
 
 struct RecurringTemplate {
     qint64 id = 0;
@@ -64,5 +67,12 @@ qint64 create(DataModule& dm, int user, RecurringTemplate t);
 // template on past its last posted occurrence (earlier occurrences that were
 // left out are skipped). Nothing is kept when one of them is refused.
 bool post(LedgerRules& rules, const QList<Occurrence>& occurrences);
+
+// The rules of a record set over the user's templates (the "定期记录" list):
+// the checks before a post (an interval of at least 1 day, week, month or
+// year), and NextDate worked out again from the repetition, the end and
+// the count; a template past its end is switched off. changed() runs after
+// every committed post or delete.
+void installRules(DataModule& dm, RecordSet* rs, std::function<void()> changed = {});
 
 } // namespace RecurringEntries

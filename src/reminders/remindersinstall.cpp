@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLayout>
 #include <QMenu>
+#include <QSplitter>
 #include <QTableView>
 #include <QTimer>
 
@@ -140,6 +141,154 @@ void setUpAlertsGrid(MainWindow& window, DataModule& dm, IMessageBox& messages)
     rs->open();
 }
 
+// The "定期记录" list beside the reminders: the user's recurring-entry
+// templates, with their repetition, end and 自动记帐 edited in place. New
+// templates come from "设为定期记录..." in the ledger.
+void setUpTemplatesGrid(MainWindow& window, DataModule& dm, IMessageBox& messages)
+{
+    auto* rs = new RecordSet(&dm.db(), &window);
+    rs->setObjectName(QStringLiteral("templates"));
+    rs->setTable(QStringLiteral("AC_Recur"));
+    rs->setKeyFields({QStringLiteral("UserID"), QStringLiteral("ID")});
+    rs->setTableCondition(QStringLiteral("UserID = ?"), {dm.currentUserId()});
+    rs->setSort(QStringLiteral("NextDate ASC"));
+    RecurringEntries::installRules(dm, rs);
+    rs->onWriteError = dm.entries->onWriteError;
+
+    auto* units = new RecordSet(&dm.db(), &window);
+    QStringList rows;
+    for (int i = Repetition::Days; i <= Repetition::Years; ++i)
+        rows << QStringLiteral("SELECT %1 AS TypeID, '%2' AS TypeName").arg(i).arg(Repetition::unitName(i));
+    units->setSql(rows.join(QStringLiteral(" UNION ALL ")));
+    units->setReadOnly(true);
+    units->open();
+    auto* categories = new RecordSet(&dm.db(), &window);
+    categories->setSql(QStringLiteral("SELECT TypeID, TypeName FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND "
+                                      "(TypeFlag = '1' OR TypeFlag = '2' OR TypeFlag = '3') ORDER BY UserID DESC"),
+                       {dm.currentUserId()});
+    categories->setReadOnly(true);
+    categories->open();
+
+    auto* group = new QGroupBox(QStringLiteral("定期记录"), window.alertsPanel);
+    group->setObjectName(QStringLiteral("templatesGroup"));
+    auto* grid = new RecordGrid(rs, QStringLiteral("templatesGrid"), group);
+    grid->gridModel()->messages = &messages;
+    auto column = [](const char* field, const char* title, int width) {
+        GridColumn c;
+        c.field = QString::fromLatin1(field);
+        c.title = QString::fromUtf8(title);
+        c.width = width;
+        return c;
+    };
+    QVector<GridColumn> cols;
+    GridColumn on = column("Enabled", "启用", 40);
+    on.checkBox = true;
+    on.align = Qt::AlignCenter;
+    cols << on;
+    GridColumn next = column("NextDate", "下次日期", 90);
+    next.date = true;
+    next.readOnly = true;
+    cols << next;
+    cols << column("Mark", "说明", 130);
+    for (const auto& [field, title] : {std::pair{"InAmount", "收入金额"}, std::pair{"OutAmount", "支出金额"}}) {
+        GridColumn m = column(field, title, 80);
+        m.money = true;
+        m.readOnly = true;
+        m.align = Qt::AlignRight | Qt::AlignVCenter;
+        cols << m;
+    }
+    for (const auto& [field, title] : {std::pair{"TypeID", "交易帐户"}, std::pair{"TypeID2", "收支类型"},
+                                       std::pair{"RelateTypeID", "对应帐户"}}) {
+        GridColumn l = column(field, title, 70);
+        l.name = QString::fromLatin1(field) + QStringLiteral("Name");
+        l.lookup = categories;
+        l.readOnly = true;
+        cols << l;
+    }
+    GridColumn span = column("Span", "间隔", 40);
+    span.align = Qt::AlignRight | Qt::AlignVCenter;
+    span.inputMethod = false;
+    cols << span;
+    GridColumn unit = column("Type", "单位", 50);
+    unit.lookup = units;
+    cols << unit;
+    GridColumn end = column("EndDate", "结束日期", 90);
+    end.date = true;
+    end.inputMethod = false;
+    cols << end;
+    GridColumn times = column("Times", "次数", 40);
+    times.align = Qt::AlignRight | Qt::AlignVCenter;
+    times.hint = QStringLiteral("0：不限次数");
+    cols << times;
+    GridColumn autoPost = column("AutoPost", "自动记帐", 60);
+    autoPost.checkBox = true;
+    autoPost.align = Qt::AlignCenter;
+    cols << autoPost;
+    grid->setColumns(cols);
+    grid->gridModel()->oddColor = QColor(255, 245, 232);
+    grid->gridModel()->evenColor = QColor(238, 254, 218);
+    grid->sortOrder = [](const QString& c, const QString& dir) { return c + dir; };
+    auto* lay = new QVBoxLayout(group);
+    lay->addWidget(grid);
+
+    // Side by side with the reminders.
+    auto* split = new QSplitter(Qt::Horizontal, window.alertsPanel);
+    split->setObjectName(QStringLiteral("alertsSplitter"));
+    window.alertsPanel->layout()->removeWidget(window.alertsGroup);
+    split->addWidget(window.alertsGroup);
+    split->addWidget(group);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    window.alertsPanel->layout()->addWidget(split);
+
+    auto* menu = new QMenu(grid);
+    menu->setObjectName(QStringLiteral("templatesMenu"));
+    auto addAction = [&](const QString& name, const QString& text, const QKeySequence& key) {
+        auto* a = new QAction(text, grid);
+        a->setObjectName(name);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        grid->addAction(a);
+        menu->addAction(a);
+        return a;
+    };
+    QAction* edit = addAction(QStringLiteral("editTemplateAction"), QStringLiteral("编辑定期记录"), Qt::Key_F2);
+    QAction* undo = addAction(QStringLiteral("cancelTemplateAction"), QStringLiteral("撤消编辑"),
+                              QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* remove = addAction(QStringLiteral("deleteTemplateAction"), QStringLiteral("删除定期记录"), Qt::Key_Delete);
+    QObject::connect(edit, &QAction::triggered, grid, [&dm, rs, grid] {
+        dm.clickSound();
+        if (rs->recordCount() > 0 && (rs->isEditing() || rs->edit()))
+            grid->setEditingMode(true);
+    });
+    QObject::connect(undo, &QAction::triggered, grid, [&dm, rs, grid] {
+        dm.clickSound();
+        grid->discardEditor();
+        rs->cancel();
+        grid->setEditingMode(false);
+    });
+    QObject::connect(remove, &QAction::triggered, grid, [&dm, &messages, rs] {
+        dm.clickSound();
+        if (rs->recordCount() == 0 || rs->isEditing())
+            return;
+        if (messages.show(QStringLiteral("提示"), QStringLiteral("确定要删除这条定期记录吗？已记帐的收支记录不受影响。"),
+                          MsgIcon::Question, MsgButtons::OkCancel)
+            != MsgAnswer::Ok)
+            return;
+        rs->remove();
+    });
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, grid,
+                     [menu, grid](const QPoint& p) { menu->popup(grid->viewport()->mapToGlobal(p)); });
+    grid->onEditRequest = [edit] { edit->trigger(); };
+    rs->open();
+    // Posted occurrences and new templates move the list on.
+    QObject::connect(dm.entries, &RecordSet::reset, rs, [&dm, rs] {
+        if (!rs->isEditing())
+            dm.refresh(rs);
+    });
+}
+
 // "设为定期记录..." on the current ledger entry.
 void makeRecurring(MainWindow& window, DataModule& dm, IMessageBox& messages)
 {
@@ -245,6 +394,7 @@ void showDueToday(MainWindow& window, DataModule& dm)
 void installReminders(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog&, IDesktop&)
 {
     setUpAlertsGrid(window, dm, messages);
+    setUpTemplatesGrid(window, dm, messages);
     addPopupActions(window, dm, messages);
     if (CalendarPage* page = calendarPageOf(window)) {
         QObject::connect(page->monthCalendar, &CalendarWidget::dateChanged, page,

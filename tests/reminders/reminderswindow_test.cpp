@@ -243,3 +243,32 @@ TEST_F(DueWindowTest, AlertsGridAddsAndSwitchesRemindersOffAndOn)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Description FROM AC_Alert WHERE UserID = 1 AND ID = 1")),
               QStringLiteral("结婚纪念日 'quote' %"));
 }
+
+TEST_F(DueWindowTest, TemplatesListEditsTheRepetitionAndWorksOutTheNextDate)
+{
+    dm->exec(QStringLiteral("DELETE FROM AC_Alert"));
+    dm->exec(QStringLiteral("UPDATE AC_Recur SET AutoPost = 0"));
+    openWithReminders([](DueTodayDialog*) {});
+    RecordGrid* grid = win->alertsPanel->findChild<RecordGrid*>(QStringLiteral("templatesGrid"));
+    ASSERT_NE(grid, nullptr);
+    RecordSet* rs = grid->recordSet();
+    ASSERT_EQ(rs->recordCount(), 3);
+    // The rent of the 31st, every two months from now on: 1-31, 3-31 ...
+    for (int r = 0; r < rs->recordCount(); ++r)
+        if (rs->value(r, QStringLiteral("ID")).toInt() == 1)
+            rs->setRecNo(r + 1);
+    ASSERT_TRUE(rs->edit());
+    rs->setValue(QStringLiteral("Span"), 0);
+    EXPECT_FALSE(rs->post());
+    EXPECT_EQ(folder.messages.last().text, QStringLiteral("间隔必须是大于零的整数，请重新输入！"));
+    rs->setValue(QStringLiteral("Span"), 2);
+    rs->setValue(QStringLiteral("Done"), 1);
+    ASSERT_TRUE(rs->post());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NextDate FROM AC_Recur WHERE UserID = 1 AND ID = 1")), QStringLiteral("2028-03-31"));
+    // An end before the next date switches it off.
+    ASSERT_TRUE(rs->edit());
+    rs->setValue(QStringLiteral("EndDate"), QDate(2028, 3, 1));
+    ASSERT_TRUE(rs->post());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Enabled FROM AC_Recur WHERE UserID = 1 AND ID = 1")), QStringLiteral("0"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT NextDate FROM AC_Recur WHERE UserID = 1 AND ID = 1")).isEmpty());
+}
