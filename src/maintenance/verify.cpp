@@ -121,7 +121,7 @@ bool DataVerify::run()
     int total = 2 * count(QStringLiteral("SELECT count(*) AS RecCount FROM AC_List WHERE UserID = ?"), {user_});
     total += count(QStringLiteral("SELECT count(*) AS RecCount FROM AC_Type WHERE UserID = ? AND TypeFlag = ?"),
                    {user_, QStringLiteral("1")});
-    for (const char* t : {"AC_Info", "AC_Plan", "AC_Address", "AC_Memo"})
+    for (const char* t : {"AC_Info", "AC_Plan", "AC_Address", "AC_Memo", "AC_Recur"})
         total += count(QStringLiteral("SELECT count(*) AS RecCount FROM %1 WHERE UserID = ?").arg(q(t)), {user_});
     progress.max(total);
 
@@ -581,7 +581,7 @@ bool DataVerify::pass8()
 bool DataVerify::pass9()
 {
     log(QStringLiteral("检查定期记录完整性 ... "));
-    if (!dm_->query(QStringLiteral("SELECT * FROM AC_Recur WHERE UserID = ? AND Enabled = 1 ORDER BY ID"), {user_}))
+    if (!dm_->query(QStringLiteral("SELECT * FROM AC_Recur WHERE UserID = ? ORDER BY ID"), {user_}))
         return false;
     const QueryResult rows = dm_->lastResult();
     // A code in use: "1", or "2" for the system members (transfer categories).
@@ -599,6 +599,8 @@ bool DataVerify::pass9()
     };
     for (int i = 0; i < rows.size(); ++i) {
         progress.advance();
+        if (!rows.boolean(i, QStringLiteral("Enabled")))
+            continue; // switched off already: nothing posts from it
         const QString category = rows.text(i, QStringLiteral("TypeID2"));
         QString wrong;
         if (!inUse(rows.text(i, QStringLiteral("TypeID")), QStringLiteral("1")))

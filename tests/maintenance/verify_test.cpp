@@ -295,6 +295,7 @@ TEST_F(Verify, TemplatesWithARetiredOrMissingAccountOrCategoryAreSwitchedOff)
                           "收支类型不存在或已删除，定期记录已停用！--- 说明:类别已删除, 下次日期:2024-3-1, 金额:-10",
                           "对应帐户不存在或已删除，定期记录已停用！--- 说明:转帐, 下次日期:2024-3-1, 金额:-10"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(l))) << l << "\n--- log:\n" << lines.join('\n').toStdString();
+    EXPECT_EQ(maximum, 2 + 5); // the two accounts and every template are steps of the bar
     const QueryResult on = select(QStringLiteral("SELECT ID FROM AC_Recur WHERE UserID = 1 AND Enabled = 1 ORDER BY ID"));
     ASSERT_EQ(on.size(), 2);
     EXPECT_EQ(on.integer(0, QStringLiteral("ID")), 1);

@@ -2,6 +2,9 @@
 // main window.
 #include "../mainwindow/mainfixture.h"
 #include "alertrules.h"
+#include "calendarinstall.h"
+#include "calendarpage.h"
+#include "calendarwidget.h"
 #include "clock.h"
 #include "duetodaydialog.h"
 #include "gridpages.h"
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -149,9 +153,39 @@ TEST_F(DueWindowTest, LaterBringsTheReminderBackTomorrowAndNothingDueOpensNothin
         QTest::mouseClick(d->closeButton, Qt::LeftButton);
     });
     EXPECT_EQ(scalar(QStringLiteral("SELECT DueDate FROM AC_Alert WHERE UserID = 1 AND ID = 2")), QStringLiteral("2028-03-11"));
+    // The date moves on while the program runs: the window opens again by itself.
+    QTimer* dayCheck = nullptr;
+    for (QTimer* t : win->findChildren<QTimer*>())
+        if (t->interval() == 60 * 1000)
+            dayCheck = t;
+    ASSERT_NE(dayCheck, nullptr);
+    dayCheck->setInterval(1);
+    QTest::qWait(30);
+    EXPECT_EQ(dueWindows, 1); // still the same day
+    Clock::setToday(kToday.addDays(1));
+    QTest::qWait(30);
+    EXPECT_EQ(dueWindows, 2);
+    dayCheck->stop();
     dm->exec(QStringLiteral("DELETE FROM AC_Alert"));
     RemindersWindow::showDueToday(*win, *dm);
-    EXPECT_EQ(dueWindows, 1);
+    EXPECT_EQ(dueWindows, 2);
+}
+
+TEST_F(DueWindowTest, TheCalendarShowsTheRemindersOnTheirDaysAndInTheHint)
+{
+    CalendarWidget::fixedToday = kToday;
+    open();
+    win->execDialog = [](QDialog*) { return int(QDialog::Rejected); };
+    installCalendar(*win, *dm, folder.messages, files, desktop);
+    installReminders(*win, *dm, folder.messages, files, desktop);
+    CalendarWidget* calendar = calendarPageOf(*win)->monthCalendar;
+    EXPECT_EQ(calendar->remindersOn(QDate(2028, 3, 8)), QStringList{QStringLiteral("交物业费")});
+    EXPECT_TRUE(calendar->remindersOn(QDate(2028, 3, 1)).isEmpty()); // switched off
+    EXPECT_TRUE(calendar->hint(QDate(2028, 3, 12)).endsWith(QStringLiteral("\n提醒：下周的")));
+    // Another month: the monthly reminder falls on its day there too.
+    calendar->setDate(QDate(2028, 5, 20));
+    EXPECT_EQ(calendar->remindersOn(QDate(2028, 5, 8)), QStringList{QStringLiteral("交物业费")});
+    CalendarWidget::fixedToday = QDate();
 }
 
 TEST_F(DueWindowTest, LedgerPopupMakesATemplateAndTheAddressBookABirthday)
