@@ -12,6 +12,7 @@
 #include "billbench.h"
 #include "billtables.h"
 #include "datamodule.h"
+#include "duetoday.h"
 #include "importer.h"
 #include "ledgerrules.h"
 #include "statistics.h"
@@ -389,6 +390,30 @@ int main(int argc, char** argv)
         return false;
     };
 
+    // 250 reminders and 250 recurring-entry templates of user 1 spread over a
+    // year from a month ago: about one in twelve is due.
+    {
+        raw.exec("BEGIN IMMEDIATE");
+        for (int i = 1; i <= 250; ++i) {
+            const QDate due = gToday.addDays(-30 + (i * 37) % 365);
+            sqlite3_stmt* a = raw.prepare("INSERT INTO AC_Alert VALUES (?, ?, 'bench', ?, 1, ?, 1)");
+            Raw::bind(a, 1, i);
+            Raw::bind(a, 2, iso(due));
+            Raw::bind(a, 3, qint64(i % 6));
+            Raw::bind(a, 4, iso(due));
+            sqlite3_step(a);
+            sqlite3_stmt* t = raw.prepare(
+                "INSERT INTO AC_Recur (ID, NextDate, FirstDate, Type, Span, TypeID, TypeID2, OutAmount, Mark, UserID) "
+                "VALUES (?, ?, ?, ?, 1, '101', '201', 1000000, 'bench', 1)");
+            Raw::bind(t, 1, i);
+            Raw::bind(t, 2, iso(due));
+            Raw::bind(t, 3, iso(due));
+            Raw::bind(t, 4, qint64(1 + i % 4));
+            sqlite3_step(t);
+        }
+        raw.exec("COMMIT");
+    }
+
     const int reps = 15;
     const QDate early = gFirst.addDays(-1);
     std::vector<qint64> transfers;
@@ -512,6 +537,27 @@ int main(int argc, char** argv)
                  sqlite3_stmt* v = raw.prepare("SELECT * FROM AC_List WHERE UserID = ? ORDER BY ActDate, ActID");
                  Raw::bind(v, 1, 1);
                  Raw::drain(v);
+             });
+         }},
+        {"due_at_signin",
+         [&] {
+             return measure(reps, [&](int) {
+                 const DueToday::Due due = DueToday::find(dm, 1, gToday, 7);
+                 if (due.isEmpty())
+                     std::fprintf(stderr, "nothing due\n");
+             });
+         },
+         [&] {
+             return measure(reps, [&](int) {
+                 for (const char* sql : {"SELECT * FROM AC_Alert WHERE UserID = ? AND DueDate <= ? AND AlertDate IS "
+                                         "NOT NULL ORDER BY DueDate, ID",
+                                         "SELECT * FROM AC_Recur WHERE UserID = ? AND NextDate <= ? AND Enabled = 1 "
+                                         "ORDER BY NextDate, ID"}) {
+                     sqlite3_stmt* s = raw.prepare(sql);
+                     Raw::bind(s, 1, 1);
+                     Raw::bind(s, 2, iso(gToday.addDays(7)));
+                     Raw::drain(s);
+                 }
              });
          }},
         {"plan_recalc",

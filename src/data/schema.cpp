@@ -139,6 +139,7 @@ CREATE TABLE AC_User (
   Description VARCHAR(250),
   LockFlag BOOLEAN NOT NULL DEFAULT 0
 );
+%RECUR%
 CREATE UNIQUE INDEX AC_Type_key ON AC_Type(UserID, TypeID);
 CREATE INDEX AC_List_position ON AC_List(UserID, TypeID, ActDate, ActID);
 CREATE UNIQUE INDEX AC_List_number ON AC_List(UserID, ActID, TypeID);
@@ -150,6 +151,40 @@ CREATE INDEX AC_Address_key ON AC_Address(UserID, ID);
 CREATE INDEX AC_Memo_key ON AC_Memo(UserID, ID);
 CREATE UNIQUE INDEX AC_Setting_key ON AC_Setting(SettingID);
 CREATE UNIQUE INDEX AC_User_key ON AC_User(UserID);
+)SQL").replace(QStringLiteral("%RECUR%"), recurTableScript());
+}
+
+QString recurTableScript()
+{
+    // Recurring-entry templates, one row per template and user. The next
+    // occurrence is the Done-th date of the series from FirstDate (kept so
+    // that a monthly template on the 31st comes back to the 31st); NextDate
+    // holds it for the look-up of what is due. Type and Span are the codes of
+    // Repetition; Times 0 means no limit of occurrences, EndDate NULL no end.
+    // The amounts, the account (TypeID), category (TypeID2) and other account
+    // of a transfer (RelateTypeID) are those of the ledger entry it posts.
+    return QStringLiteral(R"SQL(
+CREATE TABLE AC_Recur (
+  ID INTEGER NOT NULL,
+  NextDate DATE,
+  FirstDate DATE,
+  Type INTEGER NOT NULL DEFAULT 3,
+  Span INTEGER NOT NULL DEFAULT 1,
+  EndDate DATE,
+  Times INTEGER NOT NULL DEFAULT 0,
+  Done INTEGER NOT NULL DEFAULT 0,
+  TypeID VARCHAR(3),
+  TypeID2 VARCHAR(3),
+  RelateTypeID VARCHAR(3),
+  InAmount CURRENCY NOT NULL DEFAULT 0,
+  OutAmount CURRENCY NOT NULL DEFAULT 0,
+  Mark VARCHAR(250),
+  AutoPost BOOLEAN NOT NULL DEFAULT 0,
+  Enabled BOOLEAN NOT NULL DEFAULT 1,
+  UserID INTEGER NOT NULL
+);
+CREATE INDEX AC_Recur_due ON AC_Recur(UserID, NextDate);
+CREATE INDEX AC_Alert_due ON AC_Alert(UserID, DueDate);
 )SQL");
 }
 

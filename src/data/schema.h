@@ -20,6 +20,11 @@ const QList<Table>& tables();
 // CREATE statements for the tables and indexes.
 QString createScript();
 
+// The recurring-entry templates AC_Recur (added after the eleven tables; the
+// schema-version check adds it to older files) and the due-date indexes of
+// AC_Recur and AC_Alert. Part of createScript().
+QString recurTableScript();
+
 // The twelve shared rows of user 0: classes 1-9 and the members 200, 299, 300.
 bool insertSystemRows(Database& db);
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -158,6 +159,29 @@ OptionsDialog::OptionsDialog(DataModule* dm, IMessageBox* messages, QWidget* par
     ledger->addStretch();
     tabs->addTab(ledgerTab, QStringLiteral("收支记录"));
 
+    // --- 提醒 -------------------------------------------------------------------------
+    remindersTab = new QWidget;
+    remindersTab->setObjectName(QStringLiteral("remindersTab"));
+    auto* reminders = new QVBoxLayout(remindersTab);
+    reminders->setContentsMargins(12, 10, 12, 8);
+    auto* dueBox = new QGroupBox(QStringLiteral("今日提醒"), remindersTab);
+    auto* dueLay = new QVBoxLayout(dueBox);
+    dueWindowCheck = new QCheckBox(QStringLiteral("登录时和日期变更时显示“今日提醒”窗口"), dueBox);
+    dueWindowCheck->setObjectName(QStringLiteral("dueWindowCheck"));
+    daysAheadSpin = new QSpinBox(dueBox);
+    daysAheadSpin->setObjectName(QStringLiteral("daysAheadSpin"));
+    daysAheadSpin->setRange(0, 30);
+    auto* aheadRow = row();
+    aheadRow->addWidget(label(QStringLiteral("提前"), dueBox));
+    aheadRow->addWidget(daysAheadSpin);
+    aheadRow->addWidget(label(QStringLiteral("天提醒（0：只提醒当天和已过期的）"), dueBox));
+    aheadRow->addStretch();
+    dueLay->addWidget(dueWindowCheck);
+    dueLay->addLayout(aheadRow);
+    reminders->addWidget(dueBox);
+    reminders->addStretch();
+    tabs->addTab(remindersTab, QStringLiteral("提醒"));
+
     // --- buttons ----------------------------------------------------------------------
     okButton = new QPushButton(QStringLiteral("确定"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
@@ -202,6 +226,8 @@ void OptionsDialog::load()
     weekLabelCombo->setCurrentIndex(week >= 0 && week < weekLabelCombo->count() ? week : 0);
     const int season = dm_->readSetting(17).trimmed().toInt();
     quarterLabelCombo->setCurrentIndex(season >= 0 && season < quarterLabelCombo->count() ? season : 0);
+    dueWindowCheck->setChecked(dm_->readSetting(30) != QLatin1String("1"));
+    daysAheadSpin->setValue(qBound(0, dm_->readSetting(31).trimmed().toInt(), 30));
 }
 
 bool OptionsDialog::checkNumber(QLineEdit* edit, QWidget* tab, const QString& wrong, const QString& notPositive,
@@ -255,6 +281,8 @@ void OptionsDialog::save()
     dm_->writeSetting(15, QString::number(n));
     dm_->writeSetting(16, QString::number(weekLabelCombo->currentIndex()));
     dm_->writeSetting(17, QString::number(quarterLabelCombo->currentIndex()));
+    dm_->writeSetting(30, dueWindowCheck->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+    dm_->writeSetting(31, QString::number(daysAheadSpin->value()));
     accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The options dialog "选项": the backup reminder, the splash screen and the
-// default ledger view, the week and quarter label positions of the charts.
+// default ledger view, the week and quarter label positions of the charts,
+// the "今日提醒" window.
 // Each setting is stored as soon as its field has passed its check.
 
 #include <QDialog>
@@ -10,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class DataModule;
 
@@ -30,6 +32,11 @@ public:
     QLineEdit* maximumEntriesEdit;
     QComboBox* weekLabelCombo;
     QComboBox* quarterLabelCombo;
+    // "提醒": the "今日提醒" window at sign-in (setting 30 "1": off) and the
+    // days ahead it looks (setting 31, 0 to 30).
+    QWidget* remindersTab;
+    QCheckBox* dueWindowCheck;
+    QSpinBox* daysAheadSpin;
     QPushButton* okButton;
     QPushButton* cancelButton;
 

@@ -1,10 +1,13 @@
 #include "schemaversion.h"
 #include "clock.h"
 
+#include "backuprestore.h"
 #include "billtables.h"
 #include "datamodule.h"
+#include "schema.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 namespace SchemaVersion {
 
@@ -98,12 +101,48 @@ void bringTo28(DataModule& dm)
     work.commit();
 }
 
+QString recurSafetyCopyPath(DataModule& dm)
+{
+    const QFileInfo live(dm.databasePath());
+    return live.absolutePath() + QLatin1Char('/') + live.completeBaseName() + QStringLiteral(".before-AC_Recur.")
+        + live.suffix();
+}
+
+bool addRecurTable(DataModule& dm)
+{
+    if (dm.db().hasTable(QStringLiteral("AC_Recur")))
+        return true;
+    // The first change to a file that has data in it: keep a copy as it was.
+    // An earlier copy is the older one and stays.
+    const QString copy = recurSafetyCopyPath(dm);
+    QString error;
+    if (!QFileInfo::exists(copy) && !DatabaseCopy::copyTo(dm.db(), copy, &error)) {
+        dm.messages()->show(QStringLiteral("程序错误"),
+                            QStringLiteral("升级数据文件前无法保存安全副本 ") + copy + QStringLiteral(": ") + error,
+                            MsgIcon::Critical);
+        return false;
+    }
+    DataModule::Work work(dm);
+    for (const QString& statement : Schema::recurTableScript().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (statement.trimmed().isEmpty())
+            continue;
+        // An index that an earlier version of this step already made is kept.
+        QString sql = statement.trimmed();
+        sql.replace(QStringLiteral("CREATE INDEX "), QStringLiteral("CREATE INDEX IF NOT EXISTS "));
+        if (!dm.exec(sql))
+            return false;
+    }
+    return work.commit();
+}
+
 } // namespace
 
 void check(DataModule& dm)
 {
     bringTo28(dm);
-    // Tables added after 2.8, counted in setting 19 (setting 9 stays "2.8").
+    // Tables added after 2.8. The recurring-entry templates are marked by their
+    // table; the payment-bill tables are counted in setting 19 (setting 9 stays "2.8").
+    addRecurTable(dm);
     if (dm.readSetting(19).toInt() < 1) {
         DataModule::Work work(dm);
         if (BillTables::create(dm)) {

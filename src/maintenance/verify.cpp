@@ -123,7 +123,7 @@ bool DataVerify::run()
     int total = 2 * count(QStringLiteral("SELECT count(*) AS RecCount FROM AC_List WHERE UserID = ?"), {user_});
     total += count(QStringLiteral("SELECT count(*) AS RecCount FROM AC_Type WHERE UserID = ? AND TypeFlag = ?"),
                    {user_, QStringLiteral("1")});
-    for (const char* t : {"AC_Info", "AC_Plan", "AC_Address", "AC_Memo"})
+    for (const char* t : {"AC_Info", "AC_Plan", "AC_Address", "AC_Memo", "AC_Recur"})
         total += count(QStringLiteral("SELECT count(*) AS RecCount FROM %1 WHERE UserID = ?").arg(q(t)), {user_});
     progress.max(total);
 
@@ -135,7 +135,8 @@ bool DataVerify::run()
     } else {
         using Pass = bool (DataVerify::*)();
         const Pass passes[] = {&DataVerify::pass1, &DataVerify::pass2, &DataVerify::pass3, &DataVerify::pass4,
-                               &DataVerify::pass5, &DataVerify::pass6, &DataVerify::pass7, &DataVerify::pass8};
+                               &DataVerify::pass5, &DataVerify::pass6, &DataVerify::pass7, &DataVerify::pass8,
+                               &DataVerify::pass9};
         bool first = true;
         for (Pass p : passes) {
             if (!first)
@@ -640,4 +641,50 @@ bool DataVerify::pass8()
                            QStringLiteral("类别不是收藏夹，请手工修改！"), QStringLiteral("--- 名称:"), QStringLiteral("Name"),
                            QStringLiteral(", 网址："), QStringLiteral("URL"), QStringLiteral(", 说明:"),
                            QStringLiteral("Description")});
+}
+
+// --- pass 9: recurring-entry templates ------------------------------------------------
+
+bool DataVerify::pass9()
+{
+    log(QStringLiteral("检查定期记录完整性 ... "));
+    if (!dm_->query(QStringLiteral("SELECT * FROM AC_Recur WHERE UserID = ? ORDER BY ID"), {user_}))
+        return false;
+    const QueryResult rows = dm_->lastResult();
+    // A code in use: "1", or "2" for the system members (transfer categories).
+    auto inUse = [this](const QString& code, const QString& flags) {
+        if (code.isEmpty() || code == QLatin1String("299"))
+            return false;
+        if (!dm_->query(QStringLiteral("SELECT TypeFlag, UseFlag FROM AC_Type WHERE (UserID = 0 OR UserID = ?) "
+                                       "AND TypeID = ? ORDER BY UserID DESC"),
+                        {user_, code})
+            || dm_->lastResult().isEmpty())
+            return false;
+        const QString use = dm_->lastResult().text(0, QStringLiteral("UseFlag"));
+        return flags.contains(dm_->lastResult().text(0, QStringLiteral("TypeFlag")))
+               && (use == QLatin1String("1") || use == QLatin1String("2"));
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        progress.advance();
+        if (!rows.boolean(i, QStringLiteral("Enabled")))
+            continue; // switched off already: nothing posts from it
+        const QString category = rows.text(i, QStringLiteral("TypeID2"));
+        QString wrong;
+        if (!inUse(rows.text(i, QStringLiteral("TypeID")), QStringLiteral("1")))
+            wrong = QStringLiteral("交易帐户不存在或已删除");
+        else if (!inUse(category, QStringLiteral("23")))
+            wrong = QStringLiteral("收支类型不存在或已删除");
+        else if (isTransfer(category) && !inUse(rows.text(i, QStringLiteral("RelateTypeID")), QStringLiteral("1")))
+            wrong = QStringLiteral("对应帐户不存在或已删除");
+        if (wrong.isEmpty())
+            continue;
+        log(wrong + QStringLiteral("，定期记录已停用！--- 说明:") + rows.text(i, QStringLiteral("Mark"))
+            + QStringLiteral(", 下次日期:") + DataModule::dateText(Dates::kShort, rows.date(i, QStringLiteral("NextDate")))
+            + QStringLiteral(", 金额:")
+            + amountText(rows.money(i, QStringLiteral("InAmount")) - rows.money(i, QStringLiteral("OutAmount"))));
+        if (!dm_->exec(QStringLiteral("UPDATE AC_Recur SET Enabled = 0 WHERE UserID = ? AND ID = ?"),
+                       {user_, rows.integer(i, QStringLiteral("ID"))}))
+            return false;
+    }
+    return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The consistency check of "数据修复压缩": eight passes over the current
+// The consistency check of "数据修复压缩": nine passes over the current
 // user's data (system catalogue rows, ledger entries, running balances,
-// account totals, account details, budget plan, address book, favourites).
+// account totals, account details, budget plan, address book, favourites,
+// recurring-entry templates).
 // What can be repaired without guessing is repaired; every finding is one
 // line of Data/Verify.log. Each pass is one unit of work.
 
@@ -59,6 +60,7 @@ private:
     bool pass6();
     bool pass7();
     bool pass8();
+    bool pass9();
 
     struct FiledRows;
     bool checkFiledRows(const FiledRows& t);

@@ -131,6 +131,7 @@ public:
     // The list pages (ledger, plan, address book, favourites) when built in.
     GridPages* gridPages() const { return gridPages_; }
     BackupCommands* backupCommands() const { return backup_; }
+    LedgerRules* ledgerRules() const { return rules_; }
 
     // --- state ---------------------------------------------------------------
     QTreeWidgetItem* currentNode() const { return currentNode_; }

@@ -14,6 +14,7 @@
 #include "billimportcommand.h"
 #include "icons.h"
 #include "programfolders.h"
+#include "remindersinstall.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
         installMaintenanceExtra(mainWindow, *dm, messages, files, desktop);
         installInterchange(mainWindow, *dm, messages, files, desktop);
         installBillImport(mainWindow, *dm, messages, files);
+        installReminders(mainWindow, *dm, messages, files, desktop);
         mainWindow.start();
         rc = app.exec();
     }

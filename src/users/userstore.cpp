@@ -182,7 +182,8 @@ const QStringList& userTables()
     static const QStringList t = {
         QStringLiteral("AC_User"), QStringLiteral("AC_Address"), QStringLiteral("AC_Info"),
         QStringLiteral("AC_List"), QStringLiteral("AC_Memo"),    QStringLiteral("AC_Plan"),
-        QStringLiteral("AC_Fullfill"), QStringLiteral("AC_Setting"), QStringLiteral("AC_Type"),
+        QStringLiteral("AC_Fullfill"), QStringLiteral("AC_Setting"), QStringLiteral("AC_Alert"),
+        QStringLiteral("AC_Recur"), QStringLiteral("AC_Type"),
     };
     return t;
 }

@@ -69,7 +69,8 @@ const QVector<SeedType>& seedCatalogue();
 bool createUser(DataModule& dm, const QString& name, const QString& password, const QString& description,
                 const QDate& today, int* newId);
 
-// The tables holding a user's rows, in the order they are cleared.
+// The tables holding a user's rows, in the order they are cleared (the
+// reminders AC_Alert and templates AC_Recur go with them).
 const QStringList& userTables();
 // Removes the user and all their rows in one unit of work: all or nothing.
 bool deleteUser(DataModule& dm, int id);

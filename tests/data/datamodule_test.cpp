@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-TEST(DeliveredFile, HoldsTheElevenTablesAndTwelveSystemRowsOnly)
+TEST(DeliveredFile, HoldsItsTablesAndTwelveSystemRowsOnly)
 {
     TestFolder f;
     Database db;
@@ -18,6 +18,7 @@ TEST(DeliveredFile, HoldsTheElevenTablesAndTwelveSystemRowsOnly)
     QStringList expected;
     for (const auto& t : Schema::tables())
         expected << t.name;
+    expected << QStringLiteral("AC_Recur"); // the recurring-entry templates, empty
     names.sort();
     expected.sort();
     EXPECT_EQ(names, expected);
@@ -28,7 +29,7 @@ TEST(DeliveredFile, HoldsTheElevenTablesAndTwelveSystemRowsOnly)
     for (const auto& row : r.rows)
         ids << row[0].toString();
     EXPECT_EQ(ids.join(' '), QStringLiteral("1 2 200 299 3 300 4 5 6 7 8 9"));
-    for (const char* t : {"AC_List", "AC_User", "AC_Setting", "AC_Plan"}) {
+    for (const char* t : {"AC_List", "AC_User", "AC_Setting", "AC_Plan", "AC_Recur", "AC_Alert"}) {
         ASSERT_TRUE(db.select(QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(t), {}, &r));
         EXPECT_EQ(r.value(0, 0).toInt(), 0) << t;
     }

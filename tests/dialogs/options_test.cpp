@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -159,4 +160,24 @@ TEST(OptionsDialog, ValidatesInOrderAndStoresAsItGoes)
         if (c.stored.contains(13))
             EXPECT_EQ(x.setting(13), QStringLiteral("30"));
     }
+}
+
+TEST(OptionsDialog, TheDueWindowCanBeSwitchedOffAndLooksUpToThirtyDaysAhead)
+{
+    Fixture x;
+    {
+        OptionsDialog dlg(x.dm.get(), &x.f.messages);
+        EXPECT_TRUE(dlg.dueWindowCheck->isChecked()); // on until switched off
+        EXPECT_EQ(dlg.daysAheadSpin->value(), 0);
+        dlg.dueWindowCheck->setChecked(false);
+        dlg.daysAheadSpin->setValue(45); // the box keeps to 0..30
+        QTest::mouseClick(dlg.okButton, Qt::LeftButton);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(x.setting(30), QStringLiteral("1"));
+    EXPECT_EQ(x.setting(31), QStringLiteral("30"));
+    x.dm->writeSetting(31, QStringLiteral("99")); // a damaged value reads within range
+    OptionsDialog again(x.dm.get(), &x.f.messages);
+    EXPECT_FALSE(again.dueWindowCheck->isChecked());
+    EXPECT_EQ(again.daysAheadSpin->value(), 30);
 }

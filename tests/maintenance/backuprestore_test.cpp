@@ -374,3 +374,39 @@ TEST(Restore, AFailedCopyIsReportedAndKeepsTheLiveData)
     ASSERT_TRUE(x.dm->isConnected());
     EXPECT_EQ(allRows(x.dm->db()), live);
 }
+
+TEST(Restore, TemplatesAndRemindersComeBackAndAnOlderBackupGetsTheTemplateTable)
+{
+    Fixture x;
+    x.dm->db().exec(QStringLiteral("INSERT INTO AC_Recur (ID, NextDate, FirstDate, TypeID, TypeID2, OutAmount, UserID) "
+                                   "VALUES (1, '2028-01-31', '2028-01-31', '101', '201', 10000, 1)"));
+    x.dm->db().exec(QStringLiteral("INSERT INTO AC_Alert VALUES (1, '2028-02-01', '交房租', 3, 1, '2028-02-01', 1)"));
+    x.files.nextPath = x.safe(QStringLiteral("with-templates.mdb"));
+    ASSERT_TRUE(x.br->backup());
+    auto count = [&](const char* table) {
+        QueryResult r;
+        x.dm->db().select(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table), {}, &r);
+        return r.value(0, 0).toInt();
+    };
+
+    x.dm->db().exec(QStringLiteral("DELETE FROM AC_Recur"));
+    x.files.nextPath = x.safe(QStringLiteral("with-templates.mdb"));
+    ASSERT_EQ(x.br->restore(), BackupRestore::RestoreResult::Restored);
+    EXPECT_EQ(count("AC_Recur"), 1);
+    EXPECT_EQ(count("AC_Alert"), 1);
+
+    // A backup made before the table existed: restored, it gets the table and keeps its data.
+    const QString older = x.safe(QStringLiteral("older.mdb"));
+    ASSERT_TRUE(QFile::copy(x.safe(QStringLiteral("with-templates.mdb")), older));
+    {
+        Database db;
+        ASSERT_TRUE(db.open(older, Database::password()));
+        ASSERT_TRUE(db.exec(QStringLiteral("DROP TABLE AC_Recur")));
+    }
+    x.files.nextPath = older;
+    ASSERT_EQ(x.br->restore(), BackupRestore::RestoreResult::Restored);
+    EXPECT_TRUE(x.dm->db().hasTable(QStringLiteral("AC_Recur")));
+    EXPECT_EQ(count("AC_Recur"), 0);
+    EXPECT_EQ(count("AC_Alert"), 1);
+    EXPECT_EQ(count("AC_List"), 1);
+}

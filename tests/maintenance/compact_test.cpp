@@ -13,6 +13,8 @@ TEST_F(Compact, YieldsAFileThatOpensWithThePasswordAndHasTheSameRows)
     for (int i = 1; i <= 200; ++i)
         addEntry(i, QDate(2024, 1, 1).addDays(i), 1, 0.85, QStringLiteral("101"), QStringLiteral("301"),
                  QStringLiteral("第%1笔 'quote' %").arg(i), 0.15 * i);
+    // The recurring-entry templates are kept like every other table.
+    ASSERT_TRUE(dm->db().exec(QStringLiteral("INSERT INTO AC_Recur (ID, NextDate, UserID) VALUES (1, '2024-02-01', 1)")));
     // Deleted rows leave free pages that the compaction drops.
     ASSERT_TRUE(dm->db().exec(QStringLiteral("DELETE FROM AC_List WHERE ActID > 100")));
     const QString live = folder.databasePath();
@@ -41,6 +43,7 @@ TEST_F(Compact, YieldsAFileThatOpensWithThePasswordAndHasTheSameRows)
     ASSERT_EQ(rows.size(), 100);
     EXPECT_EQ(rows.text(99, QStringLiteral("Mark")), QStringLiteral("第100笔 'quote' %"));
     EXPECT_EQ(rows.money(99, QStringLiteral("Balance")), Money::fromRaw(raw(15)));
+    EXPECT_EQ(select(QStringLiteral("SELECT * FROM AC_Recur WHERE UserID = 1")).size(), 1);
     // Indexes come along.
     EXPECT_EQ(select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'AC_Type_key'")).size(), 1);
     // Without the password it does not open.

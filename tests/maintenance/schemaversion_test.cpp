@@ -78,3 +78,55 @@ TEST(SchemaVersion, AFailureLeavesTheFileAsItWas)
     EXPECT_EQ(dm->readSetting(9), QStringLiteral("0"));
     EXPECT_FALSE(dm->db().hasTable(QStringLiteral("INT_Type")));
 }
+
+TEST(SchemaVersion, FileWithoutTheTemplateTableGetsItAfterASafetyCopyAndKeepsItsData)
+{
+    TestFolder f;
+    auto dm = f.makeDataModule();
+    // A 2.8 file from before recurring entries: data everywhere, no AC_Recur.
+    dm->writeSetting(9, QStringLiteral("2.8"));
+    dm->exec(QStringLiteral("DROP TABLE AC_Recur"));
+    dm->exec(QStringLiteral("DROP INDEX AC_Alert_due"));
+    dm->exec(QStringLiteral("INSERT INTO AC_List (ActID, ActDate, InAmount, TypeID, TypeID2, UserID) "
+                            "VALUES (1, '2024-01-05', 10000, '101', '301', 1)"));
+    dm->exec(QStringLiteral("INSERT INTO AC_Alert VALUES (1, '2024-02-01', '交房租', 3, 1, '2024-01-01', 1)"));
+    const int before = count(*dm, QStringLiteral("SELECT count(*) FROM AC_List"))
+                       + count(*dm, QStringLiteral("SELECT count(*) FROM AC_Alert"));
+
+    SchemaVersion::check(*dm);
+    EXPECT_EQ(f.messages.count(), 0);
+    EXPECT_TRUE(dm->db().hasTable(QStringLiteral("AC_Recur")));
+    EXPECT_EQ(count(*dm, QStringLiteral("SELECT count(*) FROM AC_List"))
+                  + count(*dm, QStringLiteral("SELECT count(*) FROM AC_Alert")),
+              before);
+    EXPECT_EQ(count(*dm, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'AC_Alert_due'")), 1);
+    EXPECT_EQ(dm->readSetting(9), QStringLiteral("2.8"));
+    // The copy is the file as it was: without the table, with the data.
+    const QString copy = SchemaVersion::recurSafetyCopyPath(*dm);
+    EXPECT_TRUE(copy.endsWith(QStringLiteral("Data/Account.before-AC_Recur.mdb")));
+    Database old;
+    ASSERT_TRUE(old.open(copy, Database::password()));
+    EXPECT_FALSE(old.hasTable(QStringLiteral("AC_Recur")));
+    QueryResult r;
+    ASSERT_TRUE(old.select(QStringLiteral("SELECT count(*) FROM AC_Alert"), {}, &r));
+    EXPECT_EQ(r.value(0, 0).toInt(), 1);
+
+    // The next start changes nothing.
+    dm->exec(QStringLiteral("INSERT INTO AC_Recur (ID, UserID) VALUES (1, 1)"));
+    SchemaVersion::check(*dm);
+    EXPECT_EQ(count(*dm, QStringLiteral("SELECT count(*) FROM AC_Recur")), 1);
+}
+
+TEST(SchemaVersion, OldVersionFileIsUpgradedAndGetsTheTemplateTable)
+{
+    TestFolder f;
+    auto dm = f.makeDataModule();
+    dm->exec(QStringLiteral("DROP TABLE AC_Recur"));
+    dm->exec(QStringLiteral("INSERT INTO AC_Plan VALUES (3, '固定支出', '房租', 25000000, NULL, 12, 300000000, 1)"));
+    SchemaVersion::check(*dm);
+    EXPECT_EQ(f.messages.count(), 0);
+    EXPECT_EQ(dm->readSetting(9), QStringLiteral("2.8"));
+    EXPECT_TRUE(dm->db().hasTable(QStringLiteral("INT_Rate")));
+    EXPECT_TRUE(dm->db().hasTable(QStringLiteral("AC_Recur")));
+    EXPECT_EQ(count(*dm, QStringLiteral("SELECT count(*) FROM AC_Plan WHERE UserID = 1 AND ID = 3")), 1);
+}

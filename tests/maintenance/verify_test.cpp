@@ -187,6 +187,7 @@ TEST_F(Verify, UserWithoutEntriesGetsEveryHeadingAndMissingSystemRows)
         QStringLiteral("“现有资金”记录不存在，已自动插入！"), kDone,
         QString(), QStringLiteral("检查通讯录记录完整性 ... "), kDone,
         QString(), QStringLiteral("检查收藏夹记录完整性 ... "), kDone,
+        QString(), QStringLiteral("检查定期记录完整性 ... "), kDone,
         QString(), QStringLiteral("数据检查完毕！"),
     };
     EXPECT_EQ(lines, expected);
@@ -323,4 +324,33 @@ TEST_F(Verify, DuplicateEntryNumbersAreRenumberedBeforeAnythingIsRepaired)
     EXPECT_TRUE(dm->ensureUniqueEntryNumbers());
     EXPECT_FALSE(dm->db().exec(QStringLiteral("INSERT INTO AC_List (ActID, ActDate, TypeID, TypeID2, UserID) "
                                               "VALUES (1, '2024-01-09', '102', '201', 1)")));
+}
+
+TEST_F(Verify, TemplatesWithARetiredOrMissingAccountOrCategoryAreSwitchedOff)
+{
+    seedCatalogue();
+    addType(QStringLiteral("202"), QStringLiteral("旧类别"), QStringLiteral("2"));
+    ASSERT_TRUE(dm->db().exec(QStringLiteral("UPDATE AC_Type SET UseFlag = '0' WHERE UserID = 1 AND TypeID = '202'")));
+    auto recur = [&](int id, const char* account, const char* category, const char* relate, const char* mark) {
+        ASSERT_TRUE(dm->db().exec(QStringLiteral("INSERT INTO AC_Recur (ID, NextDate, FirstDate, TypeID, TypeID2, "
+                                                 "RelateTypeID, OutAmount, Mark, UserID) "
+                                                 "VALUES (?, '2024-03-01', '2024-03-01', ?, ?, ?, ?, ?, 1)"),
+                                  {id, QString::fromUtf8(account), QString::fromUtf8(category), QString::fromUtf8(relate),
+                                   raw(10), QString::fromUtf8(mark)}));
+    };
+    recur(1, "101", "201", "", "好的");
+    recur(2, "109", "201", "", "没有帐户");
+    recur(3, "101", "202", "", "类别已删除");
+    recur(4, "101", "200", "108", "转帐");
+    recur(5, "101", "200", "102", "好的转帐");
+    const QStringList lines = run();
+    for (const char* l : {"交易帐户不存在或已删除，定期记录已停用！--- 说明:没有帐户, 下次日期:2024-3-1, 金额:-10",
+                          "收支类型不存在或已删除，定期记录已停用！--- 说明:类别已删除, 下次日期:2024-3-1, 金额:-10",
+                          "对应帐户不存在或已删除，定期记录已停用！--- 说明:转帐, 下次日期:2024-3-1, 金额:-10"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(l))) << l << "\n--- log:\n" << lines.join('\n').toStdString();
+    EXPECT_EQ(maximum, 2 + 5); // the two accounts and every template are steps of the bar
+    const QueryResult on = select(QStringLiteral("SELECT ID FROM AC_Recur WHERE UserID = 1 AND Enabled = 1 ORDER BY ID"));
+    ASSERT_EQ(on.size(), 2);
+    EXPECT_EQ(on.integer(0, QStringLiteral("ID")), 1);
+    EXPECT_EQ(on.integer(1, QStringLiteral("ID")), 5);
 }

@@ -242,7 +242,7 @@ TEST_F(AdministrationTest, DeletingRemovesTheUsersRowsEverywhere)
 
 TEST_F(AdministrationTest, AFailedDeletionIsUndoneWhole)
 {
-    // The last of the nine statements fails: the eight before it must not stay done.
+    // The last of the eleven statements fails: the ten before it must not stay done.
     ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER keep_types BEFORE DELETE ON AC_Type "
                                          "WHEN old.UserID = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const qint64 before = allRows();

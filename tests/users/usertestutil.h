@@ -56,6 +56,8 @@ protected:
         db().exec(QStringLiteral("INSERT INTO AC_Info (TypeID, UserID) VALUES ('101', ?)"), p);
         db().exec(QStringLiteral("INSERT INTO AC_List (ActID, UserID) VALUES (1, ?)"), p);
         db().exec(QStringLiteral("INSERT INTO AC_Memo (ID, UserID) VALUES (1, ?)"), p);
+        db().exec(QStringLiteral("INSERT INTO AC_Alert (ID, UserID) VALUES (1, ?)"), p);
+        db().exec(QStringLiteral("INSERT INTO AC_Recur (ID, UserID) VALUES (1, ?)"), p);
         db().exec(QStringLiteral("INSERT INTO AC_Plan (ID, UserID) VALUES (1, ?)"), p);
         db().exec(QStringLiteral("INSERT INTO AC_Fullfill (MonthNo, UserID) VALUES ('2024-01', ?)"), p);
         db().exec(QStringLiteral("INSERT INTO AC_Setting (SettingID, SettingValue, UserID) VALUES (?, 'x', ?)"),

@@ -107,7 +107,7 @@ void BillImportCommand::importBill()
     BillMemory memory(dm_);
     memory.load();
     const BillPlan plan = BillImport::plan(dm_, bill, memory);
-    BillPreviewDialog preview(dm_, messages_, plan, memory, dm_.programFolder() + QStringLiteral("Data/Import.log"),
+    BillPreviewDialog preview(dm_, messages_, plan, memory, dm_.dataFolder() + QStringLiteral("Data/Import.log"),
                               &window_);
     if (showPreview(&preview) != QDialog::Accepted)
         return;

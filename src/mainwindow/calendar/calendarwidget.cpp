@@ -129,7 +129,15 @@ QString CalendarWidget::hint(const QDate& d) const
         lines << Lunar::solarTermName(term);
     for (const Festival& f : festivals_.on(d))
         lines << f.name;
+    for (const QString& r : reminders_.value(d))
+        lines << QStringLiteral("提醒：") + r;
     return lines.join(QLatin1Char('\n'));
+}
+
+void CalendarWidget::setReminders(const QMap<QDate, QStringList>& reminders)
+{
+    reminders_ = reminders;
+    update();
 }
 
 // --- geometry -------------------------------------------------------------------------
@@ -299,6 +307,23 @@ void CalendarWidget::paintEvent(QPaintEvent*)
         const QRect subRect(r.left() + 2, numRect.bottom() + 2, r.width() - 4, r.bottom() - numRect.bottom() - 4);
         const QString text = QFontMetrics(subFont).elidedText(label.text, Qt::ElideRight, subRect.width());
         p.drawText(subRect, Qt::AlignHCenter | Qt::AlignTop, text);
+        const QStringList due = reminders_.value(d);
+        if (!due.isEmpty() && inMonth) {
+            // A reminder: a mark in its own colour and its text at the cell's top.
+            const qreal line = QFontMetrics(subFont).height();
+            const QRectF mark(inner.left() + 4, inner.top() + (line - 7) / 2 + 1, 7, 7);
+            p.setPen(Qt::NoPen);
+            p.setBrush(reminderColor());
+            p.drawEllipse(mark);
+            // Clear of today's badge in the top right corner.
+            const int badgeRoom = d == now ? qMax(10, r.height() / 7) + 12 : 0;
+            const QRect top(int(mark.right()) + 3, r.top() + 2, r.width() - int(mark.width()) - 12 - badgeRoom,
+                            QFontMetrics(subFont).height() + 2);
+            p.setFont(subFont);
+            p.setPen(reminderColor());
+            const QString first = due.size() > 1 ? due.first() + QStringLiteral(" 等%1项").arg(due.size()) : due.first();
+            p.drawText(top, Qt::AlignLeft | Qt::AlignTop, QFontMetrics(subFont).elidedText(first, Qt::ElideRight, top.width()));
+        }
     }
 
     // Grid lines.

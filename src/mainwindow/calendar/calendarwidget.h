@@ -10,6 +10,8 @@
 
 #include <QColor>
 #include <QDate>
+#include <QMap>
+#include <QStringList>
 #include <QWidget>
 
 class QToolButton;
@@ -40,6 +42,12 @@ public:
     DayLabel dayLabel(const QDate& d) const;
     // The hint of a day cell.
     QString hint(const QDate& d) const;
+
+    // The user's reminders by day, shown in their own colour at the top of
+    // the day's cell and listed in its hint (set by whoever keeps them).
+    void setReminders(const QMap<QDate, QStringList>& reminders);
+    QStringList remindersOn(const QDate& d) const { return reminders_.value(d); }
+    static QColor reminderColor() { return QColor(0x7b, 0x3f, 0xbf); }
 
     // Geometry of the shown month (for painting, clicks and tests).
     QDate firstShown() const;          // the Sunday on or before the 1st
@@ -78,6 +86,7 @@ private:
 
     QDate date_;
     FestivalLists festivals_;
+    QMap<QDate, QStringList> reminders_;
     QToolButton* prev_;
     QToolButton* next_;
 };

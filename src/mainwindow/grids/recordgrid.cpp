@@ -230,8 +230,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return rs_->displayText(row, col.field);
     }
     case Qt::CheckStateRole:
-        if (col.checkBox)
-            return value(row, col.field).toBool() ? Qt::Checked : Qt::Unchecked;
+        if (col.checkBox) {
+            // A date column ticks while it holds a date (the reminders' 启用).
+            const QVariant v = value(row, col.field);
+            const bool on = v.typeId() == QMetaType::QDate ? v.toDate().isValid() : v.toBool();
+            return on ? Qt::Checked : Qt::Unchecked;
+        }
         return QVariant();
     case Qt::TextAlignmentRole:
         return int(col.align);
@@ -268,8 +272,10 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         return false;
     if (!rs_->isEditing() && !rs_->edit())
         return false;
-    if (role == Qt::CheckStateRole && col.checkBox)
-        return rs_->setValue(col.field, value.toInt() == Qt::Checked);
+    if (role == Qt::CheckStateRole && col.checkBox) {
+        const bool on = value.toInt() == Qt::Checked;
+        return rs_->setValue(col.field, col.checkValue ? col.checkValue(on) : QVariant(on));
+    }
     if (role != Qt::EditRole)
         return false;
     if (col.isLookup()) {

@@ -32,6 +32,9 @@ struct GridColumn {
     bool sortable = true;
     bool elide = false;       // "..." when cut
     bool checkBox = false;
+    // What a tick (true) or an untick writes into a check-box column whose
+    // field is not a flag (default: the flag itself).
+    std::function<QVariant(bool on)> checkValue;
     bool date = false;        // masked date editor, shown "yyyy-m-d"
     bool money = false;       // "###,##0.00"
     bool readOnly = false;    // always read-only

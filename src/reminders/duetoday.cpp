@@ -1,0 +1,38 @@
+#include "duetoday.h"
+
+#include "datamodule.h"
+#include "ledgerrules.h"
+
+namespace DueToday {
+
+bool windowEnabled(DataModule& dm) { return dm.readSetting(kWindowOffSetting) != QLatin1String("1"); }
+
+int daysAhead(DataModule& dm)
+{
+    return qBound(0, dm.readSetting(kDaysAheadSetting).trimmed().toInt(), kMaxDaysAhead);
+}
+
+Due find(DataModule& dm, int user, const QDate& today, int ahead)
+{
+    Due due;
+    const QDate upTo = today.addDays(qBound(0, ahead, kMaxDaysAhead));
+    due.reminders = Reminders::due(dm, user, upTo);
+    due.occurrences = RecurringEntries::due(dm, user, upTo);
+    return due;
+}
+
+bool postAutomatic(LedgerRules& rules, const QDate& today, Due* due)
+{
+    QList<Occurrence> automatic, rest;
+    for (const Occurrence& o : due->occurrences)
+        (o.autoPost && o.date <= today ? automatic : rest) << o;
+    if (automatic.isEmpty())
+        return true;
+    if (!RecurringEntries::post(rules, automatic))
+        return false;
+    due->occurrences = rest;
+    due->autoPosted << automatic;
+    return true;
+}
+
+} // namespace DueToday

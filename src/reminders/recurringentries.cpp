@@ -1,0 +1,225 @@
+#include "recurringentries.h"
+
+#include "datamodule.h"
+#include "ledgerrules.h"
+
+#include <QMap>
+#include <QVariant>
+
+QDate RecurringTemplate::occurrence(int n) const
+{
+    if (times > 0 && n >= times)
+        return QDate();
+    const QDate d = repetition.nth(first, n);
+    if (!d.isValid() || (end.isValid() && d > end))
+        return QDate();
+    return d;
+}
+
+namespace {
+
+RecurringTemplate readTemplate(const QueryResult& r, int i)
+{
+    RecurringTemplate t;
+    t.id = r.integer(i, QStringLiteral("ID"));
+    t.first = r.date(i, QStringLiteral("FirstDate"));
+    t.next = r.date(i, QStringLiteral("NextDate"));
+    t.end = r.date(i, QStringLiteral("EndDate"));
+    t.repetition = Repetition::fromStored(int(r.integer(i, QStringLiteral("Type"))),
+                                          int(r.integer(i, QStringLiteral("Span"))));
+    t.times = int(r.integer(i, QStringLiteral("Times")));
+    t.done = int(r.integer(i, QStringLiteral("Done")));
+    t.account = r.text(i, QStringLiteral("TypeID"));
+    t.category = r.text(i, QStringLiteral("TypeID2"));
+    t.relate = r.text(i, QStringLiteral("RelateTypeID"));
+    t.mark = r.text(i, QStringLiteral("Mark"));
+    t.in = r.money(i, QStringLiteral("InAmount"));
+    t.out = r.money(i, QStringLiteral("OutAmount"));
+    t.autoPost = r.boolean(i, QStringLiteral("AutoPost"));
+    t.enabled = r.boolean(i, QStringLiteral("Enabled"));
+    return t;
+}
+
+} // namespace
+
+namespace RecurringEntries {
+
+QList<RecurringTemplate> templates(DataModule& dm, int user)
+{
+    QList<RecurringTemplate> out;
+    if (!dm.query(QStringLiteral("SELECT * FROM AC_Recur WHERE UserID = ? ORDER BY ID"), {user}))
+        return out;
+    const QueryResult& r = dm.lastResult();
+    for (int i = 0; i < r.size(); ++i)
+        out << readTemplate(r, i);
+    return out;
+}
+
+bool find(DataModule& dm, int user, qint64 id, RecurringTemplate* out)
+{
+    if (!dm.query(QStringLiteral("SELECT * FROM AC_Recur WHERE UserID = ? AND ID = ?"), {user, id})
+        || dm.lastResult().isEmpty())
+        return false;
+    *out = readTemplate(dm.lastResult(), 0);
+    return true;
+}
+
+QList<Occurrence> due(DataModule& dm, int user, const QDate& upTo, int perTemplate)
+{
+    QList<Occurrence> out;
+    // NextDate is indexed with the user: only the templates due are read.
+    if (!dm.query(QStringLiteral("SELECT * FROM AC_Recur WHERE UserID = ? AND NextDate <= ? AND Enabled = 1 "
+                                 "ORDER BY NextDate, ID"),
+                  {user, upTo}))
+        return out;
+    const QueryResult r = dm.lastResult();
+    for (int i = 0; i < r.size(); ++i) {
+        const RecurringTemplate t = readTemplate(r, i);
+        for (int n = t.done, listed = 0; listed < perTemplate; ++n, ++listed) {
+            const QDate d = t.occurrence(n);
+            if (!d.isValid() || d > upTo)
+                break;
+            Occurrence o;
+            o.templateId = t.id;
+            o.index = n;
+            o.date = d;
+            o.account = t.account;
+            o.category = t.category;
+            o.relate = t.relate;
+            o.mark = t.mark;
+            o.in = t.in;
+            o.out = t.out;
+            o.autoPost = t.autoPost;
+            out << o;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Occurrence& a, const Occurrence& b) { return a.date < b.date; });
+    return out;
+}
+
+qint64 create(DataModule& dm, int user, RecurringTemplate t)
+{
+    qint64 id = 1;
+    if (dm.query(QStringLiteral("SELECT max(ID) AS ID FROM AC_Recur WHERE UserID = ?"), {user})
+        && !dm.lastResult().isEmpty() && !dm.lastResult().value(0, 0).isNull())
+        id = dm.lastResult().integer(0, QStringLiteral("ID")) + 1;
+    t.done = 0;
+    t.next = t.occurrence(0);
+    const bool ok = dm.exec(
+        QStringLiteral("INSERT INTO AC_Recur (ID, NextDate, FirstDate, Type, Span, EndDate, Times, Done, TypeID, "
+                       "TypeID2, RelateTypeID, InAmount, OutAmount, Mark, AutoPost, Enabled, UserID) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, t.next.isValid() ? QVariant(t.next) : QVariant(), t.first, int(t.repetition.unit()), t.repetition.span(),
+         t.end.isValid() ? QVariant(t.end) : QVariant(), t.times, t.account, t.category, t.relate, t.in.raw(),
+         t.out.raw(), t.mark, t.autoPost, t.enabled && t.next.isValid(), user});
+    return ok ? id : 0;
+}
+
+bool post(LedgerRules& rules, const QList<Occurrence>& occurrences)
+{
+    DataModule& dm = *rules.dataModule();
+    const int user = dm.currentUserId();
+    RecordSet* rs = dm.entries;
+    if (!rs->isOpen()) {
+        // Nothing on view yet: an empty view of the user's entries takes the posts.
+        rs->setSql(QStringLiteral("SELECT * FROM AC_List WHERE UserID = ? AND ActID < 0"), {user});
+        if (!rs->open())
+            return false;
+    }
+    if (rs->isEditing())
+        return false;
+
+    bool ok = true;
+    {
+        DataModule::Work work(dm);
+        QMap<qint64, int> lastIndex;
+        QList<Occurrence> ordered = occurrences;
+        // Older first, so each entry takes its place in the running balances in date order.
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const Occurrence& a, const Occurrence& b) { return a.date < b.date; });
+        for (const Occurrence& o : ordered) {
+            if (!rs->append()) {
+                ok = false;
+                break;
+            }
+            rs->setValue(QStringLiteral("ActDate"), o.date);
+            rs->setValue(QStringLiteral("TypeID"), o.account);
+            rs->setValue(QStringLiteral("TypeID2"), o.category);
+            rs->setValue(QStringLiteral("RelateTypeID"), o.relate);
+            rs->setValue(QStringLiteral("InAmount"), QVariant::fromValue(o.in));
+            rs->setValue(QStringLiteral("OutAmount"), QVariant::fromValue(o.out));
+            rs->setValue(QStringLiteral("Mark"), o.mark);
+            if (!rs->post()) {
+                rs->cancel();
+                ok = false;
+                break;
+            }
+            lastIndex[o.templateId] = qMax(lastIndex.value(o.templateId, -1), o.index);
+        }
+        for (auto it = lastIndex.cbegin(); ok && it != lastIndex.cend(); ++it) {
+            RecurringTemplate t;
+            if (!find(dm, user, it.key(), &t)) {
+                ok = false;
+                break;
+            }
+            const int done = qMax(t.done, it.value() + 1);
+            const QDate next = t.occurrence(done);
+            ok = dm.exec(QStringLiteral("UPDATE AC_Recur SET Done = ?, NextDate = ?, Enabled = ? WHERE UserID = ? AND ID = ?"),
+                         {done, next.isValid() ? QVariant(next) : QVariant(), next.isValid() && t.enabled, user, t.id});
+        }
+        ok = ok && work.commit();
+    }
+    if (!ok) {
+        // The record set may still show rows of the undone posts.
+        dm.refresh(rs);
+        if (dm.accounts->isOpen())
+            dm.refresh(dm.accounts);
+    }
+    dm.requestPageRefresh();
+    return ok;
+}
+
+} // namespace RecurringEntries
+
+namespace RecurringEntries {
+
+void installRules(DataModule& dm, RecordSet* rs, std::function<void()> changed)
+{
+    DataModule* d = &dm;
+    rs->beforePost = [d](RecordSet& r) {
+        bool ok = false;
+        const int span = r.value(QStringLiteral("Span")).toInt(&ok);
+        if (!ok || span < 1) {
+            d->messages()->info(QStringLiteral("间隔必须是大于零的整数，请重新输入！"));
+            return false;
+        }
+        const int type = r.value(QStringLiteral("Type")).toInt(&ok);
+        if (!ok || type < Repetition::Days || type > Repetition::Years) {
+            d->messages()->info(QStringLiteral("单位必须是天、周、月或年，请重新选择！"));
+            return false;
+        }
+        const int times = r.value(QStringLiteral("Times")).toInt(&ok);
+        if (!r.value(QStringLiteral("Times")).isNull() && (!ok || times < 0)) {
+            d->messages()->info(QStringLiteral("次数不能为负，请重新输入！"));
+            return false;
+        }
+        RecurringTemplate t;
+        t.first = r.date(QStringLiteral("FirstDate"));
+        t.end = r.date(QStringLiteral("EndDate"));
+        t.repetition = Repetition::fromStored(type, span);
+        t.times = times;
+        t.done = int(r.integer(QStringLiteral("Done")));
+        const QDate next = t.occurrence(t.done);
+        r.setValue(QStringLiteral("NextDate"), next.isValid() ? QVariant(next) : QVariant());
+        if (!next.isValid())
+            r.setValue(QStringLiteral("Enabled"), false);
+        return true;
+    };
+    if (changed) {
+        rs->afterCommit = [changed](RecordSet&) { changed(); };
+        rs->afterDelete = [changed](RecordSet&) { changed(); };
+    }
+}
+
+} // namespace RecurringEntries
