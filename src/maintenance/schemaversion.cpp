@@ -101,6 +101,8 @@ void bringTo28(DataModule& dm)
     work.commit();
 }
 
+} // namespace
+
 QString recurSafetyCopyPath(DataModule& dm)
 {
     const QFileInfo live(dm.databasePath());
@@ -134,8 +136,6 @@ bool addRecurTable(DataModule& dm)
     }
     return work.commit();
 }
-
-} // namespace
 
 void check(DataModule& dm)
 {
