@@ -24,6 +24,19 @@
 
 namespace {
 
+// A record action of a side grid: its shortcut works while the grid has the
+// focus, and its pop-up menu lists it.
+QAction* addGridAction(QWidget* grid, QMenu* menu, const QString& name, const QString& text, const QKeySequence& key)
+{
+    auto* a = new QAction(text, grid);
+    a->setObjectName(name);
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    grid->addAction(a);
+    menu->addAction(a);
+    return a;
+}
+
 void refreshCalendar(MainWindow& window, DataModule& dm)
 {
     CalendarPage* page = calendarPageOf(window);
@@ -92,13 +105,7 @@ void setUpAlertsGrid(MainWindow& window, DataModule& dm, IMessageBox& messages)
     auto* menu = new QMenu(grid);
     menu->setObjectName(QStringLiteral("alertsMenu"));
     auto addAction = [&](const QString& name, const QString& text, const QKeySequence& key) {
-        auto* a = new QAction(text, grid);
-        a->setObjectName(name);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        grid->addAction(a);
-        menu->addAction(a);
-        return a;
+        return addGridAction(grid, menu, name, text, key);
     };
     QAction* insert = addAction(QStringLiteral("insertAlertAction"), QStringLiteral("新增提醒"), Qt::Key_Insert);
     QAction* edit = addAction(QStringLiteral("editAlertAction"), QStringLiteral("编辑提醒"), Qt::Key_F2);
@@ -244,13 +251,7 @@ void setUpTemplatesGrid(MainWindow& window, DataModule& dm, IMessageBox& message
     auto* menu = new QMenu(grid);
     menu->setObjectName(QStringLiteral("templatesMenu"));
     auto addAction = [&](const QString& name, const QString& text, const QKeySequence& key) {
-        auto* a = new QAction(text, grid);
-        a->setObjectName(name);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        grid->addAction(a);
-        menu->addAction(a);
-        return a;
+        return addGridAction(grid, menu, name, text, key);
     };
     QAction* edit = addAction(QStringLiteral("editTemplateAction"), QStringLiteral("编辑定期记录"), Qt::Key_F2);
     QAction* undo = addAction(QStringLiteral("cancelTemplateAction"), QStringLiteral("撤消编辑"),
