@@ -622,8 +622,9 @@ TEST_F(MainFrame, GridSortMarkerAndRowHeightAreReadBack)
 
 TEST(Manual, ShipsBesideTheProgramWithEveryPictureItShows)
 {
-    // The build places the program files in bin/, beside the tests' folder.
-    const QString programFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+    // The build places the read-only program files in share/zelko-account, as
+    // they are installed.
+    const QString programFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zelko-account/");
     QFile manual(programFolder + QStringLiteral("account.html"));
     ASSERT_TRUE(manual.open(QIODevice::ReadOnly)) << manual.fileName().toStdString();
     const QString html = QString::fromUtf8(manual.readAll());
