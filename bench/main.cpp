@@ -8,9 +8,11 @@
 //
 // Add a measurement by appending to the table in main().
 
+#include "backuprestore.h"
 #include "benchsupport.h"
 #include "billbench.h"
 #include "billtables.h"
+#include "database.h"
 #include "datamodule.h"
 #include "duetoday.h"
 #include "importer.h"
@@ -19,6 +21,9 @@
 #include "schema.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -28,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -267,8 +273,34 @@ struct Measurement {
 
 } // namespace
 
+// The baseline of start_to_main_window: a process that opens the database
+// with its key and reads what the main window shows first (the recent
+// ledger view and the accounts of user 1), then ends.
+int rawStart(const char* path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 1;
+    const QByteArray key = Database::password().toUtf8();
+    sqlite3_key(db, key.constData(), key.size());
+    Raw raw(db);
+    const QByteArray from = QDate::currentDate().addDays(-30).toString(Qt::ISODate).toLatin1();
+    for (const char* sql : {"SELECT * FROM AC_List WHERE UserID = 1 AND ActDate >= ? ORDER BY ActDate, ActID",
+                            "SELECT * FROM AC_Type WHERE UserID = 1 AND TypeFlag = '1'"}) {
+        sqlite3_stmt* st = raw.prepare(sql);
+        if (sqlite3_bind_parameter_count(st) > 0)
+            Raw::bind(st, 1, from);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+        }
+    }
+    sqlite3_close(db);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--raw-start") == 0)
+        return rawStart(argv[2]);
     QCoreApplication app(argc, argv);
     BenchDatabase bench;
     if (!bench.open())
@@ -799,6 +831,57 @@ int main(int argc, char** argv)
     chartRow("chart_month_10y", 10, [&] { stats.incomeExpense(Stats::Month); }, {income, expense});
     chartRow("chart_surplus_10y", 10, [&] { stats.surplus(Stats::Month); }, {funds});
     chartRow("chart_balance_1y", 1, [&] { stats.balances(QString()); }, {funds});
+
+    // start_to_main_window: the program itself, started as a process on a copy
+    // of this database for user 1 as the default user (signed in without the
+    // window, splash screen off, no daily safety copy), offscreen, timed from
+    // the process start until it ends right after showing its main window.
+    QTemporaryDir startHome;
+    const QString dataFolder = startHome.path() + QStringLiteral("/.local/share/ZelkoAccount/");
+    const QString startDb = dataFolder + QStringLiteral("Data/Account.mdb");
+    bool startReady = QDir().mkpath(dataFolder + QStringLiteral("Data")) && QDir().mkpath(startHome.path() + QStringLiteral("/.config"));
+    QString copyError;
+    startReady = startReady && DatabaseCopy::copyTo(dm.db(), startDb, &copyError);
+    if (startReady) {
+        Database copy;
+        startReady = copy.open(startDb, Database::password())
+                     && copy.exec(QStringLiteral("DELETE FROM AC_Setting WHERE SettingID IN (0, 18)"))
+                     && copy.exec(QStringLiteral("INSERT INTO AC_Setting VALUES (0, '1', '', 0)"))
+                     && copy.exec(QStringLiteral("INSERT INTO AC_Setting VALUES (18, '1', '', 0)"))
+                     && copy.exec(QStringLiteral("DELETE FROM AC_Alert")) && copy.exec(QStringLiteral("DELETE FROM AC_Recur"));
+        QFile conf(startHome.path() + QStringLiteral("/.config/ZelkoAccount.conf"));
+        startReady = startReady && conf.open(QIODevice::WriteOnly);
+        if (startReady)
+            conf.write(QByteArray("[General]\nZelkoAccountPath=") + dataFolder.toUtf8() + "\nDailySafetyCopy=0\n");
+    }
+    if (!startReady)
+        std::fprintf(stderr, "start_to_main_window: cannot prepare %s %s\n", qPrintable(startDb), qPrintable(copyError));
+    auto startProcess = [&](const QString& program, const QStringList& arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), startHome.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), startHome.path() + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), startHome.path() + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ZELKO_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(program, arguments);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            std::fprintf(stderr, "start_to_main_window: %s did not end\n", qPrintable(program));
+        }
+    };
+    const QString programPath = QCoreApplication::applicationDirPath() + QStringLiteral("/zelko-account");
+    table.push_back({"start_to_main_window",
+                     [&] { return startReady ? measure(5, [&](int) { startProcess(programPath, {}); }) : -1.0; },
+                     [&] {
+                         return startReady ? measure(5, [&](int) {
+                             startProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--raw-start"), startDb});
+                         })
+                                           : -1.0;
+                     }});
 
     const QStringList only = app.arguments().mid(1);
     std::printf("%-16s %12s %12s %8s\n", "name", "median_ms", "baseline_ms", "ratio");

@@ -22,6 +22,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyle>
+#include <QTimer>
 #include <QTranslator>
 
 int main(int argc, char** argv)
@@ -85,6 +86,11 @@ int main(int argc, char** argv)
         installBillImport(mainWindow, *dm, messages, files);
         installReminders(mainWindow, *dm, messages, files, desktop);
         mainWindow.start();
+        // The start-up benchmark times the whole process from its start to the
+        // main window shown with its ledger: with this variable set the program
+        // ends as soon as the events of that first showing are handled.
+        if (qEnvironmentVariableIsSet("ZELKO_QUIT_WHEN_SHOWN"))
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
         rc = app.exec();
     }
     dm.reset(); // closes the connection

@@ -74,17 +74,20 @@ QDate computeTerm(int year, int index)
     return QDate::fromJulianDay(qint64(std::floor(beijing + 0.5)));
 }
 
-const std::array<std::array<qint64, 24>, 203>& termTable()
+// The terms of one Gregorian year 1899..2101, worked out the first time that
+// year is asked for (a full year is about 24 sun positions, well under a
+// millisecond; the whole range at once would hold up the program's start).
+const std::array<qint64, 24>& termsOf(int year)
 {
-    // Gregorian years 1899..2101, so that the month cycle works at both ends.
-    static const std::array<std::array<qint64, 24>, 203> table = [] {
-        std::array<std::array<qint64, 24>, 203> t{};
-        for (int y = 0; y < 203; ++y)
-            for (int i = 0; i < 24; ++i)
-                t[size_t(y)][size_t(i)] = computeTerm(1899 + y, i).toJulianDay();
-        return t;
-    }();
-    return table;
+    static std::array<std::array<qint64, 24>, 203> table{};
+    static std::array<bool, 203> known{};
+    const size_t y = size_t(year - 1899);
+    if (!known[y]) {
+        for (int i = 0; i < 24; ++i)
+            table[y][size_t(i)] = computeTerm(year, i).toJulianDay();
+        known[y] = true;
+    }
+    return table[y];
 }
 
 } // namespace
@@ -216,7 +219,7 @@ QDate solarTermDate(int year, int index)
         return QDate();
     if (year < 1899 || year > 2101)
         return computeTerm(year, index);
-    return QDate::fromJulianDay(termTable()[size_t(year - 1899)][size_t(index)]);
+    return QDate::fromJulianDay(termsOf(year)[size_t(index)]);
 }
 
 int solarTermOn(const QDate& date)
