@@ -37,6 +37,23 @@ QAction* addGridAction(QWidget* grid, QMenu* menu, const QString& name, const QS
     return a;
 }
 
+// "编辑" puts the current row of a side grid into editing, "撤消编辑" drops
+// what was typed and returns the grid to row selection.
+void connectEditAndCancel(DataModule& dm, QAction* edit, QAction* cancel, RecordSet* rs, RecordGrid* grid)
+{
+    QObject::connect(edit, &QAction::triggered, grid, [&dm, rs, grid] {
+        dm.clickSound();
+        if (rs->recordCount() > 0 && (rs->isEditing() || rs->edit()))
+            grid->setEditingMode(true);
+    });
+    QObject::connect(cancel, &QAction::triggered, grid, [&dm, rs, grid] {
+        dm.clickSound();
+        grid->discardEditor();
+        rs->cancel();
+        grid->setEditingMode(false);
+    });
+}
+
 void refreshCalendar(MainWindow& window, DataModule& dm)
 {
     CalendarPage* page = calendarPageOf(window);
@@ -120,17 +137,7 @@ void setUpAlertsGrid(MainWindow& window, DataModule& dm, IMessageBox& messages)
             grid->focusColumn(QStringLiteral("Description"));
         }
     });
-    QObject::connect(edit, &QAction::triggered, grid, [&dm, rs, grid] {
-        dm.clickSound();
-        if (rs->recordCount() > 0 && (rs->isEditing() || rs->edit()))
-            grid->setEditingMode(true);
-    });
-    QObject::connect(undo, &QAction::triggered, grid, [&dm, rs, grid] {
-        dm.clickSound();
-        grid->discardEditor();
-        rs->cancel();
-        grid->setEditingMode(false);
-    });
+    connectEditAndCancel(dm, edit, undo, rs, grid);
     QObject::connect(remove, &QAction::triggered, grid, [&dm, &messages, rs, grid] {
         dm.clickSound();
         if (rs->recordCount() == 0 || rs->isEditing())
@@ -257,17 +264,7 @@ void setUpTemplatesGrid(MainWindow& window, DataModule& dm, IMessageBox& message
     QAction* undo = addAction(QStringLiteral("cancelTemplateAction"), QStringLiteral("撤消编辑"),
                               QKeySequence(Qt::CTRL | Qt::Key_Z));
     QAction* remove = addAction(QStringLiteral("deleteTemplateAction"), QStringLiteral("删除定期记录"), Qt::Key_Delete);
-    QObject::connect(edit, &QAction::triggered, grid, [&dm, rs, grid] {
-        dm.clickSound();
-        if (rs->recordCount() > 0 && (rs->isEditing() || rs->edit()))
-            grid->setEditingMode(true);
-    });
-    QObject::connect(undo, &QAction::triggered, grid, [&dm, rs, grid] {
-        dm.clickSound();
-        grid->discardEditor();
-        rs->cancel();
-        grid->setEditingMode(false);
-    });
+    connectEditAndCancel(dm, edit, undo, rs, grid);
     QObject::connect(remove, &QAction::triggered, grid, [&dm, &messages, rs] {
         dm.clickSound();
         if (rs->recordCount() == 0 || rs->isEditing())
