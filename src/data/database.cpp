@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "cipherkey.h"
+
 #include <QFileInfo>
 
 #ifndef SQLITE_HAS_CODEC
@@ -82,8 +84,14 @@ bool Database::open(const QString& path, const QString& key, bool create)
         db_ = nullptr;
         return false;
     }
+    // An existing file's key is worked out here from its salt (much faster
+    // than the library does it); a new file gets its salt from the library.
     const QByteArray k = key.toUtf8();
-    sqlite3_key(db_, k.constData(), k.size());
+    const QByteArray raw = k.isEmpty() ? QByteArray() : CipherKey::rawKeyFor(path, k);
+    if (raw.isEmpty())
+        sqlite3_key(db_, k.constData(), k.size());
+    else
+        sqlite3_key(db_, raw.constData(), raw.size());
     sqlite3_busy_timeout(db_, 5000);
     // Keep the 3.x cipher settings so a newer SQLCipher still opens the file.
     sqlite3_exec(db_, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
