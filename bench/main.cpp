@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -297,10 +298,45 @@ int rawStart(const char* path)
     return 0;
 }
 
+// The program side of import_50mb, in a process of its own so that its peak
+// memory is the import's: reads a ledger file and imports it into the one
+// user of a new database, then prints the milliseconds and the peak memory.
+int importOnly(int argc, char** argv, const QString& path)
+{
+    QCoreApplication app(argc, argv);
+    BenchDatabase bench;
+    if (!bench.open())
+        return 1;
+    DataModule& dm = *bench.dm;
+    if (!dm.exec(QStringLiteral("INSERT INTO AC_User VALUES (1, 'bench', '', '', 0)")))
+        return 1;
+    dm.currentUser = QStringLiteral("1");
+    QElapsedTimer timer;
+    timer.start();
+    TableFile::Rows rows;
+    QString why;
+    if (!TableFile::read(path, TableFile::Kind::Text, &rows, &why) || !Importer::recognise(ImportKind::Ledger, &rows)) {
+        std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(path), qPrintable(why));
+        return 1;
+    }
+    ImportLog log;
+    log.start();
+    const Importer::Outcome o = Importer(dm).run(ImportKind::Ledger, rows, log);
+    if (o.imported != rows.size())
+        std::fprintf(stderr, "imported %d of %lld rows\n", o.imported, qint64(rows.size()));
+    const double ms = timer.nsecsElapsed() / 1e6;
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("%.3f %.1f\n", ms, ru.ru_maxrss / 1024.0);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--raw-start") == 0)
         return rawStart(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--import-file") == 0)
+        return importOnly(argc, argv, QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
     BenchDatabase bench;
     if (!bench.open())
@@ -784,6 +820,32 @@ int main(int argc, char** argv)
          [&] {
              return measure(2, [&](int) { rawImport(nextEmptyUser - 1, 100000, gFirst, "101"); },
                             [&](int) { addEmptyUser(); });
+         }});
+
+    // import_50mb: a text file of 50 MB (about 900,000 entries) imported into
+    // the empty user of a new database by a process of its own, which reports
+    // its time and its peak memory (the goal: under 300 MB). Run once: it is
+    // about the memory, and the time grows with the rows like import_100k.
+    table.push_back(
+        {"import_50mb",
+         [&] {
+             const QString path = ledgerFile(QStringLiteral("huge.txt"), TableFile::Kind::Text, 900000, gFirst,
+                                             "account 1", "bench import");
+             QProcess p;
+             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+             p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--import-file"), path});
+             p.waitForFinished(-1);
+             const QList<QByteArray> figures = p.readAllStandardOutput().trimmed().split(' ');
+             if (p.exitCode() != 0 || figures.size() != 2)
+                 return -1.0;
+             std::printf("# import_50mb: %.1f MB file, peak memory of the importing process %s MB\n",
+                         QFileInfo(path).size() / 1048576.0, figures.at(1).constData());
+             QFile::remove(path);
+             return figures.at(0).toDouble();
+         },
+         [&] {
+             const int user = addEmptyUser();
+             return measure(1, [&](int) { rawImport(user, 900000, gFirst, "101"); });
          }});
 
     // The figures of the statistics tabs over user 1's ten years (one year
