@@ -248,7 +248,18 @@ QString Importer::findType(const QString& name, const QString& flag, bool withSh
 
 QString Importer::createType(const QString& name, const QString& flag, bool counted, Outcome& o)
 {
-    const QString code = Catalogue(&dm_).create(name, flag, counted);
+    // Nothing frees a code during the import: a full class stays full.
+    if (fullClasses_.contains(flag))
+        return QString();
+    Catalogue::Refusal refusal = Catalogue::Refusal::None;
+    const QString code = Catalogue(&dm_).createQuietly(name, flag, counted, &refusal);
+    if (refusal == Catalogue::Refusal::Full)
+        fullClasses_.insert(flag);
+    const QString message = Catalogue::messageOf(refusal);
+    if (!message.isEmpty() && !toldRefusals_.contains(message)) {
+        toldRefusals_.insert(message);
+        dm_.messages()->info(message);
+    }
     if (!code.isEmpty())
         o.createdTypes << code;
     return code;
@@ -269,6 +280,8 @@ Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, Impor
 {
     Outcome o;
     typeCodes_.clear();
+    fullClasses_.clear();
+    toldRefusals_.clear();
     stopped_ = false;
     const int firstLine = log.lines.size();
     {

@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -87,5 +88,9 @@ private:
     DataModule& dm_;
     QHash<QString, QString> typeCodes_; // lookupType's answers during one run
     QHash<QString, int> columnLengths_;
+    // Classes found full during one run, and the refusals the user was told of:
+    // a file naming many new categories of a full class gets one box, not one a row.
+    QSet<QString> fullClasses_;
+    QSet<QString> toldRefusals_;
     bool stopped_ = false;
 };

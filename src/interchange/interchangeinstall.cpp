@@ -334,9 +334,13 @@ void InterchangeCommands::exportRecords()
             messages_.error(QStringLiteral("导出失败，Excel文件最多只能容纳65536行，请改为导出网页或文本文件！"));
             return;
         }
+        // A workbook's columns as wide as the grid's, in the same order.
+        TableFile::PixelWidths widths;
+        for (int c : shownColumns(grid, isLedger(b)))
+            widths << grid->columnWidth(c);
         // A stopped write leaves no file: the old one, if any, stays as it was.
         if (!cancelled)
-            written = TableFile::write(path, kind, rows, nullptr, step);
+            written = TableFile::write(path, kind, rows, nullptr, step, widths);
         cancelled = progress.wasCancelled();
     }
     if (cancelled)

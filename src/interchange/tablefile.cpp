@@ -454,10 +454,10 @@ QByteArray textBytes(const Rows& rows, const Step& step)
     return out;
 }
 
-bool write(const QString& path, Kind k, const Rows& rows, QString* why, const Step& step)
+bool write(const QString& path, Kind k, const Rows& rows, QString* why, const Step& step, const PixelWidths& widths)
 {
     if (k == Kind::Xlsx)
-        return writeXlsx(path, rows, why, step);
+        return writeXlsx(path, rows, why, step, widths);
     // A step that says stop leaves no file (and an old one as it was).
     bool stopped = false;
     const Step counted = [&] {
@@ -487,7 +487,12 @@ bool write(const QString& path, Kind k, const Rows& rows, QString* why, const St
     return true;
 }
 
-bool writeXlsx(const QString& path, const Rows& rows, QString* why, const Step& step)
+double xlsxColumnWidth(int pixels)
+{
+    return qBound(4.0, (pixels - 5) / 7.0, 80.0);
+}
+
+bool writeXlsx(const QString& path, const Rows& rows, QString* why, const Step& step, const PixelWidths& widths)
 {
     if (rows.size() > 1048576) {
         if (why)
@@ -524,7 +529,8 @@ bool writeXlsx(const QString& path, const Rows& rows, QString* why, const Step& 
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "yyyy-mm-dd");
     for (int c = 0; c < titles.size(); ++c) {
-        const double width = amountTitles.contains(titles.at(c)) ? 14 : dateTitles.contains(titles.at(c)) ? 12 : 18;
+        const double guess = amountTitles.contains(titles.at(c)) ? 14 : dateTitles.contains(titles.at(c)) ? 12 : 18;
+        const double width = c < widths.size() ? xlsxColumnWidth(widths.at(c)) : guess;
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
     }
     worksheet_freeze_panes(sheet, 1, 0);

@@ -45,9 +45,15 @@ bool read(const QString& path, Kind k, Rows* rows, QString* why = nullptr, const
 bool parseHtml(const QString& html, Rows* rows, const TableChoice& accept = {});
 Rows parseText(const QString& text);
 
+// Column widths in screen pixels, one per column from the first; a column
+// past the list (or an empty list) gets a width that suits its title.
+using PixelWidths = QList<int>;
+
 // Writes the rows; false with a reason (the old file, if any, stays as it was).
-// A step that returns false stops the writing: no file is left.
-bool write(const QString& path, Kind k, const Rows& rows, QString* why = nullptr, const Step& step = {});
+// A step that returns false stops the writing: no file is left. Only a
+// workbook of the Xlsx kind keeps column widths; the other kinds have none.
+bool write(const QString& path, Kind k, const Rows& rows, QString* why = nullptr, const Step& step = {},
+           const PixelWidths& widths = {});
 QByteArray htmlBytes(const Rows& rows, const Step& step = {});
 QByteArray textBytes(const Rows& rows, const Step& step = {});
 // A BIFF8 workbook in a compound file, one sheet "Sheet1", every cell a text.
@@ -57,7 +63,14 @@ bool xlsBytes(const Rows& rows, QByteArray* out, QString* why = nullptr);
 // An Office Open XML workbook (libxlsxwriter), one sheet: amounts of the
 // columns titled as amounts are number cells with two decimals, dates of
 // the columns titled as dates are date cells, the title row is bold and
-// stays in view.
-bool writeXlsx(const QString& path, const Rows& rows, QString* why = nullptr, const Step& step = {});
+// stays in view. The columns are as wide as widths says, else as suits
+// their titles.
+bool writeXlsx(const QString& path, const Rows& rows, QString* why = nullptr, const Step& step = {},
+               const PixelWidths& widths = {});
+// A spreadsheet column width (in characters of the default font, which
+// shows a column of w characters in 7w + 5 pixels) for a width in pixels,
+// kept between 4 and 80 characters so that no column vanishes or takes
+// several screens.
+double xlsxColumnWidth(int pixels);
 
 } // namespace TableFile

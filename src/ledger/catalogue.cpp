@@ -18,15 +18,37 @@ bool Catalogue::list(const QString& classCode)
                       {dm_->currentUserId(), classCode});
 }
 
+QString Catalogue::messageOf(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::SameName: return kDuplicate;
+    case Refusal::Full: return kFull;
+    case Refusal::None:
+    case Refusal::Failed: break;
+    }
+    return QString();
+}
+
 QString Catalogue::create(const QString& name, const QString& classCode, bool flag)
 {
+    Refusal refusal = Refusal::None;
+    const QString code = createQuietly(name, classCode, flag, &refusal);
+    const QString message = messageOf(refusal);
+    if (!message.isEmpty())
+        dm_->messages()->info(message);
+    return code;
+}
+
+QString Catalogue::createQuietly(const QString& name, const QString& classCode, bool flag, Refusal* refusal)
+{
+    *refusal = Refusal::Failed;
     const int user = dm_->currentUserId();
     if (!dm_->query(QStringLiteral("SELECT TypeID FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND TypeName = ? "
                                    "AND TypeFlag = ? AND UseFlag <> '0'"),
                     {user, name, classCode}))
         return QString();
     if (!dm_->lastResult().isEmpty()) {
-        dm_->messages()->info(kDuplicate);
+        *refusal = Refusal::SameName;
         return QString();
     }
     if (!dm_->query(QStringLiteral("SELECT max(TypeID) AS TypeID FROM AC_Type WHERE (UserID = 0 OR UserID = ?) "
@@ -37,12 +59,13 @@ QString Catalogue::create(const QString& name, const QString& classCode, bool fl
     const QString candidate = highest.isEmpty() ? classCode + QStringLiteral("01")
                                                 : QString::number(highest.toInt() + 1);
     if (candidate.left(1) != classCode || candidate == QLatin1String("299") || candidate.size() != 3) {
-        dm_->messages()->info(kFull);
+        *refusal = Refusal::Full;
         return QString();
     }
     if (!dm_->exec(QStringLiteral("INSERT INTO AC_Type VALUES (?, ?, ?, 0, '1', ?, ?)"),
                    {candidate, name, classCode, flag, user}))
         return QString();
+    *refusal = Refusal::None;
     return candidate;
 }
 

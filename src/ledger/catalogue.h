@@ -15,10 +15,19 @@ public:
     // with a class: its members, system members included.
     bool list(const QString& classCode = QString());
 
+    // Why create made nothing.
+    enum class Refusal { None, SameName, Full, Failed };
+
     // A new member of class c named name; returns its code, or empty text when
     // nothing was created ("已有同名的分类名称，此次操作无效！" or
     // "分类已满，无法新增分类！" was shown).
     QString create(const QString& name, const QString& classCode, bool flag);
+    // As create, but shows no box: *refusal says why nothing was created, for
+    // a caller that creates many (an import) and tells the user once.
+    QString createQuietly(const QString& name, const QString& classCode, bool flag, Refusal* refusal);
+    // The box's text for a refusal the user is told of; empty for None and
+    // Failed (the statement routine reports a failed statement).
+    static QString messageOf(Refusal refusal);
 
     // Renames code (and sets its flag); false after the duplicate-name box.
     bool rename(const QString& code, const QString& name, bool flag);

@@ -412,3 +412,45 @@ TEST_F(ImportTest, TextsLongerThanTheirColumnsAndWhatTheGridsRefuseAreRefusedWit
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Memo WHERE URL LIKE 'javascript%'")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Plan WHERE Amount < 0")), QStringLiteral("0"));
 }
+
+TEST_F(ImportTest, AFullClassIsToldOncePerImportAndEachRowItRefusesIsLogged)
+{
+    // The expense class ends at 298 and the account class at 199: no code left in either.
+    ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_Type VALUES ('298', '杂项', '2', 0, '1', 1, 1)")));
+    ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_Type VALUES ('199', '现金', '1', 0, '1', 0, 1)")));
+    const QString full = QStringLiteral("分类已满，无法新增分类！");
+    const Rows rows{
+        L(QStringLiteral("2026-1-5"), QStringLiteral("新类一"), QString(), QString(), QStringLiteral("10"), QStringLiteral("现金")),
+        L(QStringLiteral("2026-1-6"), QStringLiteral("新类二"), QString(), QString(), QStringLiteral("20"), QStringLiteral("现金")),
+        L(QStringLiteral("2026-1-7"), QStringLiteral("新类一"), QString(), QString(), QStringLiteral("30"), QStringLiteral("现金")),
+        L(QStringLiteral("2026-1-8"), QStringLiteral("杂项"), QString(), QString(), QStringLiteral("40"), QStringLiteral("新卡")),
+        L(QStringLiteral("2026-1-9"), QStringLiteral("奖金"), QString(), QStringLiteral("100"), QString(), QStringLiteral("现金")),
+        L(QStringLiteral("2026-1-10"), QStringLiteral("杂项"), QString(), QString(), QStringLiteral("5"), QStringLiteral("现金")),
+    };
+    Importer::Outcome o = import(ImportKind::Ledger, rows);
+    ASSERT_EQ(folder.messages.count(), 1);
+    EXPECT_EQ(folder.messages.last().title, QStringLiteral("提示"));
+    EXPECT_EQ(folder.messages.last().icon, MsgIcon::Information);
+    EXPECT_EQ(folder.messages.last().text, full);
+    EXPECT_EQ(o.imported, 2);
+    EXPECT_EQ(o.refused, 4);
+    EXPECT_FALSE(o.rolledBack);
+    for (int n : {1, 2, 3})
+        EXPECT_EQ(log.lines.filter(QStringLiteral("第%1行，收支类型无法自动生成[日期：").arg(n)).size(), 1) << n;
+    EXPECT_EQ(log.lines.filter(QStringLiteral("第4行，交易帐户无法自动生成[日期：2026-1-8")).size(), 1);
+    // Only the fifth and the sixth rows were posted.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(a) FROM (SELECT InAmount + OutAmount AS a FROM AC_List "
+                                     "WHERE UserID = 1 ORDER BY ActDate)")),
+              QStringLiteral("1000000,50000"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Type WHERE TypeName IN ('新类一', '新类二', '新卡')")),
+              QStringLiteral("0"));
+    expectLedgerInvariants();
+
+    // The next import tells again, once: here of the full address-book groups.
+    ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_Type VALUES ('599', '同事', '5', 0, '1', 0, 1)")));
+    auto A = [](const QString& name, const QString& group) { return QStringList{name, group}; };
+    o = import(ImportKind::Address, {A(QStringLiteral("李四"), QStringLiteral("同学")), A(QStringLiteral("王五"), QStringLiteral("邻居"))});
+    EXPECT_EQ(folder.messages.count(), 2);
+    EXPECT_EQ(o.refused, 2);
+    EXPECT_EQ(log.lines.filter(QStringLiteral("类别无法自动生成")).size(), 2);
+}

@@ -1,14 +1,17 @@
 // Table files: the three writers, their round trip through the readers
-// (the workbook read back by freexl), text encodings and bad files.
+// (the workbook read back by freexl), the .xlsx columns, text encodings and
+// bad files.
 #include "tablefile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <freexl.h>
+#include <zip.h>
 
 using TableFile::Kind;
 using TableFile::Rows;
@@ -41,7 +44,52 @@ void writeBytes(const QString& path, const QByteArray& b)
     f.write(b);
 }
 
+// The widths of a workbook's first sheet, from its <col> elements, by column.
+QList<double> xlsxColumnWidths(const QString& path)
+{
+    QList<double> widths;
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!z)
+        return widths;
+    QByteArray xml;
+    if (zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0)) {
+        char buffer[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+            xml.append(buffer, qsizetype(n));
+        zip_fclose(f);
+    }
+    zip_close(z);
+    static const QRegularExpression col(QStringLiteral("<col min=\"(\\d+)\" max=\"\\1\" width=\"([\\d.]+)\""));
+    for (auto it = col.globalMatch(QString::fromUtf8(xml)); it.hasNext();)
+        widths << it.next().captured(2).toDouble();
+    return widths;
+}
+
 } // namespace
+
+TEST(TableFileTest, XlsxColumnsAreAsWideAsTheGridsOrGuessedFromTheirTitles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.xlsx"));
+    // A column of w characters shows in 7w + 5 pixels; too narrow and too wide are kept to 4 and 80 characters.
+    ASSERT_TRUE(TableFile::write(path, Kind::Xlsx, sample(), nullptr, {}, {103, 12, 4000}));
+    const QList<double> widths = xlsxColumnWidths(path);
+    ASSERT_EQ(widths.size(), 4);
+    EXPECT_NEAR(widths.at(0) * 7, 103, 1);
+    EXPECT_NEAR(widths.at(1) * 7, 4 * 7 + 5, 1);
+    EXPECT_NEAR(widths.at(2) * 7, 80 * 7 + 5, 1);
+    EXPECT_NEAR(widths.at(3) * 7, 14 * 7 + 5, 1); // past the list: an amount's width
+
+    // Without widths every column is as wide as suits its title.
+    ASSERT_TRUE(TableFile::write(path, Kind::Xlsx, sample()));
+    const QList<double> guessed = xlsxColumnWidths(path);
+    ASSERT_EQ(guessed.size(), 4);
+    const QList<double> characters{12, 18, 18, 14};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(guessed.at(c) * 7, characters.at(c) * 7 + 5, 1) << c;
+}
 
 TEST(TableFileTest, EveryKindRoundTrips)
 {
