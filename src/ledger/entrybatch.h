@@ -33,6 +33,10 @@ public:
     // entry on, and the account balances. False when a statement failed.
     bool finish();
 
+    // The later entries of an account are read this many at a time (an
+    // account of a million entries is never held whole).
+    static inline int pageRows = 20000;
+
 private:
     struct Touched {
         QDate date;
