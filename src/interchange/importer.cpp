@@ -6,7 +6,9 @@
 #include "entrybatch.h"
 
 #include <QRegularExpression>
+#include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QStringEncoder>
 
@@ -48,16 +50,53 @@ bool isWebAddress(const QString& text)
 // ---------------------------------------------------------------------------------
 // Log
 
+namespace {
+
+QByteArray logBytes(QStringEncoder& gbk, const QString& text)
+{
+    return gbk.isValid() ? QByteArray(gbk.encode(text)) : text.toUtf8();
+}
+
+} // namespace
+
+struct ImportLog::Spill {
+    QTemporaryFile file;
+    QStringEncoder gbk{"GBK"};
+};
+
+ImportLog::ImportLog() = default;
+
+ImportLog::~ImportLog() = default;
+
 void ImportLog::start()
 {
     lines.clear();
+    spill_.reset();
     lines << QStringLiteral("检查数据合法性 ... ") << QString();
+}
+
+void ImportLog::add(const QString& line)
+{
+    if (!spill_ && lines.size() < kHeldLines) {
+        lines << line;
+        return;
+    }
+    if (!spill_) {
+        spill_ = std::make_shared<Spill>();
+        if (!spill_->file.open()) {
+            spill_.reset();
+            lines << line; // no temporary file: held like the others
+            return;
+        }
+    }
+    spill_->file.write(logBytes(spill_->gbk, line + QStringLiteral("\r\n")));
 }
 
 void ImportLog::finish(int imported, int refused)
 {
-    lines << QString() << QStringLiteral("      导入成功：  %1").arg(imported)
-          << QStringLiteral("      导入失败：  %1").arg(refused);
+    add(QString());
+    add(QStringLiteral("      导入成功：  %1").arg(imported));
+    add(QStringLiteral("      导入失败：  %1").arg(refused));
 }
 
 QByteArray ImportLog::bytes() const
@@ -66,14 +105,41 @@ QByteArray ImportLog::bytes() const
     for (const QString& l : lines)
         text += l + QStringLiteral("\r\n");
     QStringEncoder gbk("GBK");
-    return gbk.isValid() ? QByteArray(gbk.encode(text)) : text.toUtf8();
+    QByteArray out = logBytes(gbk, text);
+    if (spill_) {
+        spill_->file.flush();
+        QFile again(spill_->file.fileName());
+        if (again.open(QIODevice::ReadOnly))
+            out += again.readAll();
+    }
+    return out;
 }
 
 bool ImportLog::save(const QString& path) const
 {
     QSaveFile f(path);
-    const QByteArray b = bytes();
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size() && f.commit();
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QString head;
+    for (const QString& l : lines)
+        head += l + QStringLiteral("\r\n");
+    QStringEncoder gbk("GBK");
+    const QByteArray b = logBytes(gbk, head);
+    if (f.write(b) != b.size())
+        return false;
+    if (spill_) {
+        // The spilled lines are copied a block at a time.
+        spill_->file.flush();
+        QFile again(spill_->file.fileName());
+        if (!again.open(QIODevice::ReadOnly))
+            return false;
+        while (!again.atEnd()) {
+            const QByteArray block = again.read(1 << 20);
+            if (block.isEmpty() || f.write(block) != block.size())
+                return false;
+        }
+    }
+    return f.commit();
 }
 
 // ---------------------------------------------------------------------------------
@@ -129,15 +195,28 @@ bool Importer::recognise(ImportKind k, TableFile::Rows* rows)
 {
     if (k == ImportKind::None || rows->isEmpty())
         return false;
-    if (k == ImportKind::Ledger && rows->size() > 1 && cell(rows->last(), 0) == QStringLiteral("合计"))
+    if (rows->size() > 1 && isTotalsRow(k, rows->last()))
         rows->removeLast();
-    const QStringList want = titles(k);
-    const QStringList& first = rows->first();
-    for (int i = 0; i < want.size(); ++i)
-        if (cell(first, i) != want.at(i))
-            return false;
+    if (!isTitleRow(k, rows->first()))
+        return false;
     rows->removeFirst();
     return true;
+}
+
+bool Importer::isTitleRow(ImportKind k, const QStringList& row)
+{
+    const QStringList want = titles(k);
+    if (want.isEmpty())
+        return false;
+    for (int i = 0; i < want.size(); ++i)
+        if (cell(row, i) != want.at(i))
+            return false;
+    return true;
+}
+
+bool Importer::isTotalsRow(ImportKind k, const QStringList& row)
+{
+    return k == ImportKind::Ledger && cell(row, 0) == QStringLiteral("合计");
 }
 
 bool Importer::amountOf(const QString& text, Money* out)
@@ -275,31 +354,73 @@ qint64 Importer::nextId(const QString& table, const QString& column)
     return dm_.lastResult().integer(0, QStringLiteral("ID")) + 1;
 }
 
-Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, ImportLog& log,
-                                const Step& step)
+// What a ledger import carries from one part of the file to the next.
+struct Importer::LedgerRun {
+    LedgerRun(DataModule& dm, int user) : user(user), batch(dm, user) {}
+    int user;
+    bool transfersCounted = true;
+    QString outName, inName;          // the transfer categories' names
+    QHash<QString, bool> includedOf;  // category -> its FundFlag
+    qint64 actId = 1;
+    EntryBatch batch;
+};
+
+Importer::Importer(DataModule& dm) : dm_(dm) {}
+
+Importer::~Importer() = default;
+
+Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, ImportLog& log, const Step& step)
 {
-    Outcome o;
+    begin(k, log);
+    feed(rows, step);
+    return finish();
+}
+
+void Importer::begin(ImportKind k, ImportLog& log)
+{
+    kind_ = k;
+    log_ = &log;
+    o_ = Outcome();
     typeCodes_.clear();
     fullClasses_.clear();
     toldRefusals_.clear();
     stopped_ = false;
-    const int firstLine = log.lines.size();
-    {
-        DataModule::Work w(dm_);
-        QList<QStringList> copy = rows;
-        if (k == ImportKind::Ledger)
-            ledgerRows(copy, log, o, step);
-        else if (k == ImportKind::Plan)
-            planRows(copy, log, o, step);
-        else if (k == ImportKind::Address || k == ImportKind::Memo)
-            sideRows(k == ImportKind::Address, copy, log, o, step);
-        // Stopped by the user: the unit of work is dropped unfinished.
-        o.cancelled = stopped_;
-        if (!o.cancelled)
-            o.rolledBack = !w.commit();
-    }
+    rowsBefore_ = 0;
+    firstLine_ = log.lines.size();
+    ledger_.reset();
+    work_.emplace(dm_);
+}
+
+bool Importer::feed(const TableFile::Rows& rows, const Step& step)
+{
+    if (!work_ || failed() || stopped_)
+        return false;
+    if (kind_ == ImportKind::Ledger)
+        ledgerRows(rows, *log_, o_, step);
+    else if (kind_ == ImportKind::Plan)
+        planRows(rows, *log_, o_, step);
+    else if (kind_ == ImportKind::Address || kind_ == ImportKind::Memo)
+        sideRows(kind_ == ImportKind::Address, rows, *log_, o_, step);
+    rowsBefore_ += rows.size();
+    return !failed() && !stopped_;
+}
+
+Importer::Outcome Importer::finish()
+{
+    Outcome o = o_;
+    if (!work_)
+        return o;
+    if (ledger_ && !failed() && !stopped_)
+        ledger_->batch.finish();
+    ledger_.reset();
+    // Stopped by the user: the unit of work is dropped unfinished.
+    o.cancelled = stopped_;
+    if (!o.cancelled)
+        o.rolledBack = !work_->commit();
+    work_.reset();
+    ImportLog& log = *log_;
     if (o.cancelled) {
-        log.lines.insert(firstLine, QStringLiteral("导入已取消，数据未作任何改动。"));
+        log.lines.insert(firstLine_, QStringLiteral("导入已取消，数据未作任何改动。"));
         o.refused = 0;
         o.imported = 0;
         o.createdTypes.clear();
@@ -307,8 +428,8 @@ Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, Impor
     }
     if (o.rolledBack) {
         // Nothing was kept: the findings above describe a run that was undone.
-        log.lines.insert(firstLine, QStringLiteral("导入过程中出错，此次导入已全部撤消，数据未作任何改动。"));
-        o.refused = rows.size();
+        log.lines.insert(firstLine_, QStringLiteral("导入过程中出错，此次导入已全部撤消，数据未作任何改动。"));
+        o.refused = rowsBefore_;
         o.imported = 0;
         o.createdTypes.clear();
     }
@@ -318,21 +439,32 @@ Importer::Outcome Importer::run(ImportKind k, const TableFile::Rows& rows, Impor
 // ---------------------------------------------------------------------------------
 // Ledger entries
 
-void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step)
+void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step)
 {
-    const int user = dm_.currentUserId();
-    const bool transfersCounted = dm_.readSetting(2) != QLatin1String("0");
-    auto nameOf = [this](const QString& code) {
-        if (!dm_.query(QStringLiteral("SELECT TypeName FROM AC_Type WHERE UserID = 0 AND TypeID = ?"), {code})
-            || dm_.lastResult().isEmpty())
-            return QString();
-        return dm_.lastResult().text(0, QStringLiteral("TypeName")).trimmed();
-    };
-    const QString outName = nameOf(kTransferOut);
-    const QString inName = nameOf(kTransferIn);
+    if (!ledger_) {
+        ledger_ = std::make_unique<LedgerRun>(dm_, dm_.currentUserId());
+        ledger_->transfersCounted = dm_.readSetting(2) != QLatin1String("0");
+        auto nameOf = [this](const QString& code) {
+            if (!dm_.query(QStringLiteral("SELECT TypeName FROM AC_Type WHERE UserID = 0 AND TypeID = ?"), {code})
+                || dm_.lastResult().isEmpty())
+                return QString();
+            return dm_.lastResult().text(0, QStringLiteral("TypeName")).trimmed();
+        };
+        ledger_->outName = nameOf(kTransferOut);
+        ledger_->inName = nameOf(kTransferIn);
+        ledger_->actId = nextId(QStringLiteral("AC_List"), QStringLiteral("ActID"));
+    }
+    LedgerRun& run = *ledger_;
+    const int user = run.user;
+    const bool transfersCounted = run.transfersCounted;
+    const QString& outName = run.outName;
+    const QString& inName = run.inName;
+    QHash<QString, bool>& includedOf = run.includedOf;
+    qint64& actId = run.actId;
+    EntryBatch& batch = run.batch;
     QVector<bool> consumed(rows.size(), false);
-    // The file's lines by what pairs the halves of a transfer (date, category,
-    // note, account, counter-account), in file order.
+    // The lines of this part by what pairs the halves of a transfer (date,
+    // category, note, account, counter-account), in file order.
     auto pairKey = [](const QString& date, const QString& cat, const QString& note, const QString& acct,
                       const QString& rel) {
         const QChar sep(0x1f);
@@ -345,13 +477,10 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
         if (cat == outName || cat == inName)
             linesByPair[pairKey(cell(p, 0), cat, cell(p, 2), cell(p, 5), cell(p, 7))] << j;
     }
-    QHash<QString, bool> includedOf; // category -> its FundFlag
-    qint64 actId = nextId(QStringLiteral("AC_List"), QStringLiteral("ActID"));
-    EntryBatch batch(dm_, user);
 
     for (int i = 0; i < rows.size() && !failed() && !stopped_; ++i) {
         const QStringList& r = rows.at(i);
-        const int n = i + 1;
+        const int n = rowsBefore_ + i + 1;
         const QString dateText = cell(r, 0), catName = cell(r, 1), note = cell(r, 2), inText = cell(r, 3),
                       outText = cell(r, 4), acctName = cell(r, 5), relName = cell(r, 7);
         const QString fields = shown(dateText) + QStringLiteral("，收支类型：") + shown(catName)
@@ -477,8 +606,6 @@ void Importer::ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, 
         ++o.imported;
         done();
     }
-    if (!failed() && !stopped_)
-        batch.finish();
 }
 
 // ---------------------------------------------------------------------------------
@@ -492,7 +619,7 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
     const QStringList single = {QStringLiteral("单项收入"), QStringLiteral("单项支出")};
     for (int i = 0; i < rows.size() && !failed() && !stopped_; ++i) {
         const QStringList& r = rows.at(i);
-        const int n = i + 1;
+        const int n = rowsBefore_ + i + 1;
         const QString type = cell(r, 0), desc = cell(r, 1), amountText = cell(r, 2), startText = cell(r, 3),
                       monthsText = cell(r, 4);
         const QString fields = QStringLiteral("[类别：") + shown(type) + QStringLiteral("，说明：") + shown(desc)
@@ -584,7 +711,7 @@ void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog&
                                         : QStringList{QStringLiteral("URL"), QStringLiteral("Description")};
     for (int i = 0; i < rows.size() && !failed() && !stopped_; ++i) {
         const QStringList& r = rows.at(i);
-        const int n = i + 1;
+        const int n = rowsBefore_ + i + 1;
         const QString name = cell(r, 0), group = cell(r, 1);
         QStringList rest;
         for (int c = 0; c < columns.size(); ++c)

@@ -8,6 +8,7 @@
 // The whole import is one unit of work: when a statement fails (the
 // statement routine reports it) nothing of the import stays in the database.
 
+#include "datamodule.h"
 #include "money.h"
 #include "tablefile.h"
 
@@ -17,27 +18,39 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 
-class DataModule;
+class QTemporaryFile;
 
 enum class ImportKind { None, Ledger, Plan, Address, Memo };
 
 class ImportLog {
 public:
+    ImportLog();
+    ~ImportLog();
     // "检查数据合法性 ... " and an empty line.
     void start();
-    void add(const QString& line) { lines << line; }
+    void add(const QString& line);
     // The empty line and the two counters.
     void finish(int imported, int refused);
     // GBK text with CR LF after every line; false when it cannot be written.
     bool save(const QString& path) const;
     QByteArray bytes() const;
+    // The log's first lines. A large import has a line for every row: past
+    // the first kHeldLines the lines wait, encoded, in a temporary file.
     QStringList lines;
+    static constexpr int kHeldLines = 20000;
+
+private:
+    struct Spill;
+    std::shared_ptr<Spill> spill_;
 };
 
 class Importer {
 public:
-    explicit Importer(DataModule& dm) : dm_(dm) {}
+    explicit Importer(DataModule& dm);
+    ~Importer();
 
     // The kind of data taken by a tree node's branch code ("1" ... "9").
     static ImportKind kindOfBranch(const QString& branch);
@@ -48,6 +61,9 @@ public:
     // title row against the kind's titles in order and drops it. False: the
     // file is not of that kind.
     static bool recognise(ImportKind k, TableFile::Rows* rows);
+    // The kind's title row; a ledger's totals row ("合计" first).
+    static bool isTitleRow(ImportKind k, const QStringList& row);
+    static bool isTotalsRow(ImportKind k, const QStringList& row);
 
     struct Outcome {
         int imported = 0;
@@ -60,6 +76,15 @@ public:
     using Step = std::function<bool()>;
     // Imports recognised rows (title row removed).
     Outcome run(ImportKind k, const TableFile::Rows& rows, ImportLog& log, const Step& step = {});
+    // The same in parts, for a file too large to hold whole: begin(), feed()
+    // with each part of the rows in file order, then finish(). All parts are
+    // one unit of work; rows are numbered across the parts. The halves of a
+    // transfer are paired within a part: a half whose partner was already
+    // posted from an earlier part is found as that entry's duplicate.
+    void begin(ImportKind k, ImportLog& log);
+    // False once the import has stopped (cancelled, or a statement failed).
+    bool feed(const TableFile::Rows& rows, const Step& step = {});
+    Outcome finish();
 
     // Settles the scratch amount text: empty is 0, "," removed. False when not a number.
     static bool amountOf(const QString& text, Money* out);
@@ -80,7 +105,8 @@ private:
     QString createType(const QString& name, const QString& flag, bool counted, Outcome& o);
     qint64 nextId(const QString& table, const QString& column);
 
-    void ledgerRows(QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step);
+    struct LedgerRun;
+    void ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step);
     void planRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step);
     void sideRows(bool address, const QList<QStringList>& rows, ImportLog& log, Outcome& o,
                   const Step& step);
@@ -93,4 +119,13 @@ private:
     QSet<QString> fullClasses_;
     QSet<QString> toldRefusals_;
     bool stopped_ = false;
+
+    // The import under way (between begin() and finish()).
+    ImportKind kind_ = ImportKind::None;
+    ImportLog* log_ = nullptr;
+    Outcome o_;
+    int firstLine_ = 0;
+    int rowsBefore_ = 0;
+    std::optional<DataModule::Work> work_;
+    std::unique_ptr<LedgerRun> ledger_;
 };

@@ -6,6 +6,7 @@
 #include "datamodule.h"
 #include "testdb.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
@@ -221,6 +222,34 @@ TEST_F(ImportTest, AFailingStatementUndoesTheWholeImport)
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("程序错误"));
     EXPECT_TRUE(log.lines.contains(QStringLiteral("导入过程中出错，此次导入已全部撤消，数据未作任何改动。")));
     EXPECT_TRUE(log.lines.contains(QStringLiteral("      导入成功：  0")));
+}
+
+// An import of a million rows has a log line for each: past the first
+// lines they wait in a temporary file, and the saved log is whole and in order.
+TEST(ImportLogTest, ALongLogIsSavedWholeAndInOrder)
+{
+    TestFolder folder;
+    ImportLog log;
+    log.start();
+    const int rows = ImportLog::kHeldLines + 10;
+    for (int i = 1; i <= rows; ++i)
+        log.add(QStringLiteral("第%1行，新记录").arg(i));
+    log.lines.insert(2, QStringLiteral("导入已取消，数据未作任何改动。"));
+    log.finish(rows, 0);
+    EXPECT_EQ(log.lines.size(), ImportLog::kHeldLines + 1);
+    const QString path = folder.path(QStringLiteral("Import.log"));
+    ASSERT_TRUE(log.save(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_EQ(bytes, log.bytes());
+    const QStringList lines = QString(QStringDecoder("GBK").decode(bytes)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2 + 1 + rows + 3 + 1); // the last line break ends an empty piece
+    EXPECT_EQ(lines.at(0), QStringLiteral("检查数据合法性 ... "));
+    EXPECT_EQ(lines.at(2), QStringLiteral("导入已取消，数据未作任何改动。"));
+    for (int i = 1; i <= rows; ++i)
+        ASSERT_EQ(lines.at(2 + i), QStringLiteral("第%1行，新记录").arg(i));
+    EXPECT_EQ(lines.at(lines.size() - 2), QStringLiteral("      导入失败：  0"));
 }
 
 TEST_F(ImportTest, Recognition)
