@@ -15,6 +15,7 @@
 #include "database.h"
 #include "datamodule.h"
 #include "duetoday.h"
+#include "fileimport.h"
 #include "importer.h"
 #include "ledgerrules.h"
 #include "statistics.h"
@@ -313,17 +314,18 @@ int importOnly(int argc, char** argv, const QString& path)
     dm.currentUser = QStringLiteral("1");
     QElapsedTimer timer;
     timer.start();
-    TableFile::Rows rows;
-    QString why;
-    if (!TableFile::read(path, TableFile::Kind::Text, &rows, &why) || !Importer::recognise(ImportKind::Ledger, &rows)) {
-        std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(path), qPrintable(why));
+    FileImport file(dm, ImportKind::Ledger);
+    if (!file.open(path, TableFile::Kind::Text)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
         return 1;
     }
     ImportLog log;
     log.start();
-    const Importer::Outcome o = Importer(dm).run(ImportKind::Ledger, rows, log);
-    if (o.imported != rows.size())
-        std::fprintf(stderr, "imported %d of %lld rows\n", o.imported, qint64(rows.size()));
+    const Importer::Outcome o = file.run(log);
+    if (o.refused != 0 || o.rolledBack)
+        std::fprintf(stderr, "imported %d, refused %d\n", o.imported, o.refused);
+    log.finish(o.imported, o.refused);
+    log.save(bench.dir.path() + QStringLiteral("/Import.log"));
     const double ms = timer.nsecsElapsed() / 1e6;
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
@@ -705,16 +707,16 @@ int main(int argc, char** argv)
         return path;
     };
     auto importFile = [&](const QString& path, TableFile::Kind kind) {
-        TableFile::Rows rows;
-        if (!TableFile::read(path, kind, &rows) || !Importer::recognise(ImportKind::Ledger, &rows)) {
+        FileImport file(dm, ImportKind::Ledger);
+        if (!file.open(path, kind)) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
             return;
         }
         ImportLog log;
         log.start();
-        const Importer::Outcome o = Importer(dm).run(ImportKind::Ledger, rows, log);
-        if (o.imported != rows.size())
-            std::fprintf(stderr, "imported %d of %lld rows\n", o.imported, qint64(rows.size()));
+        const Importer::Outcome o = file.run(log);
+        if (o.refused != 0 || o.rolledBack)
+            std::fprintf(stderr, "imported %d, refused %d\n", o.imported, o.refused);
     };
     // The raw statements of such an import: every row inserted, then the
     // account's entries from the earliest new one walked once.

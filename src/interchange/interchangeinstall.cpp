@@ -4,6 +4,7 @@
 #include "recordgrid.h"
 #include "gridpages.h"
 #include "mainwindow.h"
+#include "fileimport.h"
 #include "progressdialog.h"
 
 #include <QAction>
@@ -218,13 +219,8 @@ void InterchangeCommands::importRecords()
         openLog();
         return;
     }
-    TableFile::Rows rows;
-    // A web page may hold other tables (a menu, a layout) before the list.
-    const TableFile::TableChoice ofThatKind = [kind](const TableFile::Rows& table) {
-        TableFile::Rows copy = table;
-        return Importer::recognise(kind, &copy);
-    };
-    if (!TableFile::read(path, fileKind, &rows, nullptr, ofThatKind) || !Importer::recognise(kind, &rows)) {
+    FileImport file(dm_, kind);
+    if (!file.open(path, fileKind)) {
         messages_.error(Importer::formatError(kind));
         log.save(logFile);
         return;
@@ -233,11 +229,10 @@ void InterchangeCommands::importRecords()
     {
         ProgressDialog progress(&dm_, &frm_);
         progress.setWindowTitle(QStringLiteral("正在导入数据..."));
-        progress.setMaximum(rows.size());
+        progress.setMaximum(file.rowEstimate());
         progress.setCancellable(true);
         progress.show();
-        Importer importer(dm_);
-        o = importer.run(kind, rows, log, [&progress] {
+        o = file.run(log, [&progress] {
             progress.step();
             return !progress.wasCancelled();
         });

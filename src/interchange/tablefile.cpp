@@ -1,5 +1,7 @@
 #include "tablefile.h"
 
+#include "texttablereader.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -15,6 +17,8 @@
 
 #include <freexl.h>
 #include <xlsxwriter.h>
+
+#include <limits>
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
@@ -341,6 +345,14 @@ bool read(const QString& path, Kind k, Rows* rows, QString* why, const TableChoi
             *why = QStringLiteral("file too large");
         return false;
     }
+    if (k == Kind::Text) {
+        TextTableReader text;
+        if (!text.open(path, why))
+            return false;
+        while (text.next(rows, std::numeric_limits<int>::max())) {
+        }
+        return true;
+    }
     if (k == Kind::Xls)
         return readXls(path, rows, why);
     if (k == Kind::Xlsx) {
@@ -367,10 +379,6 @@ bool read(const QString& path, Kind k, Rows* rows, QString* why, const TableChoi
         return false;
     }
     const QString text = decodeText(bytes);
-    if (k == Kind::Text) {
-        *rows = parseText(text);
-        return true;
-    }
     if (!parseHtml(text, rows, accept)) {
         if (why)
             *why = QStringLiteral("no table");

@@ -3,6 +3,9 @@
 // by one through the ledger's record set gives, with every invariant true.
 #include "importer.h"
 
+#include "entrybatch.h"
+#include "fileimport.h"
+
 #include "datamodule.h"
 #include "ledgerrules.h"
 #include "testdb.h"
@@ -136,8 +139,8 @@ TEST(BatchImport, BackDatedImportEqualsPostingTheRowsOneByOne)
         {1000, "102", "301", 1, "", "最后"},     {100, "101", "201", 7, "", "同日"},
     };
 
-    Book batch, oneByOne;
-    for (Book* b : {&batch, &oneByOne})
+    Book batch, oneByOne, inParts;
+    for (Book* b : {&batch, &oneByOne, &inParts})
         for (const Line& l : existing)
             ASSERT_TRUE(b->enter(base.addDays(l.day), QString::fromUtf8(l.account), QString::fromUtf8(l.category),
                                  Money::fromDouble(l.amount), QString::fromUtf8(l.relate), QString::fromUtf8(l.mark)));
@@ -153,6 +156,9 @@ TEST(BatchImport, BackDatedImportEqualsPostingTheRowsOneByOne)
         ASSERT_TRUE(oneByOne.enter(base.addDays(l.day), QString::fromUtf8(l.account), category,
                                    Money::fromDouble(l.amount), QString::fromUtf8(l.relate), QString::fromUtf8(l.mark)));
     }
+    rows << QStringList{QStringLiteral("合计"), QString(), QString(), QStringLiteral("5801.00")};
+    const QString path = inParts.folder.path(QStringLiteral("ledger.txt"));
+    ASSERT_TRUE(TableFile::write(path, TableFile::Kind::Text, rows));
     ASSERT_TRUE(Importer::recognise(ImportKind::Ledger, &rows));
     ImportLog log;
     log.start();
@@ -160,8 +166,63 @@ TEST(BatchImport, BackDatedImportEqualsPostingTheRowsOneByOne)
     EXPECT_EQ(o.imported, file.size());
     EXPECT_EQ(o.refused, 0);
 
+    // The same file as a large one is taken: read and posted three rows at
+    // a time, later entries read back four at a time.
+    const int pageRows = EntryBatch::pageRows;
+    EntryBatch::pageRows = 4;
+    FileImport parts(*inParts.dm, ImportKind::Ledger);
+    parts.partRows = 3;
+    ASSERT_TRUE(parts.open(path, TableFile::Kind::Text));
+    EXPECT_EQ(parts.rowEstimate(), file.size() + 1); // the totals row is counted, not imported
+    ImportLog partsLog;
+    partsLog.start();
+    const Importer::Outcome p = parts.run(partsLog);
+    EntryBatch::pageRows = pageRows;
+    EXPECT_EQ(p.imported, file.size());
+    EXPECT_EQ(p.refused, 0);
+    EXPECT_EQ(partsLog.lines, log.lines);
+
     EXPECT_TRUE(batch.invariantsHold());
     EXPECT_TRUE(oneByOne.invariantsHold());
+    EXPECT_TRUE(inParts.invariantsHold());
     EXPECT_EQ(batch.ledger(), oneByOne.ledger());
+    EXPECT_EQ(inParts.ledger(), oneByOne.ledger());
     EXPECT_EQ(batch.accountBalances(), oneByOne.accountBalances());
+    EXPECT_EQ(inParts.accountBalances(), oneByOne.accountBalances());
+}
+
+// A file in date order, its transfers written as both halves (as the
+// program exports them), imported in parts smaller than a day's rows: every
+// pair is found and booked once, and a file of another kind is refused.
+TEST(BatchImport, PartsKeepADaysRowsTogether)
+{
+    const QDate base(2020, 1, 1);
+    TableFile::Rows rows{Importer::titles(ImportKind::Ledger)};
+    for (int day = 0; day < 5; ++day)
+        for (int k = 0; k < 3; ++k) {
+            const QString date = base.addDays(day).toString(Qt::ISODate);
+            const QString amount = QStringLiteral("%1.00").arg(10 * day + k + 1);
+            const QString note = QStringLiteral("第%1天%2").arg(day).arg(k);
+            rows << QStringList{date, nameOf(QStringLiteral("200")), note, QString(), amount, nameOf(QStringLiteral("101")),
+                                QString(), nameOf(QStringLiteral("102"))}
+                 << QStringList{date, nameOf(QStringLiteral("300")), note, amount, QString(), nameOf(QStringLiteral("102")),
+                                QString(), nameOf(QStringLiteral("101"))};
+        }
+    Book book;
+    const QString path = book.folder.path(QStringLiteral("transfers.txt"));
+    ASSERT_TRUE(TableFile::write(path, TableFile::Kind::Text, rows));
+    FileImport parts(*book.dm, ImportKind::Ledger);
+    parts.partRows = 5; // a part would end between the halves of a pair
+    ASSERT_TRUE(parts.open(path, TableFile::Kind::Text));
+    ImportLog log;
+    log.start();
+    const Importer::Outcome o = parts.run(log);
+    EXPECT_EQ(o.imported, 30);
+    EXPECT_EQ(o.refused, 0);
+    EXPECT_EQ(book.ledger().size(), 30);
+    EXPECT_TRUE(book.invariantsHold());
+    EXPECT_EQ(book.accountBalances().value(QStringLiteral("102")), QStringLiteral("330"));
+
+    FileImport plan(*book.dm, ImportKind::Plan);
+    EXPECT_FALSE(plan.open(path, TableFile::Kind::Text));
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <freexl.h>
 #include <zip.h>
 
@@ -198,6 +200,39 @@ TEST(TableFileTest, TextEncodingsAndLineEnds)
                         {QStringLiteral("新浪"), QStringLiteral("门户")},
                         {QStringLiteral("搜狐"), QStringLiteral("门户")}};
         EXPECT_EQ(rows, want);
+    }
+}
+
+// A text file is decoded a block of 1 MB at a time: a character whose bytes
+// lie on both sides of a block's end is read whole, in every encoding.
+TEST(TableFileTest, LargeTextFilesReadAcrossBlocks)
+{
+    QTemporaryDir dir;
+    const QString line = QString(60, QChar(0x4E2D)) + QStringLiteral("\t门户");
+    QStringEncoder gbk("GBK");
+    const struct { const char* name; QByteArray mark; std::function<QByteArray(const QString&)> encode; int unit; } forms[] = {
+        {"UTF-8", {}, [](const QString& t) { return t.toUtf8(); }, 3},
+        {"UTF-8 marked", "\xEF\xBB\xBF", [](const QString& t) { return t.toUtf8(); }, 3},
+        {"GBK", {}, [&gbk](const QString& t) { return QByteArray(gbk.encode(t)); }, 2},
+        {"UTF-16", "\xFF\xFE", [](const QString& t) { return QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(t)); }, 2},
+    };
+    for (const auto& form : forms) {
+        // Lines until past the first block, the first line padded so that the
+        // block ends inside a character (not possible for UTF-16's units).
+        for (int pad = 0; pad < form.unit; ++pad) {
+            QString text = QStringLiteral("名称\t类别\n") + QString(pad, QLatin1Char('x')) + line + QStringLiteral("\n");
+            Rows want{{QStringLiteral("名称"), QStringLiteral("类别")}, {QString(pad, QLatin1Char('x')) + QString(60, QChar(0x4E2D)), QStringLiteral("门户")}};
+            const qsizetype lineBytes = form.encode(line + QStringLiteral("\n")).size();
+            for (qsizetype size = form.encode(text).size(); size < (1 << 20) + 4096; size += lineBytes) {
+                text += line + QStringLiteral("\n");
+                want << QStringList{QString(60, QChar(0x4E2D)), QStringLiteral("门户")};
+            }
+            const QString path = dir.filePath(QStringLiteral("large.txt"));
+            writeBytes(path, form.mark + form.encode(text));
+            Rows rows;
+            ASSERT_TRUE(TableFile::read(path, Kind::Text, &rows)) << form.name;
+            EXPECT_TRUE(rows == want) << form.name << " pad " << pad << ": " << rows.size() << " rows";
+        }
     }
 }
 
