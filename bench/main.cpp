@@ -327,9 +327,15 @@ int importOnly(int argc, char** argv, const QString& path)
     log.finish(o.imported, o.refused);
     log.save(bench.dir.path() + QStringLiteral("/Import.log"));
     const double ms = timer.nsecsElapsed() / 1e6;
-    struct rusage ru;
-    getrusage(RUSAGE_SELF, &ru);
-    std::printf("%.3f %.1f\n", ms, ru.ru_maxrss / 1024.0);
+    // The high-water mark of this process image: getrusage() would also
+    // count what the benchmark held before it started this process.
+    double peakMb = -1;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peakMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    std::printf("%.3f %.1f\n", ms, peakMb);
     return 0;
 }
 
