@@ -1,10 +1,12 @@
 #include "texttablereader.h"
 
 #include <QFileInfo>
+#include <QStringTokenizer>
 
 namespace {
 
 constexpr qint64 kBlockBytes = 1 << 20;
+constexpr int kMostColumns = 16384; // as many as an .xlsx sheet has
 
 // True when bytes end inside a UTF-8 sequence: a decoder that reads block
 // by block keeps such a tail waiting instead of reporting it.
@@ -153,7 +155,11 @@ bool TextTableReader::next(TableFile::Rows* rows, int most)
             continue;
         QStringList row;
         bool empty = true;
-        for (const QStringView c : line.split(QLatin1Char('\t'))) {
+        // The cells past a worksheet's last column are no table's (and a
+        // line of millions of tabs must not become millions of cells).
+        for (const QStringView c : QStringTokenizer(line, u'\t')) {
+            if (row.size() == kMostColumns)
+                break;
             row << c.trimmed().toString();
             empty = empty && row.last().isEmpty();
         }
