@@ -853,7 +853,12 @@ int main(int argc, char** argv)
          },
          [&] {
              const int user = addEmptyUser();
-             return measure(1, [&](int) { rawImport(user, 900000, gFirst, "101"); });
+             const double ms = measure(1, [&](int) { rawImport(user, 900000, gFirst, "101"); });
+             // Taken out again: the rows after this one measure the database as it was.
+             sqlite3_stmt* del = raw.prepare("DELETE FROM AC_List WHERE UserID = ?");
+             Raw::bind(del, 1, user);
+             sqlite3_step(del);
+             return ms;
          }});
 
     // The figures of the statistics tabs over user 1's ten years (one year
