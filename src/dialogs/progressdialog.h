@@ -27,9 +27,11 @@ public:
     explicit ProgressDialog(DataModule* dm, QWidget* parent = nullptr);
     ~ProgressDialog() override;
 
+    // 0: the length of the work is not known; the bar only shows it goes on.
     void setMaximum(int maximum);
     // Raises the position by one; at most every few hundredths of a second
-    // (and on the first step) it lets pending events run.
+    // (and on the first step) it brings the bar up to date and lets pending
+    // events run.
     void step();
     int position() const;
 
@@ -54,9 +56,11 @@ protected:
 
 private:
     void holdOtherInput(bool hold);
+    void showPosition();
 
     DataModule* dm_;
     QElapsedTimer sinceEvents_;
+    int position_ = 0;
     bool cancellable_ = false;
     bool cancelled_ = false;
     bool holding_ = false;

@@ -147,6 +147,36 @@ TEST(ProgressDialog, ShowsWithoutAModalLoopAndCountsSteps)
     EXPECT_EQ(f.sound.played.size(), 1);
 }
 
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(ProgressDialog, ALongRunOfStepsRedrawsTheBarOnlyWhenEventsRun)
+{
+    TestFolder f;
+    auto dm = f.makeDataModule();
+    ProgressDialog dlg(dm.get());
+    dlg.setMaximum(3000);
+    dlg.show();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    dlg.progressBar->installEventFilter(&counter);
+    for (int i = 0; i < 2999; ++i)
+        dlg.step();
+    // A bar showing "%v / %m" paints itself at once on every new value:
+    // redrawn for every row of a long list, it takes longer than the work.
+    EXPECT_LT(counter.paints, 100);
+    EXPECT_EQ(dlg.position(), 2999);
+    dlg.step();
+    EXPECT_EQ(dlg.progressBar->text(), QStringLiteral("3000 / 3000")) << "the end is always shown";
+}
+
 TEST(AboutBox, ShowsTheVersionAndOpensItsAddresses)
 {
     TestFolder f;
