@@ -117,10 +117,15 @@ bool ProgressDialog::eventFilter(QObject* watched, QEvent* e)
 {
     if (!isUserInput(e->type()))
         return false;
+    // A box the work shows (an error, a question) must be answerable and
+    // closable; a window this dialog belongs to stays held.
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == this || (box && box->isAncestorOf(this)))
+        box = nullptr;
     if (auto* w = qobject_cast<QWidget*>(watched))
-        return w->window() != this;
+        return w->window() != this && w->window() != box;
     if (auto* win = qobject_cast<QWindow*>(watched))
-        return win != windowHandle();
+        return win != windowHandle() && (!box || win != box->windowHandle());
     return false;
 }
 

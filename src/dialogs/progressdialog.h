@@ -12,7 +12,8 @@
 // The work keeps the thread busy, so step() lets the event loop run now and
 // then: the dialog paints, timers fire and its 取消 button can be pressed.
 // While it is shown, input to every other window is held back, so that no
-// command can start in the middle of the work.
+// command can start in the middle of the work; a message box the work shows
+// meanwhile takes input as usual.
 
 #include <QDialog>
 #include <QElapsedTimer>

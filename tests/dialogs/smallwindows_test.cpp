@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -175,6 +177,38 @@ TEST(ProgressDialog, ALongRunOfStepsRedrawsTheBarOnlyWhenEventsRun)
     EXPECT_EQ(dlg.position(), 2999);
     dlg.step();
     EXPECT_EQ(dlg.progressBar->text(), QStringLiteral("3000 / 3000")) << "the end is always shown";
+}
+
+TEST(ProgressDialog, HoldsOtherWindowsButAMessageBoxShownDuringTheWorkCanBeAnswered)
+{
+    TestFolder f;
+    auto dm = f.makeDataModule();
+    QPushButton other(QStringLiteral("新增记录"));
+    other.show();
+    int otherClicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    ProgressDialog dlg(dm.get());
+    dlg.setCancellable(true);
+    dlg.show();
+
+    // An error reported while the work runs: its box is answered with a click.
+    bool stuck = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTimer::singleShot(2000, box, [&stuck, box] {
+            stuck = true;
+            box->hide(); // ends its loop without a close event
+        });
+        QTest::mouseClick(&other, Qt::LeftButton); // still held
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(QMessageBox::critical(nullptr, QStringLiteral("程序错误"), QStringLiteral("无法打开数据库")),
+              QMessageBox::Ok);
+    EXPECT_FALSE(stuck);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_TRUE(dlg.isVisible());
 }
 
 TEST(AboutBox, ShowsTheVersionAndOpensItsAddresses)
