@@ -131,6 +131,9 @@ bool ProgressDialog::eventFilter(QObject* watched, QEvent* e)
 
 void ProgressDialog::setMaximum(int maximum)
 {
+    // Another stage of the work: the next step shows it at once.
+    if (qMax(maximum, 0) != progressBar->maximum())
+        sinceEvents_.invalidate();
     progressBar->setMaximum(qMax(maximum, 0));
     position_ = qMin(position_, progressBar->maximum());
     showPosition();

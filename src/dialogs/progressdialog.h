@@ -29,6 +29,7 @@ public:
     ~ProgressDialog() override;
 
     // 0: the length of the work is not known; the bar only shows it goes on.
+    // A new maximum (another stage of the work) is shown at the next step.
     void setMaximum(int maximum);
     // Raises the position by one; at most every few hundredths of a second
     // (and on the first step) it brings the bar up to date and lets pending
