@@ -697,6 +697,8 @@ TEST_F(InterchangeWindow, PrintPreviewShowsItsProgressAndItsCancelShowsNoPreview
             seen->cancelOffered = dlg->cancelButton->isVisible() && !dlg->closeButton->isVisible();
             if (pressCancel)
                 QTest::mouseClick(dlg->cancelButton, Qt::LeftButton);
+            else
+                dlg->grab().save(QStringLiteral("/tmp/shots/interchange/print_preview_progress.png"));
         });
     };
 

@@ -429,8 +429,13 @@ struct ProgressWatch {
             if (!dlg || !dlg->isVisible() || !dlg->cancelButton->isEnabled())
                 return;
             const QString seen = dlg->windowTitle() + QLatin1Char(' ') + QString::number(dlg->progressBar->maximum());
-            if (captions.isEmpty() || captions.last() != seen)
+            if (captions.isEmpty() || captions.last() != seen) {
                 captions << seen;
+                // Pictures of each stage, when asked for.
+                const QString shots = qEnvironmentVariable("ZELKO_SHOT_DIR");
+                if (!shots.isEmpty() && QDir().mkpath(shots))
+                    dlg->grab().save(QStringLiteral("%1/progress-%2.png").arg(shots).arg(captions.size()));
+            }
             cancelOffered = cancelOffered && dlg->cancelButton->isVisible();
             if (dlg->windowTitle() == cancelIn)
                 QTest::mouseClick(dlg->cancelButton, Qt::LeftButton);
