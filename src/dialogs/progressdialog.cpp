@@ -90,7 +90,8 @@ void ProgressDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     progressBar->setMinimum(0);
-    progressBar->setValue(0);
+    position_ = 0;
+    showPosition();
     sinceEvents_.invalidate();
     holdOtherInput(true);
 }
@@ -116,14 +117,27 @@ bool ProgressDialog::eventFilter(QObject* watched, QEvent* e)
 {
     if (!isUserInput(e->type()))
         return false;
+    // A box the work shows (an error, a question) must be answerable and
+    // closable; a window this dialog belongs to stays held.
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == this || (box && box->isAncestorOf(this)))
+        box = nullptr;
     if (auto* w = qobject_cast<QWidget*>(watched))
-        return w->window() != this;
+        return w->window() != this && w->window() != box;
     if (auto* win = qobject_cast<QWindow*>(watched))
-        return win != windowHandle();
+        return win != windowHandle() && (!box || win != box->windowHandle());
     return false;
 }
 
-void ProgressDialog::setMaximum(int maximum) { progressBar->setMaximum(qMax(maximum, 0)); }
+void ProgressDialog::setMaximum(int maximum)
+{
+    // Another stage of the work: the next step shows it at once.
+    if (qMax(maximum, 0) != progressBar->maximum())
+        sinceEvents_.invalidate();
+    progressBar->setMaximum(qMax(maximum, 0));
+    position_ = qMin(position_, progressBar->maximum());
+    showPosition();
+}
 
 void ProgressDialog::setCancellable(bool cancellable)
 {
@@ -134,17 +148,27 @@ void ProgressDialog::setCancellable(bool cancellable)
 
 void ProgressDialog::step()
 {
-    if (progressBar->value() < progressBar->maximum())
-        progressBar->setValue(progressBar->value() + 1);
-    if (!isVisible())
-        return;
-    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventsEveryMs)
+    if (position_ < progressBar->maximum())
+        ++position_;
+    const bool due = !sinceEvents_.isValid() || sinceEvents_.elapsed() >= kEventsEveryMs;
+    // A bar showing "%v / %m" paints itself at once on every new value, which
+    // costs far more than a step of most work: it follows the count only when
+    // the events run, and when the work is done.
+    if (due || position_ == progressBar->maximum() || !isVisible())
+        showPosition();
+    if (!isVisible() || !due)
         return;
     sinceEvents_.start();
     QCoreApplication::processEvents();
 }
 
-int ProgressDialog::position() const { return progressBar->value(); }
+void ProgressDialog::showPosition()
+{
+    if (progressBar->maximum() > 0)
+        progressBar->setValue(position_);
+}
+
+int ProgressDialog::position() const { return position_; }
 
 void ProgressDialog::dismiss()
 {

@@ -12,7 +12,8 @@
 // The work keeps the thread busy, so step() lets the event loop run now and
 // then: the dialog paints, timers fire and its 取消 button can be pressed.
 // While it is shown, input to every other window is held back, so that no
-// command can start in the middle of the work.
+// command can start in the middle of the work; a message box the work shows
+// meanwhile takes input as usual.
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -27,9 +28,12 @@ public:
     explicit ProgressDialog(DataModule* dm, QWidget* parent = nullptr);
     ~ProgressDialog() override;
 
+    // 0: the length of the work is not known; the bar only shows it goes on.
+    // A new maximum (another stage of the work) is shown at the next step.
     void setMaximum(int maximum);
     // Raises the position by one; at most every few hundredths of a second
-    // (and on the first step) it lets pending events run.
+    // (and on the first step) it brings the bar up to date and lets pending
+    // events run.
     void step();
     int position() const;
 
@@ -54,9 +58,11 @@ protected:
 
 private:
     void holdOtherInput(bool hold);
+    void showPosition();
 
     DataModule* dm_;
     QElapsedTimer sinceEvents_;
+    int position_ = 0;
     bool cancellable_ = false;
     bool cancelled_ = false;
     bool holding_ = false;

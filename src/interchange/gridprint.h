@@ -6,8 +6,10 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -29,7 +31,30 @@ struct PrintTable {
     QList<QList<CellLook>> looks; // per row and column as the grid shows them (may be empty)
 };
 
+// Where the rows of one table fall on pages of one size and resolution.
+// Measuring every wrapped cell is the slow half of printing a long list, so
+// it is done once and painted from as often as the pages are asked for.
+struct PrintLayout {
+    QSizeF page;              // the printable area in device pixels
+    int dpi = 0;
+    double headerHeight = 0;
+    QList<double> heights;    // of every row
+    QList<int> firstRow;      // of every page
+    int pages() const { return int(firstRow.size()); }
+    // Laid out for the printable area and resolution of this device.
+    bool fits(const QPagedPaintDevice* device, int dpi) const;
+};
+
 namespace GridPrint {
+// Runs once per row; false stops the work.
+using Step = std::function<bool()>;
+
+// Lays the rows out on pages of device. False when step stopped it.
+bool layOut(const PrintTable& t, const QPagedPaintDevice* device, int dpi, PrintLayout* layout, const Step& step = {});
+// Paints the laid-out pages with painter (begun on device). False when step
+// stopped it: the pages painted so far are then incomplete.
+bool paint(const PrintTable& t, const PrintLayout& layout, QPagedPaintDevice* device, QPainter* painter,
+           const Step& step = {});
 // The number of pages; paints them when painter is given (begun on device).
 int paint(const PrintTable& t, QPagedPaintDevice* device, QPainter* painter, int dpi);
 // "第1页/共3页"

@@ -9,16 +9,18 @@
 
 #include <QAction>
 #include <QBrush>
-#include <algorithm>
 #include <QChartView>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTabWidget>
 #include <QUrl>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -141,12 +143,15 @@ TableFile::Rows InterchangeCommands::gridRows(RecordGrid* grid, bool ledger, con
     return rows;
 }
 
-PrintTable InterchangeCommands::printTable(RecordGrid* grid, bool ledger, const QString& title, const QFont& font)
+PrintTable InterchangeCommands::printTable(RecordGrid* grid, bool ledger, const QString& title, const QFont& font,
+                                           const TableFile::Step& step)
 {
     PrintTable t;
     t.title = title;
     t.font = font;
-    TableFile::Rows rows = gridRows(grid, ledger);
+    TableFile::Rows rows = gridRows(grid, ledger, step);
+    if (rows.isEmpty())
+        return {}; // stopped
     t.headers = rows.takeFirst();
     t.rows = rows;
     const QList<int> columns = shownColumns(grid, ledger);
@@ -165,6 +170,8 @@ PrintTable InterchangeCommands::printTable(RecordGrid* grid, bool ledger, const 
         return QColor();
     };
     for (int r = 0; r < m->rowCount(); ++r) {
+        if (step && !step())
+            return {};
         QList<CellLook> row;
         for (int c : columns) {
             const QModelIndex i = m->index(r, c);
@@ -355,14 +362,61 @@ void InterchangeCommands::previewGrid(RecordGrid* grid, bool ledger, const QStri
     QFont font = frm_.chosenFont();
     if (font.family().isEmpty())
         font = QFont(QStringLiteral("宋体"));
-    const PrintTable table = printTable(grid, ledger, title, font);
+    const QString preparing = QStringLiteral("正在准备打印预览...");
+    std::unique_ptr<ProgressDialog> progress;
+    auto showProgress = [this, &progress](QWidget* parent, const QString& caption, int maximum, bool cancellable) {
+        progress = std::make_unique<ProgressDialog>(&dm_, parent);
+        progress->setWindowTitle(caption);
+        progress->setMaximum(maximum);
+        progress->setCancellable(cancellable);
+        progress->show();
+    };
+    const GridPrint::Step step = [&progress] {
+        progress->step();
+        return !progress->wasCancelled();
+    };
+
+    // One progress window from the first row read to the preview on the
+    // screen: every row is read (its text, then its look), laid out on the
+    // pages and painted. Until the preview shows, 取消 changes nothing.
+    const int shown = grid->gridModel()->rowCount();
+    const int printed = shown + (ledger ? 1 : 0); // and the ledger's footer row
+    showProgress(&frm_, preparing, 2 * shown + 2 * printed, true);
+    const PrintTable table = printTable(grid, ledger, title, font, step);
     QPrinter printer(QPrinter::HighResolution);
     printer.setColorMode(QPrinter::Color);
+    // Laid out once for the pages as they are set up; the preview paints
+    // from it, and so does printing unless the page set-up was changed.
+    PrintLayout layout;
+    if (progress->wasCancelled() || !GridPrint::layOut(table, &printer, printer.resolution(), &layout, step))
+        return;
+
     QPrintPreviewDialog dlg(&printer, &frm_);
     dlg.setWindowTitle(QStringLiteral("打印预览"));
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [table](QPrinter* pr) {
-        QPainter p(pr);
-        GridPrint::paint(table, pr, &p, pr->resolution());
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter* pr) {
+        // The preview records the pages; pages sent to a printer cannot be
+        // called back half-way, so printing offers no 取消.
+        const bool toPreview = pr->paintEngine() && pr->paintEngine()->type() == QPaintEngine::Picture;
+        const bool laidOut = layout.fits(pr, pr->resolution());
+        if (!progress) // another page set-up chosen in the preview, or printing from it
+            showProgress(&dlg, toPreview ? preparing : QStringLiteral("正在打印..."), (laidOut ? 0 : printed) + printed,
+                         toPreview);
+        else
+            progress->setCancellable(toPreview);
+        QPainter p;
+        if ((laidOut || GridPrint::layOut(table, pr, pr->resolution(), &layout, step)) && p.begin(pr)) {
+            GridPrint::paint(table, layout, pr, &p, step);
+            p.end();
+        }
+        const bool cancelled = progress->wasCancelled();
+        progress.reset();
+        if (cancelled) {
+            // A preview missing some of its pages is not shown: it closes as
+            // soon as it opens, and is never drawn when it was not yet there.
+            if (!dlg.isVisible())
+                dlg.setAttribute(Qt::WA_DontShowOnScreen);
+            QMetaObject::invokeMethod(&dlg, &QDialog::reject, Qt::QueuedConnection);
+        }
     });
     if (showPreview)
         showPreview(&dlg);

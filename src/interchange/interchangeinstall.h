@@ -33,11 +33,16 @@ public:
     // The ledger's "统计" column is left out.
     // step runs once per row; false stops (the rows are then empty).
     static TableFile::Rows gridRows(RecordGrid* grid, bool ledger, const TableFile::Step& step = {});
-    static PrintTable printTable(RecordGrid* grid, bool ledger, const QString& title, const QFont& font);
+    // The same list for printing, with the colours and bold cells the grid
+    // shows. step runs twice per row (its text, then its look); false stops
+    // (the table is then empty).
+    static PrintTable printTable(RecordGrid* grid, bool ledger, const QString& title, const QFont& font,
+                                 const TableFile::Step& step = {});
 
     QString logPath() const;
 
     // Shows the print preview (default: exec()); tests look at it and close it.
+    // Its pages are painted when it first shows, under the progress window.
     std::function<void(QPrintPreviewDialog*)> showPreview;
     // Prints a chart widget on the default printer (tests print to a PDF file).
     std::function<void(QWidget*)> printChart;

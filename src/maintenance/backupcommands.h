@@ -1,7 +1,8 @@
 #pragma once
 // The main window's "数据备份..." and "数据恢复..." commands around the
-// backup and restore routines: the missing-user case closes the main
-// window (which ends the program through its normal closing).
+// backup and restore routines: their progress window, and the missing-user
+// case closes the main window (which ends the program through its normal
+// closing).
 
 #include "backuprestore.h"
 
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
+class ProgressDialog;
 class QWidget;
 
 class BackupCommands : public QObject {
@@ -28,4 +30,5 @@ public slots:
 private:
     BackupRestore routines_;
     QPointer<QWidget> mainWindow_;
+    QPointer<ProgressDialog> progress_;
 };

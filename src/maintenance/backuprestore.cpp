@@ -44,13 +44,42 @@ void removeWithJournal(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+// Pages copied in one go: a few milliseconds of work between two reports.
+const int kPagesPerStep = 256;
+// Virtual machine instructions of a check between two reports.
+const int kCheckOpsPerReport = 100;
+
+// Reports a check through SQLite's progress handler while it lives.
+class CheckReports {
+public:
+    CheckReports(sqlite3* db, const DatabaseCopy::Progress& progress) : db_(db), progress_(progress)
+    {
+        if (progress_)
+            sqlite3_progress_handler(db_, kCheckOpsPerReport, &CheckReports::report, this);
+    }
+    ~CheckReports()
+    {
+        if (progress_)
+            sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+    CheckReports(const CheckReports&) = delete;
+    CheckReports& operator=(const CheckReports&) = delete;
+
+private:
+    // Non-zero interrupts the statement.
+    static int report(void* self) { return static_cast<CheckReports*>(self)->progress_(0, 0) ? 0 : 1; }
+
+    sqlite3* db_;
+    const DatabaseCopy::Progress& progress_;
+};
+
 } // namespace
 
 // --- DatabaseCopy ------------------------------------------------------------------
 
 namespace DatabaseCopy {
 
-static bool copyFromHandle(sqlite3* src, const QString& target, QString* error)
+static bool copyFromHandle(sqlite3* src, const QString& target, QString* error, const Progress& progress)
 {
     const QString part = target + QStringLiteral(".part");
     removeWithJournal(part);
@@ -70,28 +99,37 @@ static bool copyFromHandle(sqlite3* src, const QString& target, QString* error)
     sqlite3_exec(dest, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
 
     bool ok = false;
+    bool stopped = false;
     if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main")) {
-        // One step copies every page under a single read lock of the source:
-        // the copy is one committed state. A writer elsewhere that is just
+        // Without a progress to tell, one step copies every page under a
+        // single read lock of the source. In steps of a few hundred pages the
+        // copy is still one committed state: a change made between two steps
+        // by another connection starts the copy again, and one made through
+        // this connection is copied along. A writer elsewhere that is just
         // committing makes the step wait and try again.
         int waited = 0;
         do {
-            rc = sqlite3_backup_step(b, -1);
+            rc = sqlite3_backup_step(b, progress ? kPagesPerStep : -1);
             if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
                 sqlite3_sleep(50);
                 waited += 50;
+            } else if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+                const int total = sqlite3_backup_pagecount(b);
+                stopped = !progress(total - sqlite3_backup_remaining(b), total);
             }
-        } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < 10000);
+        } while (!stopped && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < 10000);
         const int finish = sqlite3_backup_finish(b);
-        ok = rc == SQLITE_DONE && finish == SQLITE_OK;
+        ok = !stopped && rc == SQLITE_DONE && finish == SQLITE_OK;
         if (!ok && error)
-            *error = rc == SQLITE_DONE ? sqliteMessage(dest, finish) : QString::fromUtf8(sqlite3_errstr(rc));
+            *error = stopped              ? QStringLiteral("stopped")
+                     : rc == SQLITE_DONE ? sqliteMessage(dest, finish)
+                                         : QString::fromUtf8(sqlite3_errstr(rc));
     } else if (error) {
         *error = sqliteMessage(dest, SQLITE_ERROR);
     }
     sqlite3_close(dest);
 
-    if (ok && !isProgramDatabase(part)) {
+    if (ok && !isProgramDatabase(part, progress)) {
         ok = false;
         if (error)
             *error = QStringLiteral("the copy does not read back");
@@ -106,7 +144,7 @@ static bool copyFromHandle(sqlite3* src, const QString& target, QString* error)
     return ok;
 }
 
-bool copyFile(const QString& sourcePath, const QString& target, QString* error)
+bool copyFile(const QString& sourcePath, const QString& target, QString* error, const Progress& progress)
 {
     Database src;
     if (!src.open(sourcePath, Database::password())) {
@@ -114,19 +152,19 @@ bool copyFile(const QString& sourcePath, const QString& target, QString* error)
             *error = src.lastError().message;
         return false;
     }
-    return copyFromHandle(src.handle(), target, error);
+    return copyFromHandle(src.handle(), target, error, progress);
 }
 
-bool copyTo(Database& source, const QString& target, QString* error)
+bool copyTo(Database& source, const QString& target, QString* error, const Progress& progress)
 {
     // A unit of work open on this very connection would be copied with it:
     // read the committed file through a connection of its own instead.
     if (!source.isOpen() || source.transactionDepth() > 0)
-        return copyFile(source.path(), target, error);
-    return copyFromHandle(source.handle(), target, error);
+        return copyFile(source.path(), target, error, progress);
+    return copyFromHandle(source.handle(), target, error, progress);
 }
 
-bool isProgramDatabase(const QString& path)
+bool isProgramDatabase(const QString& path, const Progress& progress)
 {
     if (!QFileInfo(path).isFile())
         return false;
@@ -141,11 +179,15 @@ bool isProgramDatabase(const QString& path)
         if (!found)
             return false;
     }
-    return isWhole(db);
+    return isWhole(db, progress);
 }
 
-bool isWhole(Database& db)
+bool isWhole(Database& db, const Progress& progress)
 {
+    // Seconds for a file of tens of megabytes: the progress hears of it now
+    // and then (not during the walk over the pages of each b-tree, one step
+    // of the check) and may stop it.
+    const CheckReports reports(db.handle(), progress);
     // Every page carries its own checksum: a damaged page anywhere in the
     // file, used or free, is listed here.
     QueryResult r;
@@ -199,6 +241,35 @@ bool BackupRestore::samePath(const QString& a, const QString& b) const
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+DatabaseCopy::Progress BackupRestore::showProgress(const QString& caption)
+{
+    stopped_ = false;
+    if (progress.show)
+        progress.show(caption);
+    if (progress.setMaximum)
+        progress.setMaximum(0);
+    // Each page copied is a step; a check only keeps the window going.
+    return [this, total = 0, stepped = 0](int done, int pages) mutable {
+        if (pages != total) {
+            total = pages;
+            stepped = 0;
+            if (progress.setMaximum)
+                progress.setMaximum(pages);
+        }
+        do {
+            if (progress.step && !progress.step())
+                stopped_ = true;
+        } while (!stopped_ && ++stepped < done);
+        return !stopped_;
+    };
+}
+
+void BackupRestore::freeProgress()
+{
+    if (progress.free)
+        progress.free();
+}
+
 void BackupRestore::actBackup()
 {
     dm_->clickSound();
@@ -233,8 +304,12 @@ bool BackupRestore::backup()
         return false;
 
     QString why;
-    const bool copied = dm_->isConnected() ? DatabaseCopy::copyTo(dm_->db(), chosen, &why)
-                                           : DatabaseCopy::copyFile(source, chosen, &why);
+    const DatabaseCopy::Progress copying = showProgress(QStringLiteral("正在备份数据..."));
+    const bool copied = dm_->isConnected() ? DatabaseCopy::copyTo(dm_->db(), chosen, &why, copying)
+                                           : DatabaseCopy::copyFile(source, chosen, &why, copying);
+    freeProgress();
+    if (stopped_)
+        return false; // nothing was written
     if (!copied) {
         messages_->error(QStringLiteral("备份失败，请检查备份文件是否正在被另一个程序使用！"));
         return false;
@@ -293,7 +368,11 @@ BackupRestore::RestoreResult BackupRestore::restore()
     }
     // Only a file that opens with the database password and holds the
     // household tables may replace the live data.
-    if (!DatabaseCopy::isProgramDatabase(chosen)) {
+    const bool valid = DatabaseCopy::isProgramDatabase(chosen, showProgress(QStringLiteral("正在检查数据文件...")));
+    freeProgress();
+    if (stopped_)
+        return RestoreResult::Cancelled;
+    if (!valid) {
         messages_->error(QStringLiteral("源数据文件不是有效的数据文件！"));
         return RestoreResult::Refused;
     }
@@ -310,11 +389,18 @@ BackupRestore::RestoreResult BackupRestore::restore()
     // open, so that a failure leaves the live data untouched.
     const QString incoming = dm_->dataFolder() + QStringLiteral("Data/Account.restore.mdb");
     QString why;
-    if (!DatabaseCopy::copyFile(chosen, incoming, &why)) {
+    if (!DatabaseCopy::copyFile(chosen, incoming, &why, showProgress(QStringLiteral("正在恢复数据...")))) {
         removeWithJournal(incoming);
+        freeProgress();
+        if (stopped_)
+            return RestoreResult::Cancelled;
         messages_->error(QStringLiteral("数据恢复失败，请检查数据文件是否正在被另一个程序使用！"));
         return RestoreResult::Failed;
     }
+    // From here the files are swapped: no stopping half-way, and no events
+    // either while the connection is closed (nothing may reach the data then).
+    if (progress.withdrawCancel)
+        progress.withdrawCancel();
 
     if (beforeDisconnect)
         beforeDisconnect();
@@ -353,6 +439,7 @@ BackupRestore::RestoreResult BackupRestore::restore()
         reopenDatasets(dm_, wasOpen);
         if (afterReconnect)
             afterReconnect();
+        freeProgress();
         messages_->error(QStringLiteral("数据恢复失败，请检查数据文件是否正在被另一个程序使用！"));
         return RestoreResult::Failed;
     }
@@ -370,6 +457,7 @@ BackupRestore::RestoreResult BackupRestore::restore()
         applySkin(skin);
 
     SafetyCopies::keepNewestBefore(*dm_, QStringLiteral("restore"));
+    freeProgress();
     dm_->doneSound();
     messages_->info(QStringLiteral("数据恢复完成！\n") + SafetyCopies::whereNote(before));
 

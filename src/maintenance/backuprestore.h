@@ -22,23 +22,28 @@ class DataModule;
 
 namespace DatabaseCopy {
 
+// Told how a long copy or check goes: the pages copied of the file's pages,
+// or (0, 0) now and then while a file is checked. Returning false stops the
+// work, which then fails and leaves nothing behind.
+using Progress = std::function<bool(int done, int total)>;
+
 // Copies the database behind the open connection `source` into a new file at
 // target (replaced atomically when it exists), keyed with the database
 // password. Reads the committed state only. False with *error on failure;
 // an existing target is left as it was then.
-bool copyTo(Database& source, const QString& target, QString* error);
+bool copyTo(Database& source, const QString& target, QString* error, const Progress& progress = {});
 
 // Same, from a file on disk that is opened with the database password.
-bool copyFile(const QString& sourcePath, const QString& target, QString* error);
+bool copyFile(const QString& sourcePath, const QString& target, QString* error, const Progress& progress = {});
 
 // True when the file opens with the database password, holds every table
 // of the household database and is whole (isWhole).
-bool isProgramDatabase(const QString& path);
+bool isProgramDatabase(const QString& path, const Progress& progress = {});
 
 // True when every page of the open database is undamaged and its tables and
 // indexes read back consistent (the cipher's page check and SQLite's
 // integrity check).
-bool isWhole(Database& db);
+bool isWhole(Database& db, const Progress& progress = {});
 
 } // namespace DatabaseCopy
 
@@ -87,6 +92,20 @@ public:
     // window, which ends the program. Called after the message was shown.
     std::function<void()> endProgram;
 
+    // The progress window of the long steps (all optional): checking the
+    // chosen file, copying it and reading the copy back. Shown without
+    // waiting and offering 取消, given a maximum (0 while the length of the
+    // work is not known), stepped (false once 取消 was pressed), told when
+    // stopping is no longer safe, freed before the closing message.
+    struct Progress {
+        std::function<void(const QString& caption)> show;
+        std::function<void(int maximum)> setMaximum;
+        std::function<bool()> step;
+        std::function<void()> withdrawCancel;
+        std::function<void()> free;
+    };
+    Progress progress;
+
     // For tests: today's date (defaults to the system date).
     std::function<QDate()> today = [] { return Clock::today(); };
 
@@ -98,9 +117,13 @@ public:
 private:
     bool samePath(const QString& a, const QString& b) const;
     QList<RecordSet*> openDatasets() const;
+    // The progress window shown with caption, and what the copy routines tell it.
+    DatabaseCopy::Progress showProgress(const QString& caption);
+    void freeProgress();
 
     DataModule* dm_;
     IMessageBox* messages_;
     IFileDialog* files_;
     QString beforeRestore_;
+    bool stopped_ = false; // 取消 was pressed in the progress window
 };

@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -145,6 +147,68 @@ TEST(ProgressDialog, ShowsWithoutAModalLoopAndCountsSteps)
     QTest::mouseClick(dlg.closeButton, Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(f.sound.played.size(), 1);
+}
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(ProgressDialog, ALongRunOfStepsRedrawsTheBarOnlyWhenEventsRun)
+{
+    TestFolder f;
+    auto dm = f.makeDataModule();
+    ProgressDialog dlg(dm.get());
+    dlg.setMaximum(3000);
+    dlg.show();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    dlg.progressBar->installEventFilter(&counter);
+    for (int i = 0; i < 2999; ++i)
+        dlg.step();
+    // A bar showing "%v / %m" paints itself at once on every new value:
+    // redrawn for every row of a long list, it takes longer than the work.
+    EXPECT_LT(counter.paints, 100);
+    EXPECT_EQ(dlg.position(), 2999);
+    dlg.step();
+    EXPECT_EQ(dlg.progressBar->text(), QStringLiteral("3000 / 3000")) << "the end is always shown";
+}
+
+TEST(ProgressDialog, HoldsOtherWindowsButAMessageBoxShownDuringTheWorkCanBeAnswered)
+{
+    TestFolder f;
+    auto dm = f.makeDataModule();
+    QPushButton other(QStringLiteral("新增记录"));
+    other.show();
+    int otherClicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    ProgressDialog dlg(dm.get());
+    dlg.setCancellable(true);
+    dlg.show();
+
+    // An error reported while the work runs: its box is answered with a click.
+    bool stuck = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTimer::singleShot(2000, box, [&stuck, box] {
+            stuck = true;
+            box->hide(); // ends its loop without a close event
+        });
+        QTest::mouseClick(&other, Qt::LeftButton); // still held
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(QMessageBox::critical(nullptr, QStringLiteral("程序错误"), QStringLiteral("无法打开数据库")),
+              QMessageBox::Ok);
+    EXPECT_FALSE(stuck);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_TRUE(dlg.isVisible());
 }
 
 TEST(AboutBox, ShowsTheVersionAndOpensItsAddresses)

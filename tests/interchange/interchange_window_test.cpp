@@ -26,6 +26,7 @@
 #include <QPdfWriter>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -322,6 +323,17 @@ TEST_F(InterchangeWindow, PrintPreviewAndPdf)
     EXPECT_GT(pages, 1);
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
     EXPECT_EQ(GridPrint::pageText(2, 5), QStringLiteral("第2页/共5页"));
+    // The layout is worked out once for a page set-up; stopped, it is not kept.
+    PrintLayout layout;
+    int rowsLaidOut = 0;
+    EXPECT_FALSE(GridPrint::layOut(many, &printer, printer.resolution(), &layout, [&] { return ++rowsLaidOut < 3; }));
+    EXPECT_EQ(layout.pages(), 0);
+    ASSERT_TRUE(GridPrint::layOut(many, &printer, printer.resolution(), &layout));
+    EXPECT_EQ(layout.pages(), pages);
+    EXPECT_TRUE(layout.fits(&printer, printer.resolution()));
+    EXPECT_FALSE(layout.fits(&printer, 300));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    EXPECT_FALSE(layout.fits(&printer, printer.resolution()));
 
     // Pages that print nothing.
     select(QStringLiteral("7"));
@@ -516,6 +528,24 @@ TEST_F(InterchangeWindow, ListsPrintInColourAndTheyAndChartsReachAPdfThroughTheP
     win->printAction->trigger();
     EXPECT_EQ(pdfPages(listPdf), 1);
 
+    // A printer that cannot start (a PDF file in a missing folder) gets no
+    // painting at all: not every cell of every page on a painter that is not
+    // active, each with its warning.
+    static int painterWarnings;
+    painterWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        painterWarnings += m.contains(QLatin1String("Painter not active"));
+    });
+    commands->showPreview = [&](QPrintPreviewDialog* d) {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(dir.filePath(QStringLiteral("missing/list.pdf")));
+        emit d->paintRequested(&pdf);
+    };
+    win->printAction->trigger();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(painterWarnings, 0);
+
     // A chart goes through the same preview, on one landscape page.
     const QString chartPdf = dir.filePath(QStringLiteral("chart.pdf"));
     commands->showPreview = [&](QPrintPreviewDialog* d) {
@@ -626,4 +656,112 @@ TEST_F(InterchangeWindow, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("keep"));
     EXPECT_EQ(folder.messages.count(), 1); // the overwrite question only
+}
+
+namespace {
+// Counts the times a window is put on the screen.
+struct WindowExposures : QObject {
+    explicit WindowExposures(QWidget* w) : window(w) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        exposed += e->type() == QEvent::Expose && o == window->windowHandle() && window->windowHandle()->isExposed();
+        return false;
+    }
+    QWidget* window;
+    int exposed = 0;
+};
+} // namespace
+
+TEST_F(InterchangeWindow, PrintPreviewShowsItsProgressAndItsCancelShowsNoPreview)
+{
+    seedLedger();
+    openWindow();
+    select(QStringLiteral("1"));
+    const QStringList before = ledgerSnapshot();
+    const int shown = win->gridPages()->ledgerGrid->gridModel()->rowCount();
+    const int printed = shown + 1; // and the footer row
+    ASSERT_GT(shown, 0);
+
+    // A timer set before the command fires while it works and finds the
+    // progress window; it may press 取消.
+    struct Seen { int fired = 0; bool visible = false; QString title; int maximum = -1; bool cancelOffered = false; };
+    auto watch = [this](Seen* seen, bool pressCancel) {
+        QTimer::singleShot(0, win.get(), [this, seen, pressCancel] {
+            ++seen->fired;
+            auto* dlg = win->findChild<ProgressDialog*>();
+            if (!dlg)
+                return;
+            seen->visible = dlg->isVisible();
+            seen->title = dlg->windowTitle();
+            seen->maximum = dlg->progressBar->maximum();
+            seen->cancelOffered = dlg->cancelButton->isVisible() && !dlg->closeButton->isVisible();
+            if (pressCancel)
+                QTest::mouseClick(dlg->cancelButton, Qt::LeftButton);
+            else
+                dlg->grab().save(QStringLiteral("/tmp/shots/interchange/print_preview_progress.png"));
+        });
+    };
+
+    // To its end: read and laid out before the preview opens, painted as it shows.
+    Seen whole, relaid;
+    watch(&whole, false);
+    int previews = 0, positionBeforePainting = -1, pages = 0;
+    bool progressLeft = true;
+    commands->showPreview = [&](QPrintPreviewDialog* d) {
+        ++previews;
+        if (auto* p = win->findChild<ProgressDialog*>())
+            positionBeforePainting = p->position();
+        d->show();
+        pages = d->findChild<QPrintPreviewWidget*>()->pageCount();
+        progressLeft = win->findChild<ProgressDialog*>() != nullptr;
+        // Another page set-up is laid out again under a progress window of its own.
+        watch(&relaid, false);
+        d->findChild<QPrintPreviewWidget*>()->setLandscapeOrientation();
+        d->close();
+    };
+    win->printAction->trigger();
+    EXPECT_EQ(whole.fired, 1);
+    EXPECT_TRUE(whole.visible);
+    EXPECT_EQ(whole.title, QStringLiteral("正在准备打印预览..."));
+    EXPECT_EQ(whole.maximum, 2 * shown + 2 * printed);
+    EXPECT_TRUE(whole.cancelOffered);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(positionBeforePainting, 2 * shown + printed);
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(progressLeft);
+    EXPECT_EQ(relaid.maximum, 2 * printed);
+    EXPECT_TRUE(relaid.visible);
+
+    // 取消 while the rows are read: no preview.
+    Seen stopped;
+    watch(&stopped, true);
+    previews = 0;
+    win->printAction->trigger();
+    EXPECT_EQ(stopped.fired, 1);
+    EXPECT_TRUE(stopped.visible);
+    EXPECT_EQ(previews, 0);
+
+    // 取消 once the preview paints its pages: it closes at once, never drawn.
+    int result = -1, exposed = -1;
+    bool stuck = false;
+    commands->showPreview = [&](QPrintPreviewDialog* d) {
+        auto* p = win->findChild<ProgressDialog*>();
+        ASSERT_NE(p, nullptr);
+        QTest::mouseClick(p->cancelButton, Qt::LeftButton);
+        WindowExposures onScreen(d);
+        QTimer::singleShot(3000, d, [&] {
+            stuck = true;
+            d->reject();
+        });
+        result = d->exec();
+        exposed = onScreen.exposed;
+    };
+    win->printAction->trigger();
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(result, int(QDialog::Rejected));
+    EXPECT_EQ(exposed, 0);
+
+    EXPECT_EQ(win->findChild<ProgressDialog*>(), nullptr);
+    EXPECT_EQ(folder.messages.count(), 0);
+    EXPECT_EQ(ledgerSnapshot(), before);
 }

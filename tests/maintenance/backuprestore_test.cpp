@@ -1,12 +1,16 @@
 #include "backupcommands.h"
 #include "backuprestore.h"
+#include "progressdialog.h"
 #include "schemaversion.h"
 #include "testdb.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -409,4 +413,130 @@ TEST(Restore, TemplatesAndRemindersComeBackAndAnOlderBackupGetsTheTemplateTable)
     EXPECT_EQ(count("AC_Recur"), 0);
     EXPECT_EQ(count("AC_Alert"), 1);
     EXPECT_EQ(count("AC_List"), 1);
+}
+
+namespace {
+
+// The progress windows of the commands as a timer finds them while the work
+// runs (it fires only when the work lets events run); it may press 取消 in
+// the window of one caption.
+struct ProgressWatch {
+    explicit ProgressWatch(QWidget* mainWindow, const QString& cancelIn = QString())
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this, mainWindow, cancelIn] {
+            auto* dlg = mainWindow->findChild<ProgressDialog*>();
+            if (!dlg || !dlg->isVisible() || !dlg->cancelButton->isEnabled())
+                return;
+            const QString seen = dlg->windowTitle() + QLatin1Char(' ') + QString::number(dlg->progressBar->maximum());
+            if (captions.isEmpty() || captions.last() != seen) {
+                captions << seen;
+                // Pictures of each stage, when asked for.
+                const QString shots = qEnvironmentVariable("ZELKO_SHOT_DIR");
+                if (!shots.isEmpty() && QDir().mkpath(shots))
+                    dlg->grab().save(QStringLiteral("%1/progress-%2.png").arg(shots).arg(captions.size()));
+            }
+            cancelOffered = cancelOffered && dlg->cancelButton->isVisible();
+            if (dlg->windowTitle() == cancelIn)
+                QTest::mouseClick(dlg->cancelButton, Qt::LeftButton);
+        });
+        timer.start();
+    }
+    QTimer timer;
+    QStringList captions; // "caption maximum", as they changed
+    bool cancelOffered = true;
+};
+
+int pageCount(const QString& path)
+{
+    Database db;
+    QueryResult r;
+    EXPECT_TRUE(db.open(path, Database::password()) && db.select(QStringLiteral("PRAGMA page_count"), {}, &r));
+    return r.value(0, 0).toInt();
+}
+
+} // namespace
+
+TEST(BackupCommands, BackupAndRestoreShowTheirProgressAndStopOnlyBeforeTheSwap)
+{
+    Fixture x;
+    QWidget mainWindow;
+    mainWindow.show();
+    auto* commands = new BackupCommands(x.dm.get(), &x.f.messages, &x.files, &mainWindow);
+    BackupRestore& routines = commands->routines();
+    routines.showUser = x.br->showUser;
+
+    // A stopped backup writes nothing and remembers nothing.
+    const QString backupFile = x.safe(QStringLiteral("first.mdb"));
+    {
+        ProgressWatch stop(&mainWindow, QStringLiteral("正在备份数据..."));
+        x.files.nextPath = backupFile;
+        EXPECT_FALSE(routines.backup());
+        EXPECT_TRUE(stop.cancelOffered);
+    }
+    EXPECT_EQ(QDir(x.safe(QString())).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(x.dm->readSetting(11), QStringLiteral("0"));
+    EXPECT_EQ(x.f.messages.count(), 0);
+    EXPECT_EQ(mainWindow.findChild<ProgressDialog*>(), nullptr);
+    {
+        ProgressWatch run(&mainWindow);
+        ASSERT_TRUE(routines.backup());
+        // Page by page, then reading the copy back (length unknown).
+        EXPECT_EQ(run.captions, (QStringList{QStringLiteral("正在备份数据... %1").arg(pageCount(backupFile)),
+                                             QStringLiteral("正在备份数据... 0")}));
+    }
+    x.dm->db().exec(QStringLiteral("DELETE FROM AC_List"));
+    const QStringList live = allRows(x.dm->db());
+    const QByteArray liveFile = fileHash(x.f.databasePath());
+
+    // 取消 while the chosen file is checked, or while it is copied beside
+    // the live one: nothing changes. (The questions come between the two.)
+    const struct { const char* caption; int questions; } stops[] = {{"正在检查数据文件...", 0}, {"正在恢复数据...", 2}};
+    for (const auto& stop : stops) {
+        x.f.messages.clear();
+        ProgressWatch watch(&mainWindow, QString::fromUtf8(stop.caption));
+        x.files.nextPath = backupFile;
+        EXPECT_EQ(routines.restore(), BackupRestore::RestoreResult::Cancelled) << stop.caption;
+        EXPECT_EQ(x.f.messages.count(), stop.questions) << stop.caption;
+        EXPECT_TRUE(x.dm->isConnected());
+        EXPECT_EQ(allRows(x.dm->db()), live);
+        EXPECT_EQ(fileHash(x.f.databasePath()), liveFile);
+        EXPECT_FALSE(QFileInfo::exists(x.f.path(QStringLiteral("Data/Account.restore.mdb")))) << stop.caption;
+        EXPECT_FALSE(QFileInfo::exists(routines.beforeRestorePath())) << stop.caption;
+        EXPECT_EQ(mainWindow.findChild<ProgressDialog*>(), nullptr);
+    }
+
+    // To its end: 取消 is withdrawn before the files are swapped, and the
+    // window is gone before the closing message.
+    QStringList order;
+    const BackupRestore::Progress shown = routines.progress;
+    routines.progress.show = [&](const QString& caption) {
+        order << caption;
+        shown.show(caption);
+    };
+    routines.progress.withdrawCancel = [&] {
+        shown.withdrawCancel();
+        auto* dlg = mainWindow.findChild<ProgressDialog*>();
+        order << QStringLiteral("swap, 取消 %1").arg(dlg && dlg->cancelButton->isEnabled() ? "on" : "off");
+    };
+    routines.progress.free = [&] {
+        order << QStringLiteral("free");
+        shown.free();
+    };
+    x.f.messages.clear();
+    x.f.messages.onShow = [&](const ShownMessage& m) {
+        if (m.text.startsWith(QStringLiteral("数据恢复完成！")))
+            order << (mainWindow.findChild<ProgressDialog*>() ? QStringLiteral("done, window left") : QStringLiteral("done"));
+    };
+    ProgressWatch watch(&mainWindow);
+    x.files.nextPath = backupFile;
+    EXPECT_EQ(routines.restore(), BackupRestore::RestoreResult::Restored);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("正在检查数据文件..."), QStringLiteral("free"),
+                                  QStringLiteral("正在恢复数据..."), QStringLiteral("swap, 取消 off"),
+                                  QStringLiteral("free"), QStringLiteral("done")}));
+    EXPECT_EQ(watch.captions, (QStringList{QStringLiteral("正在检查数据文件... 0"),
+                                           QStringLiteral("正在恢复数据... %1").arg(pageCount(backupFile)),
+                                           QStringLiteral("正在恢复数据... 0")}));
+    EXPECT_TRUE(watch.cancelOffered);
+    EXPECT_EQ(allRows(x.dm->db()), rowsOf(backupFile));
 }
