@@ -1,4 +1,5 @@
 #include "backupcommands.h"
+#include "clock.h"
 #include "backuprestore.h"
 #include "progressdialog.h"
 #include "schemaversion.h"
@@ -99,6 +100,7 @@ struct Fixture {
 
 TEST(Backup, WritesAFileThatRestoresAndRemembersItsFolder)
 {
+    Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
     Fixture x;
     x.dm->writeSetting(-1, QStringLiteral("蓝色经典.skn"));
     const QStringList original = allRows(x.dm->db());
@@ -109,10 +111,10 @@ TEST(Backup, WritesAFileThatRestoresAndRemembersItsFolder)
     ASSERT_TRUE(QFileInfo(backupFile).isFile());
     EXPECT_EQ(x.files.requests.last().title, QStringLiteral("保存为"));
     EXPECT_EQ(x.files.requests.last().folder, x.f.path(QStringLiteral("Backup")));
-    EXPECT_EQ(x.files.requests.last().fileName, BackupRestore::defaultFileName(QDate::currentDate()));
+    EXPECT_EQ(x.files.requests.last().fileName, BackupRestore::defaultFileName(Clock::today()));
     EXPECT_EQ(x.texts(), QStringList{QStringLiteral("提示/数据备份完成！")});
     EXPECT_EQ(x.dm->readSetting(12), x.f.path(QStringLiteral("Safe/")));
-    EXPECT_EQ(x.dm->readSetting(11), Dates::shortText(QDate::currentDate()));
+    EXPECT_EQ(x.dm->readSetting(11), Dates::shortText(Clock::today()));
     // The backup opens with the database password and holds what the live file held
     // (apart from settings 11 and 12, written after the copy).
     QStringList inBackup = rowsOf(backupFile);

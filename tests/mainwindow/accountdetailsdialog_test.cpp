@@ -1,5 +1,6 @@
 // The account dialog in its three modes.
 #include "accountdetailsdialog.h"
+#include "clock.h"
 #include "mainfixture.h"
 #include "treecatalogue.h"
 
@@ -12,13 +13,14 @@ using AccountDialog = MainFixture;
 
 TEST_F(AccountDialog, EditInsertsDetailsThenUpdatesThem)
 {
+    Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
     seedCatalogue();
     {
         AccountDetailsDialog d(dm.get(), &desktop, AccountDetailsDialog::Edit, QStringLiteral("102"));
         EXPECT_EQ(d.windowTitle(), QStringLiteral("修改帐户"));
         EXPECT_EQ(d.nameEdit->text(), QStringLiteral("工资卡"));
         EXPECT_EQ(d.bankUrlEdit->text(), QStringLiteral("http://"));
-        EXPECT_EQ(d.openingDateEdit->date(), QDate::currentDate());
+        EXPECT_EQ(d.openingDateEdit->date(), Clock::today());
         EXPECT_EQ(d.cardNumberEdit->maxLength(), 30);
         EXPECT_EQ(d.cardNumberEdit->toolTip(), QStringLiteral("请不要在软件中保存银行卡/帐户密码、信用卡号！"));
         d.holderNameEdit->setText(QStringLiteral("张三"));

@@ -1,6 +1,7 @@
 // The main window frame: start, page switch, layout store, closing reminder
 // and the settings commands.
 #include "balancegrid.h"
+#include "clock.h"
 #include "mainfixture.h"
 #include "gridpages.h"
 #include "recordgrid.h"
@@ -31,6 +32,7 @@ using MainFrame = MainFixture;
 
 TEST_F(MainFrame, StartsMaximisedWithTreeBalancesAndStatusBar)
 {
+    Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
     seedCatalogue();
     addEntry(1, QStringLiteral("101"), QStringLiteral("201"), QStringLiteral("午饭"), {}, 0, 250000);
     MainWindow* w = open();
@@ -39,7 +41,7 @@ TEST_F(MainFrame, StartsMaximisedWithTreeBalancesAndStatusBar)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Zelko家庭理财 V2.8"));
     EXPECT_EQ(w->statusText(0), QStringLiteral(" 你不理财，财不理你。理财记帐从《Zelko家庭理财》开始！"));
     EXPECT_EQ(w->statusText(2), QStringLiteral("用户： 【张三】"));
-    EXPECT_EQ(w->statusText(3), Dates::longText(QDate::currentDate()));
+    EXPECT_EQ(w->statusText(3), Dates::longText(Clock::today()));
     EXPECT_EQ(w->statusPanels[1]->width(), 100);
     EXPECT_EQ(w->statusPanels[2]->width(), 150);
     EXPECT_EQ(w->statusPanels[3]->width(), 170);
@@ -318,8 +320,9 @@ TEST(ClosingReminder, AsksOnceTheIntervalHasPassed)
 
 TEST_F(MainFrame, CloseOffersTheBackupAndRunsIt)
 {
+    Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
     dm->writeSetting(10, QStringLiteral("7"));
-    dm->writeSetting(11, Dates::shortText(QDate::currentDate().addDays(-7)));
+    dm->writeSetting(11, Dates::shortText(Clock::today().addDays(-7)));
     MainWindow* w = open();
     int backups = 0;
     w->actionHooks.insert(QStringLiteral("BackupRoutine"), [&] { ++backups; });
@@ -334,12 +337,13 @@ TEST_F(MainFrame, CloseOffersTheBackupAndRunsIt)
 
 TEST_F(MainFrame, ClosingReminderRunsTheBackupWithoutASecondClick)
 {
+    Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
     QDir().mkpath(folder.path(QStringLiteral("Sound")));
     QFile wav(folder.path(QStringLiteral("Sound/push.wav")));
     ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
     wav.close();
     dm->writeSetting(10, QStringLiteral("7"));
-    dm->writeSetting(11, Dates::shortText(QDate::currentDate().addDays(-7)));
+    dm->writeSetting(11, Dates::shortText(Clock::today().addDays(-7)));
     MainWindow* w = open();
     files.nextPath.clear(); // the save dialog is cancelled
     folder.sound.played.clear();
@@ -352,9 +356,10 @@ TEST_F(MainFrame, ClosingReminderRunsTheBackupWithoutASecondClick)
 
 TEST_F(MainFrame, CloseWithSixDaysOrNoIntervalAsksNothing)
 {
+    Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
     for (const char* interval : {"7", "0"}) {
         dm->writeSetting(10, QString::fromLatin1(interval));
-        dm->writeSetting(11, Dates::shortText(QDate::currentDate().addDays(interval[0] == '7' ? -6 : -400)));
+        dm->writeSetting(11, Dates::shortText(Clock::today().addDays(interval[0] == '7' ? -6 : -400)));
         MainWindow* w = open();
         folder.messages.clear();
         w->close();

@@ -1,5 +1,6 @@
 // The new-user wizard and the catalogue it seeds.
 #include "newuserwizard.h"
+#include "clock.h"
 #include "usertestutil.h"
 
 #include <QLabel>
@@ -141,6 +142,7 @@ TEST_F(WizardTest, DifferentPasswordsAreRefused)
 
 TEST_F(WizardTest, FinishWritesTheUserTheirCatalogueAndPlan)
 {
+    Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
     page1(QStringLiteral("O'Brien"), QStringLiteral("100% 'sure' _x_"));
     page2(QStringLiteral("Pa'ss%"), QStringLiteral("Pa'ss%"));
     EXPECT_EQ(msg.count(), 0);
@@ -182,7 +184,7 @@ TEST_F(WizardTest, FinishWritesTheUserTheirCatalogueAndPlan)
     ASSERT_EQ(plan.size(), 2);
     EXPECT_EQ(plan.integer(0, QStringLiteral("ID")), 1);
     EXPECT_EQ(plan.text(0, QStringLiteral("Type")), QStringLiteral("预计目标"));
-    EXPECT_EQ(plan.date(0, QStringLiteral("StartDate")), QDate::currentDate());
+    EXPECT_EQ(plan.date(0, QStringLiteral("StartDate")), Clock::today());
     EXPECT_EQ(plan.integer(1, QStringLiteral("ID")), 2);
     EXPECT_EQ(plan.text(1, QStringLiteral("Type")), QStringLiteral("现有资金"));
     EXPECT_TRUE(plan.value(1, QStringLiteral("StartDate")).isNull());
