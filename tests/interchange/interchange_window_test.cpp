@@ -40,13 +40,20 @@ QStringList L(const QString& date, const QString& cat, const QString& note, cons
     return {date, cat, note, in, out, acct, QString(), rel};
 }
 
+// With ZELKO_SHOT_DIR set, the windows the tests reach are kept as pictures there.
+void saveShot(QWidget* w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ZELKO_SHOT_DIR");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        w->grab().save(folder + QLatin1Char('/') + name);
+}
+
 class InterchangeWindow : public MainFixture {
 protected:
     void SetUp() override
     {
         MainFixture::SetUp();
         dm->writeSetting(6, QStringLiteral("6")); // the ledger shows every entry
-        QDir().mkpath(QStringLiteral("/tmp/shots/interchange"));
         QDir().mkpath(folder.path(QStringLiteral("Sound")));
         for (const char* wav : {"Sound/push.wav", "Sound/done.wav"}) {
             QFile f(folder.path(QString::fromLatin1(wav)));
@@ -163,7 +170,7 @@ TEST_F(InterchangeWindow, LedgerExportsToEveryKindAndImportsBackToTheSameEntries
         EXPECT_EQ(grid->model()->rowCount(), 5); // the list shows them again
     }
     EXPECT_EQ(folder.messages.count(), 0);
-    grid->grab().save(QStringLiteral("/tmp/shots/interchange/ledger_after_import.png"));
+    saveShot(grid, QStringLiteral("ledger_after_import.png"));
 }
 
 TEST_F(InterchangeWindow, OverwriteQuestionAndWriteFailure)
@@ -297,7 +304,7 @@ TEST_F(InterchangeWindow, PrintPreviewAndPdf)
         d->resize(1000, 760);
         d->show();
         QCoreApplication::processEvents();
-        d->grab().save(QStringLiteral("/tmp/shots/interchange/print_preview_ledger.png"));
+        saveShot(d, QStringLiteral("print_preview_ledger.png"));
         d->close();
     };
     win->printAction->trigger();
@@ -345,7 +352,7 @@ TEST_F(InterchangeWindow, PrintPreviewAndPdf)
         d->resize(900, 600);
         d->show();
         QCoreApplication::processEvents();
-        d->grab().save(QStringLiteral("/tmp/shots/interchange/print_preview_memo.png"));
+        saveShot(d, QStringLiteral("print_preview_memo.png"));
     };
     win->printAction->trigger();
     EXPECT_EQ(previews, 2);
@@ -698,7 +705,7 @@ TEST_F(InterchangeWindow, PrintPreviewShowsItsProgressAndItsCancelShowsNoPreview
             if (pressCancel)
                 QTest::mouseClick(dlg->cancelButton, Qt::LeftButton);
             else
-                dlg->grab().save(QStringLiteral("/tmp/shots/interchange/print_preview_progress.png"));
+                saveShot(dlg, QStringLiteral("print_preview_progress.png"));
         });
     };
 
