@@ -22,6 +22,12 @@ void removeWithJournal(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+int runTick(void* tick)
+{
+    (*static_cast<const std::function<void()>*>(tick))();
+    return 0; // go on
+}
+
 bool fail(SqlError* error, const QString& cls, const QString& text)
 {
     if (error)
@@ -53,7 +59,7 @@ QList<QPair<QString, qint64>> rowCounts(const QString& path)
     return counts;
 }
 
-bool compact(const QString& live, const QString& tmp, SqlError* error)
+bool compact(const QString& live, const QString& tmp, SqlError* error, const std::function<void()>& tick)
 {
     if (!QFileInfo(live).isFile())
         return fail(error, kClass, QStringLiteral("文件不存在: ") + live);
@@ -78,8 +84,11 @@ bool compact(const QString& live, const QString& tmp, SqlError* error)
         // The copy gets the same (3.x) cipher settings as every file of the program.
         sqlite3_exec(src.handle(), "PRAGMA cipher_default_compatibility = 3", nullptr, nullptr, nullptr);
         QueryResult r;
+        if (tick)
+            sqlite3_progress_handler(src.handle(), 1000, &runTick, const_cast<std::function<void()>*>(&tick));
         const bool ok = src.exec(QStringLiteral("ATTACH DATABASE ? AS c KEY ?"), {tmp, Database::password()})
                         && src.select(QStringLiteral("SELECT sqlcipher_export('c')"), {}, &r);
+        sqlite3_progress_handler(src.handle(), 0, nullptr, nullptr);
         const SqlError e = src.lastError();
         src.exec(QStringLiteral("DETACH DATABASE c"));
         src.close();

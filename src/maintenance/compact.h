@@ -9,12 +9,15 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace Compaction {
 
 // Compacts `live` (not open anywhere in this program) through `tmp`.
 // False with *error (class and text) on failure; `live` is untouched then and
-// `tmp` removed.
-bool compact(const QString& live, const QString& tmp, SqlError* error);
+// `tmp` removed. While the copy is written, tick runs every few thousand
+// steps of the database engine (for a progress window to paint and move).
+bool compact(const QString& live, const QString& tmp, SqlError* error, const std::function<void()>& tick = {});
 
 // Row counts of every table of the file (table name -> count); empty when
 // it does not open with the database password.

@@ -71,8 +71,10 @@ bool MaintenanceCommands::actVerify()
     const QList<RecordSet*> wasOpen = closeDatasets();
     dm_->disconnectDatabase();
 
+    // The rewrite has no count of its own to show: the bar shows it is busy.
+    progress.max(0);
     SqlError error;
-    const bool compacted = Compaction::compact(dm_->databasePath(), compactPath(), &error);
+    const bool compacted = Compaction::compact(dm_->databasePath(), compactPath(), &error, progress.step);
     if (!compacted)
         messages_->show(QStringLiteral("错误"),
                         QStringLiteral("数据修复压缩失败！详细信息：{") + error.className + QStringLiteral(": ")

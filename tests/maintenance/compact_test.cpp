@@ -30,7 +30,9 @@ TEST_F(Compact, YieldsAFileThatOpensWithThePasswordAndHasTheSameRows)
     stale.close();
 
     SqlError e;
-    ASSERT_TRUE(Compaction::compact(live, tmp, &e)) << e.message.toStdString();
+    int ticks = 0; // a progress window moves while the copy is written
+    ASSERT_TRUE(Compaction::compact(live, tmp, &e, [&ticks] { ++ticks; })) << e.message.toStdString();
+    EXPECT_GT(ticks, 0);
     EXPECT_FALSE(QFileInfo::exists(tmp));
     EXPECT_EQ(Compaction::rowCounts(live), before);
     EXPECT_LT(QFileInfo(live).size(), sizeBefore);

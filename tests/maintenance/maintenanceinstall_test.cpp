@@ -54,7 +54,6 @@ TEST_F(MaintenanceInstall, VerifyShowsProgressRepairsAndRebuildsTheWindow)
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_FALSE(dlg->isModal());
         caption = dlg->windowTitle();
-        maximum = dlg->progressBar->maximum();
         position = dlg->position();
         const QString shots = qEnvironmentVariable("ZELKO_SHOT_DIR");
         if (!shots.isEmpty()) {
@@ -67,22 +66,25 @@ TEST_F(MaintenanceInstall, VerifyShowsProgressRepairsAndRebuildsTheWindow)
     const QString shots = qEnvironmentVariable("ZELKO_SHOT_DIR");
     MaintenanceCommands* c = maintenanceExtraCommands(*w);
     ASSERT_NE(c, nullptr);
-    if (!shots.isEmpty()) {
-        const auto step = c->progress.step;
-        c->progress.step = [w, step, shots] {
-            step();
-            auto* dlg = w->findChild<ProgressDialog*>();
-            if (dlg && dlg->position() == 3) {
-                QDir().mkpath(shots);
-                dlg->grab().save(shots + QStringLiteral("/progress-running.png"));
-            }
-        };
-    }
+    // The passes count their rows; the rewrite of the file after them has no
+    // count (the bar is busy then).
+    const auto step = c->progress.step;
+    c->progress.step = [&, step] {
+        step();
+        auto* dlg = w->findChild<ProgressDialog*>();
+        if (!dlg)
+            return;
+        maximum = std::max(maximum, dlg->progressBar->maximum());
+        if (!shots.isEmpty() && dlg->position() == 3) {
+            QDir().mkpath(shots);
+            dlg->grab().save(shots + QStringLiteral("/progress-running.png"));
+        }
+    };
     w->repairAction->trigger();
 
     EXPECT_EQ(caption, QStringLiteral("正在修复压缩数据..."));
     EXPECT_EQ(maximum, 2 * 1 + 3); // one entry, three accounts
-    EXPECT_GE(position, maximum);
+    EXPECT_EQ(position, 0);
     EXPECT_EQ(w->findChild<ProgressDialog*>(), nullptr); // freed at the end
     EXPECT_EQ(desktop.opened.size(), 1);
     EXPECT_TRUE(desktop.opened.last().endsWith(QStringLiteral("Data/Verify.log")));
