@@ -8,6 +8,7 @@
 #include "datamodule.h"
 #include "duetodaydialog.h"
 #include "gridpages.h"
+#include "progressdialog.h"
 #include "ledgerrules.h"
 #include "lunar.h"
 #include "mainwindow.h"
@@ -407,6 +408,10 @@ void installReminders(MainWindow& window, DataModule& dm, IMessageBox& messages,
     auto check = [&window, &dm, shownOn] {
         const QDate today = Clock::today();
         if (*shownOn == today)
+            return;
+        // Not in the middle of long work (an import, a compaction with the
+        // connection closed): the next minute's check shows it.
+        if (!dm.isConnected() || window.findChild<ProgressDialog*>())
             return;
         *shownOn = today;
         RemindersWindow::showDueToday(window, dm);

@@ -10,6 +10,7 @@
 #include "gridpages.h"
 #include "recordgrid.h"
 #include "ledgerrules.h"
+#include "progressdialog.h"
 #include "recurringentries.h"
 #include "recurringtemplatedialog.h"
 #include "reminders.h"
@@ -163,6 +164,13 @@ TEST_F(DueWindowTest, LaterBringsTheReminderBackTomorrowAndNothingDueOpensNothin
     QTest::qWait(30);
     EXPECT_EQ(dueWindows, 1); // still the same day
     Clock::setToday(kToday.addDays(1));
+    {
+        // Long work under way (its progress window lets timers run): the
+        // window waits until it is done.
+        ProgressDialog work(dm.get(), win.get());
+        QTest::qWait(30);
+        EXPECT_EQ(dueWindows, 1);
+    }
     QTest::qWait(30);
     EXPECT_EQ(dueWindows, 2);
     dayCheck->stop();
