@@ -96,6 +96,36 @@ protected:
             out << r.at(0).toString() + QLatin1Char('=') + r.at(1).toString();
         return out;
     }
+    // What a timer set before a command saw of its progress window while the
+    // command worked; it may press 取消, or keep a picture of the window.
+    struct SeenProgress {
+        int fired = 0;
+        bool visible = false;
+        QString title;
+        int maximum = -1;
+        int position = -1;
+        QString text;
+        bool cancelOffered = false;
+    };
+    void watchProgress(SeenProgress* seen, bool pressCancel, const QString& shot = QString())
+    {
+        QTimer::singleShot(0, win.get(), [this, seen, pressCancel, shot] {
+            ++seen->fired;
+            auto* dlg = win->findChild<ProgressDialog*>();
+            if (!dlg)
+                return;
+            seen->visible = dlg->isVisible();
+            seen->title = dlg->windowTitle();
+            seen->maximum = dlg->progressBar->maximum();
+            seen->position = dlg->position();
+            seen->text = dlg->progressBar->text();
+            seen->cancelOffered = dlg->cancelButton->isVisible() && !dlg->closeButton->isVisible();
+            if (pressCancel)
+                QTest::mouseClick(dlg->cancelButton, Qt::LeftButton);
+            else if (!shot.isEmpty())
+                saveShot(dlg, shot);
+        });
+    }
     void clearLedger()
     {
         ASSERT_TRUE(dm->exec(QStringLiteral("DELETE FROM AC_List")));
@@ -584,30 +614,15 @@ TEST_F(InterchangeWindow, TheProgressWindowPaintsDuringAnImportAndItsCancelKeeps
 
     // A timer set before the import fires while it runs; the window it finds
     // shows the rows done of the rows to do, and offers 取消.
-    struct Seen { int fired = 0; bool visible = false; int position = -1; QString text; bool cancelShown = false; };
-    auto watch = [this](Seen* seen, bool pressCancel) {
-        QTimer::singleShot(0, win.get(), [this, seen, pressCancel] {
-            ++seen->fired;
-            auto* dlg = win->findChild<ProgressDialog*>();
-            if (!dlg)
-                return;
-            seen->visible = dlg->isVisible();
-            seen->position = dlg->position();
-            seen->text = dlg->progressBar->text();
-            seen->cancelShown = dlg->cancelButton->isVisible() && !dlg->closeButton->isVisible();
-            if (pressCancel)
-                QTest::mouseClick(dlg->cancelButton, Qt::LeftButton);
-        });
-    };
-    Seen cancelled;
-    watch(&cancelled, true);
+    SeenProgress cancelled;
+    watchProgress(&cancelled, true);
     files.nextPath = path;
     desktop.opened.clear();
     QFile::remove(commands->logPath());
     win->importAction->trigger();
     EXPECT_EQ(cancelled.fired, 1);
     EXPECT_TRUE(cancelled.visible);
-    EXPECT_TRUE(cancelled.cancelShown);
+    EXPECT_TRUE(cancelled.cancelOffered);
     EXPECT_GE(cancelled.position, 1);
     EXPECT_EQ(cancelled.text, QStringLiteral("%1 / 400").arg(cancelled.position));
     EXPECT_TRUE(commands->lastOutcome.cancelled);
@@ -619,8 +634,8 @@ TEST_F(InterchangeWindow, TheProgressWindowPaintsDuringAnImportAndItsCancelKeeps
     EXPECT_EQ(win->findChild<ProgressDialog*>(), nullptr);
 
     // Not cancelled, the same file imports whole.
-    Seen finished;
-    watch(&finished, false);
+    SeenProgress finished;
+    watchProgress(&finished, false);
     win->importAction->trigger();
     EXPECT_EQ(finished.fired, 1);
     EXPECT_TRUE(finished.visible);
@@ -689,29 +704,9 @@ TEST_F(InterchangeWindow, PrintPreviewShowsItsProgressAndItsCancelShowsNoPreview
     const int printed = shown + 1; // and the footer row
     ASSERT_GT(shown, 0);
 
-    // A timer set before the command fires while it works and finds the
-    // progress window; it may press 取消.
-    struct Seen { int fired = 0; bool visible = false; QString title; int maximum = -1; bool cancelOffered = false; };
-    auto watch = [this](Seen* seen, bool pressCancel) {
-        QTimer::singleShot(0, win.get(), [this, seen, pressCancel] {
-            ++seen->fired;
-            auto* dlg = win->findChild<ProgressDialog*>();
-            if (!dlg)
-                return;
-            seen->visible = dlg->isVisible();
-            seen->title = dlg->windowTitle();
-            seen->maximum = dlg->progressBar->maximum();
-            seen->cancelOffered = dlg->cancelButton->isVisible() && !dlg->closeButton->isVisible();
-            if (pressCancel)
-                QTest::mouseClick(dlg->cancelButton, Qt::LeftButton);
-            else
-                saveShot(dlg, QStringLiteral("print_preview_progress.png"));
-        });
-    };
-
     // To its end: read and laid out before the preview opens, painted as it shows.
-    Seen whole, relaid;
-    watch(&whole, false);
+    SeenProgress whole, relaid;
+    watchProgress(&whole, false, QStringLiteral("print_preview_progress.png"));
     int previews = 0, positionBeforePainting = -1, pages = 0;
     bool progressLeft = true;
     commands->showPreview = [&](QPrintPreviewDialog* d) {
@@ -722,7 +717,7 @@ TEST_F(InterchangeWindow, PrintPreviewShowsItsProgressAndItsCancelShowsNoPreview
         pages = d->findChild<QPrintPreviewWidget*>()->pageCount();
         progressLeft = win->findChild<ProgressDialog*>() != nullptr;
         // Another page set-up is laid out again under a progress window of its own.
-        watch(&relaid, false);
+        watchProgress(&relaid, false);
         d->findChild<QPrintPreviewWidget*>()->setLandscapeOrientation();
         d->close();
     };
@@ -740,8 +735,8 @@ TEST_F(InterchangeWindow, PrintPreviewShowsItsProgressAndItsCancelShowsNoPreview
     EXPECT_TRUE(relaid.visible);
 
     // 取消 while the rows are read: no preview.
-    Seen stopped;
-    watch(&stopped, true);
+    SeenProgress stopped;
+    watchProgress(&stopped, true);
     previews = 0;
     win->printAction->trigger();
     EXPECT_EQ(stopped.fired, 1);
