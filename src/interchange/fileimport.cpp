@@ -56,7 +56,9 @@ Importer::Outcome FileImport::run(ImportLog& log, const Importer::Step& step)
             }
             const TableFile::Rows carried = part.mid(cut);
             part.resize(cut);
-            if (!importer.feed(part, step))
+            // After a failed statement the rest is only counted (all of it
+            // is refused); after 取消 nothing more is read.
+            if (!importer.feed(part, step) && importer.wasCancelled())
                 return importer.finish();
             part = carried + more;
         }

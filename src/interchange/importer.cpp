@@ -393,8 +393,12 @@ void Importer::begin(ImportKind k, ImportLog& log)
 
 bool Importer::feed(const TableFile::Rows& rows, const Step& step)
 {
-    if (!work_ || failed() || stopped_)
+    if (!work_)
         return false;
+    if (failed() || stopped_) {
+        rowsBefore_ += rows.size(); // refused with the rest when the import is undone
+        return false;
+    }
     if (kind_ == ImportKind::Ledger)
         ledgerRows(rows, *log_, o_, step);
     else if (kind_ == ImportKind::Plan)

@@ -82,8 +82,10 @@ public:
     // transfer are paired within a part: a half whose partner was already
     // posted from an earlier part is found as that entry's duplicate.
     void begin(ImportKind k, ImportLog& log);
-    // False once the import has stopped (cancelled, or a statement failed).
+    // False once the import has stopped (cancelled, or a statement failed:
+    // the rows fed after that are only counted).
     bool feed(const TableFile::Rows& rows, const Step& step = {});
+    bool wasCancelled() const { return stopped_; }
     Outcome finish();
 
     // Settles the scratch amount text: empty is 0, "," removed. False when not a number.

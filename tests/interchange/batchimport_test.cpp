@@ -225,4 +225,20 @@ TEST(BatchImport, PartsKeepADaysRowsTogether)
 
     FileImport plan(*book.dm, ImportKind::Plan);
     EXPECT_FALSE(plan.open(path, TableFile::Kind::Text));
+
+    // A statement failing in the third part undoes the parts before it, and
+    // every row of the file, read or not, counts as refused.
+    Book failing;
+    ASSERT_TRUE(failing.dm->exec(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON AC_List WHEN NEW.Mark = '第2天1' "
+                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    FileImport broken(*failing.dm, ImportKind::Ledger);
+    broken.partRows = 5;
+    ASSERT_TRUE(broken.open(path, TableFile::Kind::Text));
+    ImportLog brokenLog;
+    brokenLog.start();
+    const Importer::Outcome b = broken.run(brokenLog);
+    EXPECT_TRUE(b.rolledBack);
+    EXPECT_EQ(b.imported, 0);
+    EXPECT_EQ(b.refused, 30);
+    EXPECT_TRUE(failing.ledger().isEmpty());
 }
