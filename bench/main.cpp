@@ -830,37 +830,6 @@ int main(int argc, char** argv)
                             [&](int) { addEmptyUser(); });
          }});
 
-    // import_50mb: a text file of 50 MB (about 900,000 entries) imported into
-    // the empty user of a new database by a process of its own, which reports
-    // its time and its peak memory (the goal: under 300 MB). Run once: it is
-    // about the memory, and the time grows with the rows like import_100k.
-    table.push_back(
-        {"import_50mb",
-         [&] {
-             const QString path = ledgerFile(QStringLiteral("huge.txt"), TableFile::Kind::Text, 900000, gFirst,
-                                             "account 1", "bench import");
-             QProcess p;
-             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-             p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--import-file"), path});
-             p.waitForFinished(-1);
-             const QList<QByteArray> figures = p.readAllStandardOutput().trimmed().split(' ');
-             if (p.exitCode() != 0 || figures.size() != 2)
-                 return -1.0;
-             std::printf("# import_50mb: %.1f MB file, peak memory of the importing process %s MB\n",
-                         QFileInfo(path).size() / 1048576.0, figures.at(1).constData());
-             QFile::remove(path);
-             return figures.at(0).toDouble();
-         },
-         [&] {
-             const int user = addEmptyUser();
-             const double ms = measure(1, [&](int) { rawImport(user, 900000, gFirst, "101"); });
-             // Taken out again: the rows after this one measure the database as it was.
-             sqlite3_stmt* del = raw.prepare("DELETE FROM AC_List WHERE UserID = ?");
-             Raw::bind(del, 1, user);
-             sqlite3_step(del);
-             return ms;
-         }});
-
     // The figures of the statistics tabs over user 1's ten years (one year
     // for the balance history), computed without a window. The baseline runs
     // the grouped sums per day on raw SQLite.
@@ -957,6 +926,38 @@ int main(int argc, char** argv)
                          })
                                            : -1.0;
                      }});
+
+    // import_50mb, last so that its 900,000 baseline rows touch no other row's
+    // measurement: a text file of 50 MB (about 900,000 entries) imported into
+    // the empty user of a new database by a process of its own, which reports
+    // its time and its peak memory (the goal: under 300 MB). Run once: it is
+    // about the memory, and the time grows with the rows like import_100k.
+    table.push_back(
+        {"import_50mb",
+         [&] {
+             const QString path = ledgerFile(QStringLiteral("huge.txt"), TableFile::Kind::Text, 900000, gFirst,
+                                             "account 1", "bench import");
+             QProcess p;
+             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+             p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--import-file"), path});
+             p.waitForFinished(-1);
+             const QList<QByteArray> figures = p.readAllStandardOutput().trimmed().split(' ');
+             if (p.exitCode() != 0 || figures.size() != 2)
+                 return -1.0;
+             std::printf("# import_50mb: %.1f MB file, peak memory of the importing process %s MB\n",
+                         QFileInfo(path).size() / 1048576.0, figures.at(1).constData());
+             QFile::remove(path);
+             return figures.at(0).toDouble();
+         },
+         [&] {
+             const int user = addEmptyUser();
+             const double ms = measure(1, [&](int) { rawImport(user, 900000, gFirst, "101"); });
+             // Taken out again: the rows after this one measure the database as it was.
+             sqlite3_stmt* del = raw.prepare("DELETE FROM AC_List WHERE UserID = ?");
+             Raw::bind(del, 1, user);
+             sqlite3_step(del);
+             return ms;
+         }});
 
     const QStringList only = app.arguments().mid(1);
     std::printf("%-16s %12s %12s %8s\n", "name", "median_ms", "baseline_ms", "ratio");
