@@ -49,15 +49,34 @@ QLabel* rateText(const QString& name, QWidget* parent, const QString& text = QSt
     return l;
 }
 
-// "label  [rate] %" on one grid row.
-void addRateRow(QGridLayout* g, int row, QLabel* rate, QWidget* parent)
+// The grid of one group of figures: a caption, then its field, a row each.
+QGridLayout* figureGrid(QGroupBox* group)
 {
-    g->addWidget(label(QStringLiteral("适用税率："), parent), row, 0);
+    auto* g = new QGridLayout(group);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setVerticalSpacing(4);
+    return g;
+}
+
+void addFigure(QGridLayout* g, int row, const QString& caption, QWidget* field, const QString& hint = QString())
+{
+    g->addWidget(label(caption, field->parentWidget(), hint), row, 0);
+    g->addWidget(field, row, 1);
+}
+
+// The last three rows of every group from `row` on: the taxable amount,
+// "适用税率： [rate] %" and the tax.
+void addTaxRows(QGridLayout* g, int row, QWidget* taxable, QLabel* rate, QWidget* tax)
+{
+    QWidget* parent = taxable->parentWidget();
+    addFigure(g, row, QStringLiteral("应纳税额："), taxable);
+    g->addWidget(label(QStringLiteral("适用税率："), parent), row + 1, 0);
     auto* h = new QHBoxLayout;
     h->addWidget(rate);
     h->addWidget(new QLabel(QStringLiteral("%"), parent));
     h->addStretch();
-    g->addLayout(h, row, 1);
+    g->addLayout(h, row + 1, 1);
+    addFigure(g, row + 2, QStringLiteral("所得税："), tax);
 }
 
 } // namespace
@@ -115,9 +134,7 @@ QWidget* TaxCalculator::buildTaxPage()
 
     // Wages and salaries.
     auto* wage = new QGroupBox(QStringLiteral("工资、薪金"), page);
-    auto* wg = new QGridLayout(wage);
-    wg->setContentsMargins(6, 4, 6, 4);
-    wg->setVerticalSpacing(4);
+    auto* wg = figureGrid(wage);
     preTaxSalaryEdit = new AmountEdit(QStringLiteral("preTaxSalaryEdit"), wage);
     preTaxSalaryEdit->setToolTip(QStringLiteral("包括双薪"));
     otherIncomeEdit = new AmountEdit(QStringLiteral("otherIncomeEdit"), wage);
@@ -132,40 +149,24 @@ QWidget* TaxCalculator::buildTaxPage()
     taxableIncomeEdit = resultField(QStringLiteral("taxableIncomeEdit"), wage, QStringLiteral("-1,600.00"));
     incomeRateLabel = rateText(QStringLiteral("incomeRateLabel"), wage);
     incomeTaxEdit = resultField(QStringLiteral("incomeTaxEdit"), wage);
-    wg->addWidget(label(QStringLiteral("税前工资："), wage, QStringLiteral("包括双薪")), 0, 0);
-    wg->addWidget(preTaxSalaryEdit, 0, 1);
-    wg->addWidget(label(QStringLiteral("其它收入："), wage, otherHint), 1, 0);
-    wg->addWidget(otherIncomeEdit, 1, 1);
-    wg->addWidget(label(QStringLiteral("收入总额："), wage), 2, 0);
-    wg->addWidget(totalIncomeEdit, 2, 1);
-    wg->addWidget(label(QStringLiteral("税前应扣："), wage, deductionHint), 3, 0);
-    wg->addWidget(preTaxDeductionEdit, 3, 1);
-    wg->addWidget(label(QStringLiteral("起征额："), wage), 4, 0);
-    wg->addWidget(thresholdEdit, 4, 1);
-    wg->addWidget(label(QStringLiteral("应纳税额："), wage), 5, 0);
-    wg->addWidget(taxableIncomeEdit, 5, 1);
-    addRateRow(wg, 6, incomeRateLabel, wage);
-    wg->addWidget(label(QStringLiteral("所得税："), wage), 7, 0);
-    wg->addWidget(incomeTaxEdit, 7, 1);
+    addFigure(wg, 0, QStringLiteral("税前工资："), preTaxSalaryEdit, QStringLiteral("包括双薪"));
+    addFigure(wg, 1, QStringLiteral("其它收入："), otherIncomeEdit, otherHint);
+    addFigure(wg, 2, QStringLiteral("收入总额："), totalIncomeEdit);
+    addFigure(wg, 3, QStringLiteral("税前应扣："), preTaxDeductionEdit, deductionHint);
+    addFigure(wg, 4, QStringLiteral("起征额："), thresholdEdit);
+    addTaxRows(wg, 5, taxableIncomeEdit, incomeRateLabel, incomeTaxEdit);
     wg->setRowStretch(8, 1);
     outer->addWidget(wage, 0, 0, 2, 1);
 
     // Annual one-off bonus.
     auto* bonus = new QGroupBox(QStringLiteral("全年一次性奖金"), page);
-    auto* bg = new QGridLayout(bonus);
-    bg->setContentsMargins(6, 4, 6, 4);
-    bg->setVerticalSpacing(4);
+    auto* bg = figureGrid(bonus);
     annualBonusEdit = new AmountEdit(QStringLiteral("annualBonusEdit"), bonus);
     taxableBonusEdit = resultField(QStringLiteral("taxableBonusEdit"), bonus);
     bonusRateLabel = rateText(QStringLiteral("bonusRateLabel"), bonus);
     bonusTaxEdit = resultField(QStringLiteral("bonusTaxEdit"), bonus);
-    bg->addWidget(label(QStringLiteral("税前奖金："), bonus), 0, 0);
-    bg->addWidget(annualBonusEdit, 0, 1);
-    bg->addWidget(label(QStringLiteral("应纳税额："), bonus), 1, 0);
-    bg->addWidget(taxableBonusEdit, 1, 1);
-    addRateRow(bg, 2, bonusRateLabel, bonus);
-    bg->addWidget(label(QStringLiteral("所得税："), bonus), 3, 0);
-    bg->addWidget(bonusTaxEdit, 3, 1);
+    addFigure(bg, 0, QStringLiteral("税前奖金："), annualBonusEdit);
+    addTaxRows(bg, 1, taxableBonusEdit, bonusRateLabel, bonusTaxEdit);
     auto* method = new QGroupBox(QStringLiteral("计算方法"), bonus);
     auto* ml = new QHBoxLayout(method);
     ml->setContentsMargins(6, 0, 6, 0);
@@ -179,20 +180,13 @@ QWidget* TaxCalculator::buildTaxPage()
 
     // Labour remuneration.
     auto* reward = new QGroupBox(QStringLiteral("劳务报酬"), page);
-    auto* rg = new QGridLayout(reward);
-    rg->setContentsMargins(6, 4, 6, 4);
-    rg->setVerticalSpacing(4);
+    auto* rg = figureGrid(reward);
     preTaxRewardEdit = new AmountEdit(QStringLiteral("preTaxRewardEdit"), reward);
     taxableRewardEdit = resultField(QStringLiteral("taxableRewardEdit"), reward);
     rewardRateLabel = rateText(QStringLiteral("rewardRateLabel"), reward, QStringLiteral("20.00"));
     rewardTaxEdit = resultField(QStringLiteral("rewardTaxEdit"), reward);
-    rg->addWidget(label(QStringLiteral("税前报酬："), reward), 0, 0);
-    rg->addWidget(preTaxRewardEdit, 0, 1);
-    rg->addWidget(label(QStringLiteral("应纳税额："), reward), 1, 0);
-    rg->addWidget(taxableRewardEdit, 1, 1);
-    addRateRow(rg, 2, rewardRateLabel, reward);
-    rg->addWidget(label(QStringLiteral("所得税："), reward), 3, 0);
-    rg->addWidget(rewardTaxEdit, 3, 1);
+    addFigure(rg, 0, QStringLiteral("税前报酬："), preTaxRewardEdit);
+    addTaxRows(rg, 1, taxableRewardEdit, rewardRateLabel, rewardTaxEdit);
     outer->addWidget(reward, 1, 1);
 
     // Totals, the rules and the web site.
