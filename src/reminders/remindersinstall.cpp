@@ -55,6 +55,25 @@ void connectEditAndCancel(DataModule& dm, QAction* edit, QAction* cancel, Record
     });
 }
 
+// Delete asks the question first; the menu opens on a right click and a
+// double click edits.
+void connectRemoveAndMenu(DataModule& dm, IMessageBox& messages, const QString& question, QAction* edit, QAction* remove,
+                          QMenu* menu, RecordSet* rs, RecordGrid* grid)
+{
+    QObject::connect(remove, &QAction::triggered, grid, [&dm, &messages, question, rs] {
+        dm.clickSound();
+        if (rs->recordCount() == 0 || rs->isEditing())
+            return;
+        if (messages.show(QStringLiteral("提示"), question, MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
+            return;
+        rs->remove();
+    });
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, grid,
+                     [menu, grid](const QPoint& p) { menu->popup(grid->viewport()->mapToGlobal(p)); });
+    grid->onEditRequest = [edit] { edit->trigger(); };
+}
+
 void refreshCalendar(MainWindow& window, DataModule& dm)
 {
     CalendarPage* page = calendarPageOf(window);
@@ -139,20 +158,7 @@ void setUpAlertsGrid(MainWindow& window, DataModule& dm, IMessageBox& messages)
         }
     });
     connectEditAndCancel(dm, edit, undo, rs, grid);
-    QObject::connect(remove, &QAction::triggered, grid, [&dm, &messages, rs, grid] {
-        dm.clickSound();
-        if (rs->recordCount() == 0 || rs->isEditing())
-            return;
-        if (messages.show(QStringLiteral("提示"), QStringLiteral("确定要删除这个提醒吗？"), MsgIcon::Question,
-                          MsgButtons::OkCancel)
-            != MsgAnswer::Ok)
-            return;
-        rs->remove();
-    });
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(grid, &QWidget::customContextMenuRequested, grid,
-                     [menu, grid](const QPoint& p) { menu->popup(grid->viewport()->mapToGlobal(p)); });
-    grid->onEditRequest = [edit] { edit->trigger(); };
+    connectRemoveAndMenu(dm, messages, QStringLiteral("确定要删除这个提醒吗？"), edit, remove, menu, rs, grid);
     rs->open();
 }
 
@@ -266,20 +272,8 @@ void setUpTemplatesGrid(MainWindow& window, DataModule& dm, IMessageBox& message
                               QKeySequence(Qt::CTRL | Qt::Key_Z));
     QAction* remove = addAction(QStringLiteral("deleteTemplateAction"), QStringLiteral("删除定期记录"), Qt::Key_Delete);
     connectEditAndCancel(dm, edit, undo, rs, grid);
-    QObject::connect(remove, &QAction::triggered, grid, [&dm, &messages, rs] {
-        dm.clickSound();
-        if (rs->recordCount() == 0 || rs->isEditing())
-            return;
-        if (messages.show(QStringLiteral("提示"), QStringLiteral("确定要删除这条定期记录吗？已记帐的收支记录不受影响。"),
-                          MsgIcon::Question, MsgButtons::OkCancel)
-            != MsgAnswer::Ok)
-            return;
-        rs->remove();
-    });
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(grid, &QWidget::customContextMenuRequested, grid,
-                     [menu, grid](const QPoint& p) { menu->popup(grid->viewport()->mapToGlobal(p)); });
-    grid->onEditRequest = [edit] { edit->trigger(); };
+    connectRemoveAndMenu(dm, messages, QStringLiteral("确定要删除这条定期记录吗？已记帐的收支记录不受影响。"), edit, remove,
+                         menu, rs, grid);
     rs->open();
     // Posted occurrences and new templates move the list on.
     QObject::connect(dm.entries, &RecordSet::reset, rs, [&dm, rs] {
