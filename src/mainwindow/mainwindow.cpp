@@ -1241,23 +1241,18 @@ void MainWindow::addCategory()
     QTreeWidgetItem* cls = currentNode_;
     cls->setExpanded(true);
     const QString c = CategoryTree::typeId(cls);
+    // The class's own dialog; on OK, the code of the node it made.
     QString code;
-    if (c == QLatin1String("1")) {
-        AccountDetailsDialog d(dm_, desktop_, AccountDetailsDialog::Add, c, this);
-        if (runDialog(execDialog, &d) != QDialog::Accepted)
-            return;
-        code = d.newCode();
-    } else if (c == QLatin1String("2") || c == QLatin1String("3")) {
-        AddCategoryDialog d(dm_, AddCategoryDialog::Add, c, this);
-        if (runDialog(execDialog, &d) != QDialog::Accepted)
-            return;
-        code = d.newCode();
-    } else {
-        AddGroupDialog d(dm_, AddCategoryDialog::Add, c, this);
-        if (runDialog(execDialog, &d) != QDialog::Accepted)
-            return;
-        code = d.newCode();
-    }
+    auto run = [this, &code](auto&& d) {
+        if (runDialog(execDialog, &d) == QDialog::Accepted)
+            code = d.newCode();
+    };
+    if (c == QLatin1String("1"))
+        run(AccountDetailsDialog(dm_, desktop_, AccountDetailsDialog::Add, c, this));
+    else if (c == QLatin1String("2") || c == QLatin1String("3"))
+        run(AddCategoryDialog(dm_, AddCategoryDialog::Add, c, this));
+    else
+        run(AddGroupDialog(dm_, AddCategoryDialog::Add, c, this));
     TreeCatalogue::TypeRow row;
     if (code.isEmpty() || !TreeCatalogue::readType(*dm_, code, &row))
         return;
@@ -1273,23 +1268,22 @@ void MainWindow::editCategory()
     QTreeWidgetItem* n = currentNode_;
     const QString code = CategoryTree::typeId(n);
     const QString flag = CategoryTree::typeFlag(n);
+    // The class's own dialog; on OK, the name it gave the node.
+    bool accepted = false;
     QString name;
-    if (flag == QLatin1String("1")) {
-        AccountDetailsDialog d(dm_, desktop_, AccountDetailsDialog::Edit, code, this);
-        if (runDialog(execDialog, &d) != QDialog::Accepted)
-            return;
-        name = d.nameEdit->text();
-    } else if (flag == QLatin1String("2") || flag == QLatin1String("3")) {
-        AddCategoryDialog d(dm_, AddCategoryDialog::Edit, code, this);
-        if (runDialog(execDialog, &d) != QDialog::Accepted)
-            return;
-        name = d.nameEdit->text();
-    } else {
-        AddGroupDialog d(dm_, AddCategoryDialog::Edit, code, this);
-        if (runDialog(execDialog, &d) != QDialog::Accepted)
-            return;
-        name = d.nameEdit->text();
-    }
+    auto run = [this, &accepted, &name](auto&& d) {
+        accepted = runDialog(execDialog, &d) == QDialog::Accepted;
+        if (accepted)
+            name = d.nameEdit->text();
+    };
+    if (flag == QLatin1String("1"))
+        run(AccountDetailsDialog(dm_, desktop_, AccountDetailsDialog::Edit, code, this));
+    else if (flag == QLatin1String("2") || flag == QLatin1String("3"))
+        run(AddCategoryDialog(dm_, AddCategoryDialog::Edit, code, this));
+    else
+        run(AddGroupDialog(dm_, AddCategoryDialog::Edit, code, this));
+    if (!accepted)
+        return;
     n->setText(0, name);
     n->setData(0, CategoryTree::TypeNameRole, name);
     TreeCatalogue::TypeRow row;
