@@ -1,31 +1,12 @@
 #pragma once
-// The favourites search window ("备忘录查询"), created once and hidden
-// between uses; the chosen group is remembered for the run.
+// The favourites search window ("备忘录查询").
 
-#include <QDialog>
+#include "sidebooksearchdialog.h"
 
-class GridPages;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class DataModule;
-
-class FavouritesSearchDialog : public QDialog {
+class FavouritesSearchDialog : public SideBookSearchDialog {
     Q_OBJECT
 public:
     FavouritesSearchDialog(DataModule* dm, GridPages* pages, QWidget* parent = nullptr);
-    QLineEdit *nameEdit, *urlEdit, *descriptionEdit;
-    QComboBox* groupCombo;
-    QPushButton *searchButton, *cancelButton;
-    QString rememberedGroup;
-    void prepare();
-    // "查询": filters the favourites by every field filled in.
-    void search();
-
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    DataModule* dm_;
-    GridPages* pages_;
+    QLineEdit *urlEdit, *descriptionEdit;
+    void search() override;
 };
