@@ -99,42 +99,44 @@ void ImportLog::finish(int imported, int refused)
     add(QStringLiteral("      导入失败：  %1").arg(refused));
 }
 
-QByteArray ImportLog::bytes() const
+QByteArray ImportLog::heldBytes() const
 {
     QString text;
     for (const QString& l : lines)
         text += l + QStringLiteral("\r\n");
     QStringEncoder gbk("GBK");
-    QByteArray out = logBytes(gbk, text);
-    if (spill_) {
-        spill_->file.flush();
-        QFile again(spill_->file.fileName());
-        if (again.open(QIODevice::ReadOnly))
-            out += again.readAll();
-    }
+    return logBytes(gbk, text);
+}
+
+bool ImportLog::openSpilled(QFile* file) const
+{
+    spill_->file.flush();
+    file->setFileName(spill_->file.fileName());
+    return file->open(QIODevice::ReadOnly);
+}
+
+QByteArray ImportLog::bytes() const
+{
+    QByteArray out = heldBytes();
+    QFile spilled;
+    if (spill_ && openSpilled(&spilled))
+        out += spilled.readAll();
     return out;
 }
 
 bool ImportLog::save(const QString& path) const
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    QString head;
-    for (const QString& l : lines)
-        head += l + QStringLiteral("\r\n");
-    QStringEncoder gbk("GBK");
-    const QByteArray b = logBytes(gbk, head);
-    if (f.write(b) != b.size())
+    const QByteArray held = heldBytes();
+    if (!f.open(QIODevice::WriteOnly) || f.write(held) != held.size())
         return false;
     if (spill_) {
         // The spilled lines are copied a block at a time.
-        spill_->file.flush();
-        QFile again(spill_->file.fileName());
-        if (!again.open(QIODevice::ReadOnly))
+        QFile spilled;
+        if (!openSpilled(&spilled))
             return false;
-        while (!again.atEnd()) {
-            const QByteArray block = again.read(1 << 20);
+        while (!spilled.atEnd()) {
+            const QByteArray block = spilled.read(1 << 20);
             if (block.isEmpty() || f.write(block) != block.size())
                 return false;
         }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class QFile;
 class QTemporaryFile;
 
 enum class ImportKind { None, Ledger, Plan, Address, Memo };
@@ -43,6 +44,8 @@ public:
     static constexpr int kHeldLines = 20000;
 
 private:
+    QByteArray heldBytes() const; // the lines in memory, encoded
+    bool openSpilled(QFile* file) const;
     struct Spill;
     std::shared_ptr<Spill> spill_;
 };
