@@ -305,8 +305,7 @@ BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory)
     BillPlan p;
     p.source = bill.source;
     const UserCatalogue cat = loadCatalogue(dm);
-    for (const UnreadableBillRow& u : bill.unreadable)
-        p.skipped << SkippedBillRow{u.line, u.text, u.reason};
+    p.skipped = bill.unreadable;
 
     const QList<BillRow>& rows = bill.rows;
     const int n = rows.size();

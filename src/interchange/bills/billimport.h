@@ -45,11 +45,9 @@ struct BillEntry {
     bool duplicate = false;       // its order number was imported before
 };
 
-struct SkippedBillRow {
-    int line = 0;
-    QString text;
-    QString reason;
-};
+// A row of the bill that is not proposed, with why: the reader's unreadable
+// rows and the rows the plan leaves out alike.
+using SkippedBillRow = UnreadableBillRow;
 
 struct BillPlan {
     BillSource source = BillSource::Alipay;
