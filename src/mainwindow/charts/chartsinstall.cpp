@@ -1,12 +1,9 @@
 #include "chartsinstall.h"
 
 #include "categorytree.h"
+#include "gridpages.h"
 #include "statisticstabs.h"
 #include "mainwindow.h"
-
-#ifdef ZELKO_HAVE_GRIDS
-#include "gridpages.h"
-#endif
 
 #include <QComboBox>
 #include <QLabel>
@@ -63,7 +60,6 @@ void installCharts(MainWindow& window, DataModule& dm, IMessageBox&, IFileDialog
     // The active tab follows every ledger query; a node change that ran no
     // query (no list pages built in) still redraws.
     auto drawnByQuery = std::make_shared<bool>(false);
-#ifdef ZELKO_HAVE_GRIDS
     if (GridPages* gp = window.gridPages()) {
         auto previous = gp->filters.afterLedgerQuery;
         gp->filters.afterLedgerQuery = [previous, t, w, drawnByQuery] {
@@ -81,7 +77,6 @@ void installCharts(MainWindow& window, DataModule& dm, IMessageBox&, IFileDialog
                 t->redraw();
         });
     }
-#endif
     QObject::connect(&window, &MainWindow::nodeChanged, t, [t, w, drawnByQuery] {
         applyTabVisibility(*w, t);
         if (!*drawnByQuery && ledgerShown(*w))
