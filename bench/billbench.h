@@ -3,7 +3,7 @@
 // committed entries, the preview's proposal built without a window; and its
 // baseline, the same statements on raw SQLite in one transaction.
 
-#include "../tests/interchange/bills/billfixtures.h"
+#include "billfixtures.h"
 #include "billimport.h"
 #include "datamodule.h"
 
