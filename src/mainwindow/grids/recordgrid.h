@@ -7,111 +7,12 @@
 // skipped, refusals when leaving a column, and the pending-edit post when the
 // focus leaves the grid.
 
-#include "recordset.h"
+#include "gridmodel.h"
 
-#include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
-#include <QSet>
-#include <QPointer>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
-
-class IMessageBox;
-
-struct GridColumn {
-    QString field;            // record set field; for a lookup the key field
-    QString name;             // the column's own name (TypeName2 ...), defaults to field
-    QString title;
-    int width = 80;
-    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-    QColor color;             // font colour of the column (invalid: default)
-    bool bold = false;
-    QString hint;             // title hint
-    bool sortable = true;
-    bool elide = false;       // "..." when cut
-    bool checkBox = false;
-    // What a tick (true) or an untick writes into a check-box column whose
-    // field is not a flag (default: the flag itself).
-    std::function<QVariant(bool on)> checkValue;
-    bool date = false;        // masked date editor, shown "yyyy-m-d"
-    bool money = false;       // "###,##0.00"
-    bool readOnly = false;    // always read-only
-    bool inputMethod = true;  // false: the input method is off in its editor (dates, amounts)
-    std::function<bool()> dynamicReadOnly; // read-only while it says so
-    // Lookup: shows lookup's nameField for the row whose lookupKey equals field.
-    QPointer<RecordSet> lookup;
-    QString lookupKey = QStringLiteral("TypeID");
-    QString lookupName = QStringLiteral("TypeName");
-    QStringList pickList;     // fixed values (the plan's kinds)
-    QString footer;           // footer text
-    QColor footerColor;
-    bool footerBold = false;
-    Qt::Alignment footerAlign = Qt::AlignRight | Qt::AlignVCenter;
-
-    QString columnName() const { return name.isEmpty() ? field : name; }
-    bool isLookup() const { return !lookup.isNull(); }
-};
-
-// Rows of a record set shown through the grid's columns.
-class GridModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    GridModel(RecordSet* rs, QObject* parent = nullptr);
-    RecordSet* recordSet() const { return rs_; }
-    void setColumns(const QVector<GridColumn>& c);
-    const QVector<GridColumn>& columns() const { return cols_; }
-    GridColumn& column(int c) { return cols_[c]; }
-    int columnOf(const QString& name) const;
-    IMessageBox* messages = nullptr; // for refused entries
-    // While the record set adds or drops a row the view's cursor follows it;
-    // that is no move of the user's.
-    int rowsChanging = 0;
-
-    // Extra roles (background, foreground, font) by row and column.
-    std::function<QVariant(int row, int column, int role)> roleProvider;
-    // Typed text of a column before it is stored; false cancels the update.
-    std::function<bool(int column, QString* text)> beforeSetText;
-    // Alternate row colours (odd, even record number); invalid: none.
-    QColor oddColor, evenColor;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-    QVariant value(int row, const QString& field) const; // edit buffer on the current row while editing
-    QString displayText(int row, int column) const;
-    QString lookupName(const GridColumn& c, const QString& key) const;
-    bool isColumnReadOnly(int c) const;
-
-private:
-    void reloadLookups();
-    RecordSet* rs_;
-    QVector<GridColumn> cols_;
-    mutable QHash<const RecordSet*, QHash<QString, QString>> lookupCache_;
-    QSet<const RecordSet*> watched_;
-};
-
-class GridDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& i) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override;
-    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override;
-    bool editorEvent(QEvent* e, QAbstractItemModel* m, const QStyleOptionViewItem& o, const QModelIndex& i) override;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const;
-};
 
 class GridFooter;
 

@@ -1,0 +1,157 @@
+#include "griddelegate.h"
+
+#include "fieldrules.h"
+#include "gridmodel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+static const GridColumn* columnFor(const QModelIndex& i)
+{
+    auto* m = qobject_cast<const GridModel*>(i.model());
+    return m && i.column() < m->columns().size() ? &m->columns().at(i.column()) : nullptr;
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const
+{
+    QWidget* w = makeEditor(parent, o, i);
+    const GridColumn* c = columnFor(i);
+    if (w && c && !c->inputMethod)
+        w->setAttribute(Qt::WA_InputMethodEnabled, false);
+    return w;
+}
+
+QWidget* GridDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const
+{
+    const GridColumn* c = columnFor(i);
+    if (c && c->isLookup()) {
+        auto* cb = new QComboBox(parent);
+        cb->setMaxVisibleItems(10);
+        const RecordSet* src = c->lookup.data();
+        for (int r = 0; r < src->recordCount(); ++r)
+            cb->addItem(src->value(r, c->lookupName).toString(), src->value(r, c->lookupKey).toString());
+        return cb;
+    }
+    if (c && !c->pickList.isEmpty()) {
+        auto* cb = new QComboBox(parent);
+        cb->setEditable(true);
+        cb->addItems(c->pickList);
+        return cb;
+    }
+    if (c && c->date) {
+        auto* le = new QLineEdit(parent);
+        le->setInputMask(FieldRules::kDateMask);
+        le->setFrame(false);
+        return le;
+    }
+    QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
+    if (auto* le = qobject_cast<QLineEdit*>(w)) {
+        le->setFrame(false);
+        le->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return w;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& i) const
+{
+    const QString v = i.data(Qt::EditRole).toString();
+    if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+        const GridColumn* c = columnFor(i);
+        if (c && c->isLookup())
+            cb->setCurrentIndex(cb->findData(v));
+        else
+            cb->setCurrentText(v);
+        return;
+    }
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        le->setText(v);
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, i);
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const
+{
+    if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+        const GridColumn* c = columnFor(i);
+        if (c && c->isLookup()) {
+            if (cb->currentIndex() >= 0)
+                m->setData(i, cb->currentData(), Qt::EditRole);
+        } else {
+            m->setData(i, cb->currentText(), Qt::EditRole);
+        }
+        return;
+    }
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        const GridColumn* c = columnFor(i);
+        QString t = c && c->date ? le->displayText() : le->text();
+        if (c && c->date && t.trimmed() == QLatin1String("-  -"))
+            t.clear();
+        m->setData(i, t, Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, m, i);
+}
+
+void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const
+{
+    const GridColumn* c = columnFor(i);
+    QStyleOptionViewItem opt = o;
+    initStyleOption(&opt, i);
+    if (c && c->elide)
+        opt.textElideMode = Qt::ElideRight;
+    else
+        opt.textElideMode = Qt::ElideNone;
+    if (c && c->checkBox) {
+        // A centred check box.
+        const QWidget* w = opt.widget;
+        QStyle* s = w ? w->style() : QApplication::style();
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        s->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        QStyleOptionViewItem box = opt;
+        const int bw = s->pixelMetric(QStyle::PM_IndicatorWidth, &opt, w);
+        const int bh = s->pixelMetric(QStyle::PM_IndicatorHeight, &opt, w);
+        box.rect = QRect(opt.rect.center().x() - bw / 2 + 1, opt.rect.center().y() - bh / 2 + 1, bw, bh);
+        box.state = box.state & ~QStyle::State_HasFocus;
+        box.state |= i.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        s->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, w);
+        return;
+    }
+    const QWidget* w = opt.widget;
+    QStyle* s = w ? w->style() : QApplication::style();
+    s->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+}
+
+bool GridDelegate::eventFilter(QObject* o, QEvent* e)
+{
+    // Enter in a cell editor stores the text and moves to the next cell.
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+            emit commitData(w);
+            emit closeEditor(w, QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(o, e);
+}
+
+bool GridDelegate::editorEvent(QEvent* e, QAbstractItemModel* m, const QStyleOptionViewItem& o, const QModelIndex& i)
+{
+    const GridColumn* c = columnFor(i);
+    if (c && c->checkBox) {
+        if (e->type() == QEvent::MouseButtonRelease && (i.flags() & Qt::ItemIsUserCheckable)) {
+            const bool on = i.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            m->setData(i, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonDblClick)
+            return true;
+        return false;
+    }
+    return QStyledItemDelegate::editorEvent(e, m, o, i);
+}
