@@ -9,130 +9,13 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kNavy(0, 0, 128);
-const QColor kGreen(0, 128, 0);
-const QColor kFuchsia(255, 0, 255);
-const QColor kRed(255, 0, 0);
-
-// A balance reads like the ledger's: green when it holds, red when it is negative.
-QColor balanceColour(Money m) { return m < Money() ? kRed : kGreen; }
-
 void setTextColour(QLabel* l, const QColor& c)
 {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, c);
     l->setPalette(p);
 }
-
-Money moneyOf(const QVariant& v)
-{
-    if (v.userType() == qMetaTypeId<Money>())
-        return v.value<Money>();
-    return Money::fromRaw(v.toLongLong());
-}
 } // namespace
-
-BalanceModel::BalanceModel(RecordSet* accounts, QObject* parent) : QAbstractTableModel(parent), rs_(accounts)
-{
-    auto resetAll = [this] {
-        beginResetModel();
-        endResetModel();
-        emit sumsChanged();
-    };
-    connect(rs_, &RecordSet::reset, this, resetAll);
-    connect(rs_, &RecordSet::rowInserted, this, resetAll);
-    connect(rs_, &RecordSet::rowRemoved, this, resetAll);
-    connect(rs_, &RecordSet::rowChanged, this, [this](int row) {
-        emit dataChanged(index(row, 0), index(row, 1));
-        emit sumsChanged();
-    });
-}
-
-int BalanceModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || !rs_ || !rs_->isOpen() ? 0 : rs_->recordCount();
-}
-
-int BalanceModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
-
-QString BalanceModel::typeId(int row) const
-{
-    return row >= 0 && row < rowCount() ? rs_->value(row, QStringLiteral("TypeID")).toString() : QString();
-}
-
-int BalanceModel::rowOf(const QString& id) const
-{
-    for (int r = 0; r < rowCount(); ++r)
-        if (typeId(r) == id)
-            return r;
-    return -1;
-}
-
-Money BalanceModel::balance(int row) const { return moneyOf(rs_->value(row, QStringLiteral("Balance"))); }
-
-bool BalanceModel::offBook(int row) const { return rs_->value(row, QStringLiteral("FundFlag")).toBool(); }
-
-Money BalanceModel::availableSum() const
-{
-    Money sum;
-    for (int r = 0; r < rowCount(); ++r)
-        if (!offBook(r))
-            sum += balance(r);
-    return sum;
-}
-
-Money BalanceModel::offBookSum() const
-{
-    Money sum;
-    for (int r = 0; r < rowCount(); ++r)
-        if (offBook(r))
-            sum += balance(r);
-    return sum;
-}
-
-void BalanceModel::setBaseFont(const QFont& f)
-{
-    beginResetModel();
-    font_ = f;
-    endResetModel();
-}
-
-QVariant BalanceModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const bool isBalance = index.column() == 1;
-    switch (role) {
-    case Qt::DisplayRole:
-        return isBalance ? balance(index.row()).display()
-                         : rs_->value(index.row(), QStringLiteral("TypeName")).toString();
-    case Qt::ForegroundRole:
-        if (isBalance)
-            return balanceColour(balance(index.row()));
-        return offBook(index.row()) ? kFuchsia : kNavy;
-    case Qt::FontRole: {
-        QFont f = font_;
-        if (isBalance)
-            f.setBold(true);
-        return f;
-    }
-    case Qt::TextAlignmentRole:
-        return isBalance ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
-    }
-}
-
-QVariant BalanceModel::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (o != Qt::Horizontal)
-        return {};
-    if (role == Qt::DisplayRole)
-        return section == 0 ? QStringLiteral("帐户名称") : QStringLiteral("当前余额");
-    if (role == Qt::FontRole)
-        return font_;
-    return {};
-}
 
 BalanceGrid::BalanceGrid(RecordSet* accounts, QWidget* parent) : QWidget(parent)
 {
@@ -199,7 +82,7 @@ void BalanceGrid::updateFooters()
     const Money sums[] = {model_->availableSum(), model_->offBookSum()};
     for (int r = 0; r < 2; ++r) {
         footer_[r][1]->setText(sums[r].display());
-        setTextColour(footer_[r][1], balanceColour(sums[r]));
+        setTextColour(footer_[r][1], BalanceModel::balanceColour(sums[r]));
     }
 }
 
@@ -212,9 +95,9 @@ void BalanceGrid::applyFont(const QFont& f)
     QFont bold = f;
     bold.setBold(true);
     footer_[0][0]->setFont(f);
-    setTextColour(footer_[0][0], kNavy);
+    setTextColour(footer_[0][0], BalanceModel::nameColour(false));
     footer_[1][0]->setFont(f);
-    setTextColour(footer_[1][0], kFuchsia);
+    setTextColour(footer_[1][0], BalanceModel::nameColour(true));
     for (int r = 0; r < 2; ++r)
         footer_[r][1]->setFont(bold);
     updateFooters();
