@@ -9,6 +9,7 @@
 // statement routine reports it) nothing of the import stays in the database.
 
 #include "datamodule.h"
+#include "importlog.h"
 #include "money.h"
 #include "tablefile.h"
 
@@ -21,34 +22,7 @@
 #include <memory>
 #include <optional>
 
-class QFile;
-class QTemporaryFile;
-
 enum class ImportKind { None, Ledger, Plan, Address, Memo };
-
-class ImportLog {
-public:
-    ImportLog();
-    ~ImportLog();
-    // "检查数据合法性 ... " and an empty line.
-    void start();
-    void add(const QString& line);
-    // The empty line and the two counters.
-    void finish(int imported, int refused);
-    // GBK text with CR LF after every line; false when it cannot be written.
-    bool save(const QString& path) const;
-    QByteArray bytes() const;
-    // The log's first lines. A large import has a line for every row: past
-    // the first kHeldLines the lines wait, encoded, in a temporary file.
-    QStringList lines;
-    static constexpr int kHeldLines = 20000;
-
-private:
-    QByteArray heldBytes() const; // the lines in memory, encoded
-    bool openSpilled(QFile* file) const;
-    struct Spill;
-    std::shared_ptr<Spill> spill_;
-};
 
 class Importer {
 public:
