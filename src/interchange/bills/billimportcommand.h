@@ -3,7 +3,6 @@
 // choose the bill (a .csv, or the zip the service sent, asking its
 // password), read it, show the preview and post what the user keeps.
 
-#include <QDialog>
 #include <QObject>
 #include <functional>
 
@@ -12,8 +11,6 @@ class DataModule;
 class IFileDialog;
 class IMessageBox;
 class MainWindow;
-class QLineEdit;
-class QWidget;
 
 class BillImportCommand : public QObject {
     Q_OBJECT
@@ -34,14 +31,6 @@ private:
     DataModule& dm_;
     IMessageBox& messages_;
     IFileDialog& files_;
-};
-
-// A small dialog asking the password of a bill's zip.
-class BillPasswordDialog : public QDialog {
-    Q_OBJECT
-public:
-    explicit BillPasswordDialog(QWidget* parent = nullptr);
-    QLineEdit* passwordEdit;
 };
 
 // Hooks the main window's importBillAction.

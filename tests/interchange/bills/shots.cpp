@@ -2,6 +2,7 @@
 // under QT_QPA_PLATFORM=offscreen): writes PNG files to /tmp/shots/bills.
 #include "billfixtures.h"
 #include "billimportcommand.h"
+#include "billpassworddialog.h"
 #include "billpreviewdialog.h"
 #include "schemaversion.h"
 #include "shots.h"
