@@ -3,6 +3,18 @@
 #include "toolsdb.h"
 
 #include <QRegularExpression>
+#include <QValidator>
+
+namespace {
+
+class AmountValidator : public QValidator {
+public:
+    AmountValidator(double maximum, QObject* parent) : QValidator(parent), max_(maximum) {}
+    State validate(QString& input, int& pos) const override;
+
+private:
+    double max_;
+};
 
 QValidator::State AmountValidator::validate(QString& input, int&) const
 {
@@ -15,6 +27,8 @@ QValidator::State AmountValidator::validate(QString& input, int&) const
         return Intermediate;
     return t.toDouble() <= max_ ? Acceptable : Invalid;
 }
+
+} // namespace
 
 AmountEdit::AmountEdit(const QString& name, QWidget* parent, double maximum) : QLineEdit(parent)
 {

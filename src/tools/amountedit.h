@@ -4,16 +4,6 @@
 // amount with thousands separators when it loses the focus.
 
 #include <QLineEdit>
-#include <QValidator>
-
-class AmountValidator : public QValidator {
-public:
-    AmountValidator(double maximum, QObject* parent) : QValidator(parent), max_(maximum) {}
-    State validate(QString& input, int& pos) const override;
-
-private:
-    double max_;
-};
 
 class AmountEdit : public QLineEdit {
     Q_OBJECT
