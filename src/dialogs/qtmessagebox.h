@@ -1,23 +1,9 @@
 #pragma once
-// The desktop's message boxes and file dialogs behind the program's interfaces.
+// The desktop's message boxes behind the program's interface.
 
-#include "services.h"
-
-class QWidget;
+#include "imessagebox.h"
 
 class QtMessageBox : public IMessageBox {
 public:
     MsgAnswer show(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons) override;
-};
-
-class QtFileDialog : public IFileDialog {
-public:
-    QString openFile(const FileDialogRequest& r) override;
-    QString saveFile(const FileDialogRequest& r) override;
-    QString chooseFolder(const QString& title, const QString& folder) override;
-};
-
-class QtDesktop : public IDesktop {
-public:
-    bool openUrl(const QString& url) override;
 };

@@ -1,6 +1,8 @@
 // Zelko家庭理财 V2.8: program entry.
 #include "appstyle.h"
-#include "messagebox.h"
+#include "qtdesktop.h"
+#include "qtfiledialog.h"
+#include "qtmessagebox.h"
 #include "skinengine.h"
 #include "soundplayer.h"
 #include "startup.h"

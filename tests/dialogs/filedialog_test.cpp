@@ -1,5 +1,5 @@
 // The file dialog behind the program's save questions.
-#include "messagebox.h"
+#include "qtfiledialog.h"
 
 #include <QApplication>
 #include <QDir>

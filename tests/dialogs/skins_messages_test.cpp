@@ -1,6 +1,6 @@
 // What a skin may not change (the "*" password mask, tool buttons that look
 // disabled when they are) and message boxes that show text as written.
-#include "messagebox.h"
+#include "qtmessagebox.h"
 #include "skinengine.h"
 
 #include <QApplication>

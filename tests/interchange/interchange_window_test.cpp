@@ -20,7 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
-#include "messagebox.h"
+#include "qtfiledialog.h"
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
