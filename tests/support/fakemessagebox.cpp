@@ -1,4 +1,4 @@
-#include "fakes.h"
+#include "fakemessagebox.h"
 
 MsgAnswer FakeMessageBox::show(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)
 {
