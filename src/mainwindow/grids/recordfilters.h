@@ -8,19 +8,11 @@
 
 #include "datamodule.h"
 #include "clock.h"
+#include "gridnode.h"
 
 #include <QDate>
 #include <QStringList>
 #include <functional>
-
-// The selected tree node as the lists need it.
-struct GridNode {
-    QString typeId;   // empty: no current node
-    QString typeFlag; // "0" root, "1" account, "2"/"3" categories, ...
-    bool isValid() const { return !typeId.isEmpty(); }
-    bool isRoot() const { return typeFlag == QLatin1String("0"); }
-    QChar branch() const { return typeId.isEmpty() ? QChar() : typeId.at(0); }
-};
 
 struct LedgerFooters {
     bool computed = false; // false while there are no ledger criteria
