@@ -9,11 +9,12 @@
 // Each row prints the median milliseconds and the median of a baseline that
 // runs the same statements directly on SQLite.
 
-#include "benchsupport.h"
+#include "benchdatabase.h"
 #include "gridpages.h"
 #include "interchangeinstall.h"
 #include "tablefile.h"
 #include "ledgerrules.h"
+#include "median.h"
 #include "schema.h"
 
 #include <QApplication>

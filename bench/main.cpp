@@ -9,7 +9,7 @@
 // Add a measurement by appending to the table in main().
 
 #include "backuprestore.h"
-#include "benchsupport.h"
+#include "benchdatabase.h"
 #include "billbench.h"
 #include "billtables.h"
 #include "database.h"
@@ -18,6 +18,7 @@
 #include "fileimport.h"
 #include "importer.h"
 #include "ledgerrules.h"
+#include "median.h"
 #include "statistics.h"
 #include "schema.h"
 
