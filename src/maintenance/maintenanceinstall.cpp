@@ -1,6 +1,7 @@
 #include "maintenanceinstall.h"
 
 #include "datamodule.h"
+#include "jetv1reader.h"
 #include "maintenancecommands.h"
 #include "mainwindow.h"
 #include "progressdialog.h"

@@ -4,7 +4,7 @@
 // checked before anything is deleted, so a wrong file leaves the data in
 // place; the deletions and the import are one unit of work.
 
-#include "database.h"
+#include "iv1reader.h"
 #include "money.h"
 #include "verify.h"
 
@@ -17,38 +17,6 @@
 class DataModule;
 class EntryBatch;
 class RecordSet;
-
-// What the import reads from a version-1.0 file.
-struct V1Type {
-    QString typeId, typeName, typeFlag, useFlag;
-    Money finalMoney; // empty reads as 0
-};
-struct V1Record {
-    qint64 accountId = 0;
-    QDateTime accountTime;
-    Money account; // signed: positive adds to the account
-    QString typeId, typeId2, mark;
-};
-struct V1Data {
-    QList<V1Type> types;     // every row of the old AC_Type
-    QList<V1Record> records; // every row of the old AC_List
-};
-
-// Reads a version-1.0 file. False with *error when the file cannot be read
-// or does not hold the tables and columns of version 1.0.
-class IV1Reader {
-public:
-    virtual ~IV1Reader() = default;
-    virtual bool load(const QString& path, V1Data* out, SqlError* error) = 0;
-};
-
-// The reader for real files (Jet databases, read with mdbtools).
-class JetV1Reader : public IV1Reader {
-public:
-    bool load(const QString& path, V1Data* out, SqlError* error) override;
-    // "12.5000", "-3", "1e-05" -> Money; false for anything else.
-    static bool moneyOf(const QVariant& v, Money* out);
-};
 
 class V1Import {
 public:

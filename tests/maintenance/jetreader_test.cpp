@@ -1,6 +1,6 @@
 // The reader of Jet database files, on a real Jet 4 file.
 #include "jetreader.h"
-#include "upgrade.h"
+#include "jetv1reader.h"
 
 #include <QDateTime>
 #include <QDir>
