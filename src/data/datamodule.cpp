@@ -129,9 +129,9 @@ bool DataModule::query(const QString& sql, const QVariantList& params)
     return false;
 }
 
-bool DataModule::exec(const QString& sql, const QVariantList& params)
+bool DataModule::exec(const QString& sql, const QVariantList& params, int* changes)
 {
-    if (db_.exec(sql, params))
+    if (db_.exec(sql, params, changes))
         return true;
     services_.messages->show(QStringLiteral("程序错误"), errorText(QStringLiteral("修改记录错误: "), sql, db_.lastError()),
                              MsgIcon::Critical);

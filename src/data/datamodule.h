@@ -67,8 +67,8 @@ public:
     bool query(const QString& sql, const QVariantList& params = {});
     const QueryResult& lastResult() const { return scratch_; }
     // Runs a statement; on failure the "程序错误" box names it. Returns success,
-    // so that a unit of work can stop and roll back.
-    bool exec(const QString& sql, const QVariantList& params = {});
+    // so that a unit of work can stop and roll back. *changes: the rows it changed.
+    bool exec(const QString& sql, const QVariantList& params = {}, int* changes = nullptr);
     // Reopens a record set keeping filter, sort and record number.
     void refresh(RecordSet* rs);
 
@@ -103,10 +103,6 @@ public:
     QDate viewEnd;
     QString viewCondition;       // extra condition of the ledger view, with ? placeholders
     QVariantList viewParams;     // values for viewCondition
-
-    // Asks the main window to redraw its current page (set by the main window).
-    std::function<void()> refreshCurrentPage;
-    void requestPageRefresh() { if (refreshCurrentPage) refreshCurrentPage(); }
 
     // --- datasets ----------------------------------------------------------------------
     RecordSet* entries;         // ledger entries (AC_List), SQL set by the ledger view

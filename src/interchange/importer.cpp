@@ -3,7 +3,7 @@
 #include "catalogue.h"
 #include "datamodule.h"
 #include "dates.h"
-#include "entrybatch.h"
+#include "ledger.h"
 
 #include <QRegularExpression>
 #include <QFile>
@@ -358,8 +358,9 @@ qint64 Importer::nextId(const QString& table, const QString& column)
 
 // What a ledger import carries from one part of the file to the next.
 struct Importer::LedgerRun {
-    LedgerRun(DataModule& dm, int user) : user(user), batch(dm, user) {}
+    LedgerRun(DataModule& dm, int user) : user(user), ledger(dm, user), batch(ledger.batch()) {}
     int user;
+    Ledger ledger;
     bool transfersCounted = true;
     QString outName, inName;          // the transfer categories' names
     QHash<QString, bool> includedOf;  // category -> its FundFlag
@@ -586,14 +587,28 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
             continue;
         }
 
-        if (!batch.insert(actId, date, in, out, account, category, note, relate, included))
+        Entry entry;
+        entry.number = actId;
+        entry.date = date;
+        entry.in = in;
+        entry.out = out;
+        entry.account = account;
+        entry.category = category;
+        entry.note = note;
+        entry.counterpart = relate;
+        entry.included = included;
+        const WriteResult written = batch.add(entry);
+        if (written.outcome == WriteResult::Failed)
             break;
+        if (!written) {
+            refuse(QStringLiteral("行，") + written.message + QStringLiteral("[日期："));
+            done();
+            continue;
+        }
         log.add(QStringLiteral("第%1行，新记录[日期：").arg(n) + fields + kNoteEnd);
 
         if (transfer) {
-            const QString partnerCategory = category == kTransferOut ? kTransferIn : kTransferOut;
-            if (!batch.insert(actId, date, out, in, relate, partnerCategory, note, account, included))
-                break;
+            const QString partnerCategory = Entry::partnerCategory(category);
             // The file's line of the other half (amounts compared as amounts,
             // so "0.00" and an empty cell are alike).
             const QString partnerName = partnerCategory == kTransferOut ? outName : inName;

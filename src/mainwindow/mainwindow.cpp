@@ -163,7 +163,6 @@ MainWindow::MainWindow(DataModule* dm, IMessageBox* messages, IFileDialog* files
     buildMenus();
     installCommands();
     installPages();
-    dm_->refreshCurrentPage = [this] { listRefresh(); };
 
     // 1. splash
     if (dm_->readSetting(18) == QLatin1String("0") && splashScreen)
@@ -187,8 +186,6 @@ MainWindow::MainWindow(DataModule* dm, IMessageBox* messages, IFileDialog* files
 
 MainWindow::~MainWindow()
 {
-    if (dm_)
-        dm_->refreshCurrentPage = nullptr;
     delete gridPages_;
     delete rules_;
 }
@@ -201,6 +198,18 @@ void MainWindow::start()
 void MainWindow::installPages()
 {
     rules_ = new LedgerRules(dm_);
+    // Entries written (here, by an import or from elsewhere): the balances and
+    // the page on view are read again, the ledger view once.
+    rules_->setViewRefresh([this] {
+        if (dm_->accounts->isOpen())
+            dm_->refresh(dm_->accounts);
+        const QString b = branchCode();
+        const bool ledgerOnView = currentNode_ && (b == QLatin1String("1") || b == QLatin1String("2")
+                                                   || b == QLatin1String("3"));
+        if (dm_->entries->isOpen() && !ledgerOnView)
+            dm_->refresh(dm_->entries);
+        listRefresh();
+    });
     GridHost host;
     host.window = this;
     host.ledgerPage = ledgerArea;

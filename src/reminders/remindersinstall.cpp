@@ -373,6 +373,7 @@ void showDueToday(MainWindow& window, DataModule& dm)
         return;
     DueTodayDialog dialog(rules, due, today, &window);
     dialog.openCalendar = [&window] { window.selectNode(QStringLiteral("9")); };
+    dialog.remindersChanged = [&window] { window.listRefresh(); };
     if (window.execDialog)
         window.execDialog(&dialog);
     else

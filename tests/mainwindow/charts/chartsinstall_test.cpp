@@ -91,7 +91,7 @@ TEST_F(ChartsInstall, FillsTheTabsAndFollowsTheNode)
 
     // A new entry and the list refresh that follows it redraw the tab.
     entry(4, "2026-02-12", 0, 10000, "101", "201", 956500);
-    dm->requestPageRefresh();
+    win->listRefresh();
     EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 26.00"));
     EXPECT_TRUE(folder.messages.shown.isEmpty());
 }
@@ -192,7 +192,7 @@ TEST_F(ChartsInstall, ThePieFollowsTheCountedEntriesLikeTheFooters)
     entry(5, "2026-02-12", 0, 50000, "101", "200", 952500); // a transfer out of 5.00
     dm->writeSetting(2, QStringLiteral("1"));
     showTab(tabs->categoryTab);
-    dm->requestPageRefresh();
+    win->listRefresh();
     EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 1,060.00"));
     ASSERT_NE(win->gridPages(), nullptr);
     // 不选转帐: the transfer no longer counts, in the footers and in the pie at once.
@@ -210,7 +210,7 @@ TEST_F(ChartsInstall, ThePieLegendListsEveryCategoryAndSmallSlicesHaveNoLabel)
         entry(10 + i, "2026-02-12", 0, 10000 * (i < 4 ? 50 : 1), "101", id.toLatin1().constData(), 0);
     }
     showTab(tabs->categoryTab);
-    dm->requestPageRefresh();
+    win->listRefresh();
     auto* pie = qobject_cast<QPieSeries*>(tabs->categoryPieChart->chart()->series().value(0));
     ASSERT_NE(pie, nullptr);
     ASSERT_GE(pie->count(), 14);
