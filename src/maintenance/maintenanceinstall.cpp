@@ -63,8 +63,8 @@ void installMaintenanceExtra(MainWindow& window, DataModule& dm, IMessageBox& me
 {
     auto* extra = new MaintenanceExtra(window, dm, messages, files, desktop);
     MaintenanceCommands* c = &extra->commands;
-    window.actionHooks.insert(QStringLiteral("repair"), [c] { c->actVerify(); });
-    window.actionHooks.insert(QStringLiteral("upgrade"), [c] { c->actUpgrade(); });
+    window.setCommand(QStringLiteral("repair"), [c] { c->actVerify(); });
+    window.setCommand(QStringLiteral("upgrade"), [c] { c->actUpgrade(); });
 }
 
 MaintenanceCommands* maintenanceExtraCommands(MainWindow& window)

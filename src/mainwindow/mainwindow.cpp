@@ -340,7 +340,7 @@ QAction* MainWindow::action(const QString& objectName) const
     for (QAction* a : actions_)
         if (a->objectName() == objectName)
             return a;
-    return nullptr;
+    return findChild<QAction*>(objectName);
 }
 
 void MainWindow::setTicked(QAction* a, bool on)
@@ -353,6 +353,11 @@ void MainWindow::setTicked(QAction* a, bool on)
 }
 
 bool MainWindow::isTicked(const QAction* a) { return a->property("ticked").toBool(); }
+
+void MainWindow::setCommand(const QString& name, std::function<void()> work)
+{
+    actionHooks.insert(name, std::move(work));
+}
 
 void MainWindow::runHook(const QString& name)
 {
@@ -452,10 +457,10 @@ void MainWindow::buildRegions()
     ledgerPage = splitter(Qt::Vertical, QStringLiteral("LedgerPage"), clientArea);
     ledgerArea = container(QStringLiteral("ledgerArea"), ledgerPage);
     statisticsPanel = container(QStringLiteral("statisticsPanel"), ledgerPage);
-    statisticsTabs = new QTabWidget(statisticsPanel);
-    statisticsTabs->setObjectName(QStringLiteral("statisticsTabs"));
-    statisticsPanel->layout()->addWidget(statisticsTabs);
-    connect(statisticsTabs->tabBar(), &QTabBar::tabBarClicked, this, [this] { dm_->clickSound(); });
+    statisticsTabs_ = new QTabWidget(statisticsPanel);
+    statisticsTabs_->setObjectName(QStringLiteral("statisticsTabs"));
+    statisticsPanel->layout()->addWidget(statisticsTabs_);
+    connect(statisticsTabs_->tabBar(), &QTabBar::tabBarClicked, this, [this] { dm_->clickSound(); });
     firstPaneStretches(ledgerPage);
     clientArea->addWidget(ledgerPage);
 
@@ -493,8 +498,8 @@ void MainWindow::buildRegions()
     alertsGroup = new QGroupBox(QStringLiteral("节日设置"), alertsPanel);
     alertsGroup->setObjectName(QStringLiteral("alertsGroup"));
     auto* alertsLayout = new QVBoxLayout(alertsGroup);
-    alertsGrid = emptyGrid(QStringLiteral("alertsGrid"), alertsGroup);
-    alertsLayout->addWidget(alertsGrid);
+    alertsGrid_ = emptyGrid(QStringLiteral("alertsGrid"), alertsGroup);
+    alertsLayout->addWidget(alertsGrid_);
     alertsPanel->layout()->addWidget(alertsGroup);
     firstPaneStretches(calendarSplitter);
     clientArea->addWidget(calendarSplitter);
@@ -559,6 +564,30 @@ void MainWindow::buildRegions()
 
     for (RecordSet* rs : {dm_->entries, dm_->plan, dm_->addressBook, dm_->favourites})
         connect(rs, &RecordSet::stateChanged, this, [this] { updateUndoState(); });
+}
+
+QWidget* MainWindow::page(Page p) const
+{
+    switch (p) {
+    case Page::Ledger: return ledgerPage;
+    case Page::Plan: return planPage;
+    case Page::AddressBook: return addressPage;
+    case Page::Favourites: return memoPage;
+    case Page::Notebook: return notebookPage;
+    case Page::Calendar: return calendarSplitter;
+    case Page::Investments: return investmentsGrid;
+    }
+    return nullptr;
+}
+
+QWidget* MainWindow::area(Area a) const
+{
+    switch (a) {
+    case Area::Calendar: return calendarArea;
+    case Area::Alerts: return alertsGroup;
+    case Area::AlertsPanel: return alertsPanel;
+    }
+    return nullptr;
 }
 
 void MainWindow::buildToolbar()
@@ -665,6 +694,12 @@ void MainWindow::showUserName(const QString& text)
 
 QString MainWindow::statusText(int panel) const { return panel >= 0 && panel < 4 ? statusPanels[panel]->text() : QString(); }
 
+void MainWindow::setStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < 4)
+        statusPanels[panel]->setText(text);
+}
+
 void MainWindow::setRecordCount(int n) { statusPanels[1]->setText(QStringLiteral("记录数：") + QString::number(n)); }
 
 void MainWindow::buildMenus()
@@ -763,6 +798,8 @@ void MainWindow::buildMenus()
     addRecordActions(gridMenu);
 }
 
+QMenu* MainWindow::menu(const QString& objectName) const { return findChild<QMenu*>(objectName); }
+
 // --- layout ------------------------------------------------------------------------
 
 void MainWindow::readLayout()
@@ -821,8 +858,8 @@ void MainWindow::writeLayout()
     auto s = Registry::open();
     if (!s || s->status() == QSettings::AccessError)
         return;
-    if (statisticsTabs->count() > 0)
-        layout_.statisticsTab = statisticsTabs->currentIndex();
+    if (statisticsTabs_->count() > 0)
+        layout_.statisticsTab = statisticsTabs_->currentIndex();
     // Panels first, then the tab, the tree text; the grid layouts; the font.
     QSettings& st = *s;
     layout_.write(st);
@@ -906,8 +943,8 @@ void MainWindow::showEvent(QShowEvent* e)
         QTimer::singleShot(0, this, [this] {
             for (Panel& p : panels_)
                 applyPanel(p);
-            if (layout_.statisticsTab >= 0 && layout_.statisticsTab < statisticsTabs->count())
-                statisticsTabs->setCurrentIndex(layout_.statisticsTab);
+            if (layout_.statisticsTab >= 0 && layout_.statisticsTab < statisticsTabs_->count())
+                statisticsTabs_->setCurrentIndex(layout_.statisticsTab);
         });
     }
 }
@@ -922,7 +959,7 @@ void MainWindow::applyFont(const QFont& f)
 {
     layout_.setFont(f);
     const QColor c = layout_.color();
-    for (QWidget* w : std::initializer_list<QWidget*>{leftPanel, balancePanel, treeHeading, balanceHeading, planArea, fulfilmentPanel, statisticsTabs,
+    for (QWidget* w : std::initializer_list<QWidget*>{leftPanel, balancePanel, treeHeading, balanceHeading, planArea, fulfilmentPanel, statisticsTabs_,
                                                       toolBar, statusLine, categoryTree}) {
         w->setFont(f);
         if (c.isValid()) {
@@ -1102,15 +1139,15 @@ RecordSet* MainWindow::decidingDataset(const QString& b) const
 void MainWindow::pageSwitch()
 {
     auto setTabs = [this](bool visible) {
-        if (!visible && statisticsTabs->count() > 0) {
-            const QString shown = statisticsTabs->tabText(statisticsTabs->currentIndex());
+        if (!visible && statisticsTabs_->count() > 0) {
+            const QString shown = statisticsTabs_->tabText(statisticsTabs_->currentIndex());
             if (shown == QStringLiteral("盈余统计") || shown == QStringLiteral("余额变化"))
-                statisticsTabs->setCurrentIndex(0);
+                statisticsTabs_->setCurrentIndex(0);
         }
-        for (int i = 0; i < statisticsTabs->count(); ++i) {
-            const QString t = statisticsTabs->tabText(i);
+        for (int i = 0; i < statisticsTabs_->count(); ++i) {
+            const QString t = statisticsTabs_->tabText(i);
             if (t == QStringLiteral("盈余统计") || t == QStringLiteral("余额变化"))
-                statisticsTabs->setTabVisible(i, visible);
+                statisticsTabs_->setTabVisible(i, visible);
         }
     };
     if (!currentNode_) {

@@ -80,7 +80,7 @@ TEST_F(MaintenanceInstall, VerifyShowsProgressRepairsAndRebuildsTheWindow)
             dlg->grab().save(shots + QStringLiteral("/progress-running.png"));
         }
     };
-    w->repairAction->trigger();
+    w->action(QStringLiteral("repair"))->trigger();
 
     EXPECT_EQ(caption, QStringLiteral("正在修复压缩数据..."));
     EXPECT_EQ(maximum, 2 * 1 + 3); // one entry, three accounts
@@ -113,7 +113,7 @@ TEST_F(MaintenanceInstall, UpgradeImportsThroughTheWindow)
     old.close();
     files.nextPath = old.fileName();
 
-    w->upgradeAction->trigger();
+    w->action(QStringLiteral("upgrade"))->trigger();
     ASSERT_GE(folder.messages.count(), 2);
     EXPECT_TRUE(desktop.opened.last().endsWith(QStringLiteral("Data/Upgrade.log")));
     EXPECT_EQ(w->findChild<ProgressDialog*>(), nullptr);
