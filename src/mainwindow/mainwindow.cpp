@@ -18,7 +18,6 @@
 #include "treecatalogue.h"
 #include "gridpages.h"
 #include "ledgerrules.h"
-#include "backupcommands.h"
 
 #include <QAction>
 #include <algorithm>
@@ -232,32 +231,6 @@ void MainWindow::installPages()
 
 void MainWindow::installCommands()
 {
-    backup_ = new BackupCommands(dm_, messages_, files_, this);
-    BackupRestore& r = backup_->routines();
-    r.afterReconnect = [this] {
-        buildTree();
-        refreshBalances();
-    };
-    r.showUser = [this](const QString& t) { showUserName(t); };
-    r.applySkin = [this](const QString&) {
-        buildSkinMenu();
-        QAction* ticked = noSkinAction;
-        for (QAction* a : skinMenu->actions())
-            if (isTicked(a))
-                ticked = a;
-        const QString name = ticked == noSkinAction ? QString() : ticked->data().toString();
-        if (ISkinEngine* skins = dm_->skins()) {
-            if (name.isEmpty())
-                skins->off();
-            else
-                skins->load(dm_->programFolder() + QStringLiteral("Skins/") + name);
-        }
-    };
-    BackupCommands* b = backup_;
-    actionHooks.insert(QStringLiteral("backup"), [b] { b->backup(); });
-    // The closing reminder's backup: the close has played the click already.
-    actionHooks.insert(QStringLiteral("BackupRoutine"), [b] { b->routines().backup(); });
-    actionHooks.insert(QStringLiteral("restore"), [b] { b->restore(); });
     actionHooks.insert(QStringLiteral("Options"), [this] {
         OptionsDialog d(dm_, messages_, this);
         if (runDialogHook(d) != QDialog::Rejected)
@@ -1010,6 +983,22 @@ void MainWindow::buildSkinMenu()
         setTicked(a, caption == name);
     }
     connect(skinGroup_, &QActionGroup::triggered, this, &MainWindow::chooseSkin);
+}
+
+void MainWindow::applySkinSetting()
+{
+    buildSkinMenu();
+    QAction* ticked = noSkinAction;
+    for (QAction* a : skinMenu->actions())
+        if (isTicked(a))
+            ticked = a;
+    const QString name = ticked == noSkinAction ? QString() : ticked->data().toString();
+    if (ISkinEngine* skins = dm_->skins()) {
+        if (name.isEmpty())
+            skins->off();
+        else
+            skins->load(dm_->programFolder() + QStringLiteral("Skins/") + name);
+    }
 }
 
 void MainWindow::openDatasets()

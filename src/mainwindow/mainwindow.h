@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <functional>
 
-class BackupCommands;
 class BalanceGrid;
 class GridPages;
 class LedgerRules;
@@ -77,6 +76,8 @@ public:
     // The status bar's panels: 0 the hint, 1 the record count, 2 the user, 3 the date.
     QString statusText(int panel) const;
     void setStatusText(int panel, const QString& text);
+    // The user's panel ("用户： 【name】"): a long name is elided in the middle.
+    void showUserName(const QString& text);
 
     // --- commands -----------------------------------------------------------
     // The commands of the toolbar and the menus, in the order they were made.
@@ -108,7 +109,6 @@ public:
 
     // The list pages (ledger, plan, address book, favourites) when built in.
     GridPages* gridPages() const { return gridPages_; }
-    BackupCommands* backupCommands() const { return backup_; }
     LedgerRules* ledgerRules() const { return rules_; }
 
     // --- state ---------------------------------------------------------------
@@ -136,6 +136,9 @@ public:
     void updateUndoState();
     void backupRoutine();
     void refreshBalances();
+    // The skin the settings name: the skin menu is built anew with it ticked
+    // and the skin engine switched to it (a restore brings other settings).
+    void applySkinSetting();
     // The closing reminder: true when it would ask today.
     // The Exec value of a desktop launcher that starts `program` without arguments.
     static QString launcherExec(const QString& program);
@@ -179,7 +182,6 @@ private:
         bool applied = false; // the stored size has reached the splitter
     };
     void buildActions();
-    void showUserName(const QString& text);
     void restoreGrid(const QString& name, QTableView* view);
     void buildMenus();
     void buildToolbar();
@@ -280,7 +282,6 @@ private:
     bool panelsApplied_ = false;
     LedgerRules* rules_ = nullptr;
     GridPages* gridPages_ = nullptr;
-    BackupCommands* backup_ = nullptr;
     void installPages();
     int runDialogHook(QDialog& d);
     void installCommands();

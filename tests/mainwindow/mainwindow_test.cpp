@@ -340,25 +340,6 @@ TEST_F(MainFrame, CloseOffersTheBackupAndRunsIt)
     EXPECT_EQ(backups, 1);
 }
 
-TEST_F(MainFrame, ClosingReminderRunsTheBackupWithoutASecondClick)
-{
-    Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
-    QDir().mkpath(folder.path(QStringLiteral("Sound")));
-    QFile wav(folder.path(QStringLiteral("Sound/push.wav")));
-    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
-    wav.close();
-    dm->writeSetting(10, QStringLiteral("7"));
-    dm->writeSetting(11, Dates::shortText(Clock::today().addDays(-7)));
-    MainWindow* w = open();
-    files.nextPath.clear(); // the save dialog is cancelled
-    folder.sound.played.clear();
-    w->close();
-    ASSERT_EQ(files.requests.size(), 1);
-    EXPECT_EQ(files.requests.last().title, QStringLiteral("保存为"));
-    // The close plays the click; the backup it leads to does not play another.
-    EXPECT_EQ(folder.sound.played.count(folder.path(QStringLiteral("Sound/push.wav"))), 1);
-}
-
 TEST_F(MainFrame, CloseWithSixDaysOrNoIntervalAsksNothing)
 {
     Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
