@@ -18,7 +18,6 @@
 #include "treecatalogue.h"
 #include "gridpages.h"
 #include "ledgerrules.h"
-#include "backupcommands.h"
 
 #include <QAction>
 #include <algorithm>
@@ -241,32 +240,6 @@ void MainWindow::installPages()
 
 void MainWindow::installCommands()
 {
-    backup_ = new BackupCommands(dm_, messages_, files_, this);
-    BackupRestore& r = backup_->routines();
-    r.afterReconnect = [this] {
-        buildTree();
-        refreshBalances();
-    };
-    r.showUser = [this](const QString& t) { showUserName(t); };
-    r.applySkin = [this](const QString&) {
-        buildSkinMenu();
-        QAction* ticked = noSkinAction;
-        for (QAction* a : skinMenu->actions())
-            if (isTicked(a))
-                ticked = a;
-        const QString name = ticked == noSkinAction ? QString() : ticked->data().toString();
-        if (ISkinEngine* skins = dm_->skins()) {
-            if (name.isEmpty())
-                skins->off();
-            else
-                skins->load(dm_->programFolder() + QStringLiteral("Skins/") + name);
-        }
-    };
-    BackupCommands* b = backup_;
-    actionHooks.insert(QStringLiteral("backup"), [b] { b->backup(); });
-    // The closing reminder's backup: the close has played the click already.
-    actionHooks.insert(QStringLiteral("BackupRoutine"), [b] { b->routines().backup(); });
-    actionHooks.insert(QStringLiteral("restore"), [b] { b->restore(); });
     actionHooks.insert(QStringLiteral("Options"), [this] {
         OptionsDialog d(dm_, messages_, this);
         if (runDialogHook(d) != QDialog::Rejected)
@@ -349,7 +322,7 @@ QAction* MainWindow::action(const QString& objectName) const
     for (QAction* a : actions_)
         if (a->objectName() == objectName)
             return a;
-    return nullptr;
+    return findChild<QAction*>(objectName);
 }
 
 void MainWindow::setTicked(QAction* a, bool on)
@@ -362,6 +335,11 @@ void MainWindow::setTicked(QAction* a, bool on)
 }
 
 bool MainWindow::isTicked(const QAction* a) { return a->property("ticked").toBool(); }
+
+void MainWindow::setCommand(const QString& name, std::function<void()> work)
+{
+    actionHooks.insert(name, std::move(work));
+}
 
 void MainWindow::runHook(const QString& name)
 {
@@ -461,10 +439,10 @@ void MainWindow::buildRegions()
     ledgerPage = splitter(Qt::Vertical, QStringLiteral("LedgerPage"), clientArea);
     ledgerArea = container(QStringLiteral("ledgerArea"), ledgerPage);
     statisticsPanel = container(QStringLiteral("statisticsPanel"), ledgerPage);
-    statisticsTabs = new QTabWidget(statisticsPanel);
-    statisticsTabs->setObjectName(QStringLiteral("statisticsTabs"));
-    statisticsPanel->layout()->addWidget(statisticsTabs);
-    connect(statisticsTabs->tabBar(), &QTabBar::tabBarClicked, this, [this] { dm_->clickSound(); });
+    statisticsTabs_ = new QTabWidget(statisticsPanel);
+    statisticsTabs_->setObjectName(QStringLiteral("statisticsTabs"));
+    statisticsPanel->layout()->addWidget(statisticsTabs_);
+    connect(statisticsTabs_->tabBar(), &QTabBar::tabBarClicked, this, [this] { dm_->clickSound(); });
     firstPaneStretches(ledgerPage);
     clientArea->addWidget(ledgerPage);
 
@@ -502,8 +480,8 @@ void MainWindow::buildRegions()
     alertsGroup = new QGroupBox(QStringLiteral("节日设置"), alertsPanel);
     alertsGroup->setObjectName(QStringLiteral("alertsGroup"));
     auto* alertsLayout = new QVBoxLayout(alertsGroup);
-    alertsGrid = emptyGrid(QStringLiteral("alertsGrid"), alertsGroup);
-    alertsLayout->addWidget(alertsGrid);
+    alertsGrid_ = emptyGrid(QStringLiteral("alertsGrid"), alertsGroup);
+    alertsLayout->addWidget(alertsGrid_);
     alertsPanel->layout()->addWidget(alertsGroup);
     firstPaneStretches(calendarSplitter);
     clientArea->addWidget(calendarSplitter);
@@ -568,6 +546,30 @@ void MainWindow::buildRegions()
 
     for (RecordSet* rs : {dm_->entries, dm_->plan, dm_->addressBook, dm_->favourites})
         connect(rs, &RecordSet::stateChanged, this, [this] { updateUndoState(); });
+}
+
+QWidget* MainWindow::page(Page p) const
+{
+    switch (p) {
+    case Page::Ledger: return ledgerPage;
+    case Page::Plan: return planPage;
+    case Page::AddressBook: return addressPage;
+    case Page::Favourites: return memoPage;
+    case Page::Notebook: return notebookPage;
+    case Page::Calendar: return calendarSplitter;
+    case Page::Investments: return investmentsGrid;
+    }
+    return nullptr;
+}
+
+QWidget* MainWindow::area(Area a) const
+{
+    switch (a) {
+    case Area::Calendar: return calendarArea;
+    case Area::Alerts: return alertsGroup;
+    case Area::AlertsPanel: return alertsPanel;
+    }
+    return nullptr;
 }
 
 void MainWindow::buildToolbar()
@@ -674,6 +676,12 @@ void MainWindow::showUserName(const QString& text)
 
 QString MainWindow::statusText(int panel) const { return panel >= 0 && panel < 4 ? statusPanels[panel]->text() : QString(); }
 
+void MainWindow::setStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < 4)
+        statusPanels[panel]->setText(text);
+}
+
 void MainWindow::setRecordCount(int n) { statusPanels[1]->setText(QStringLiteral("记录数：") + QString::number(n)); }
 
 void MainWindow::buildMenus()
@@ -772,6 +780,8 @@ void MainWindow::buildMenus()
     addRecordActions(gridMenu);
 }
 
+QMenu* MainWindow::menu(const QString& objectName) const { return findChild<QMenu*>(objectName); }
+
 // --- layout ------------------------------------------------------------------------
 
 void MainWindow::readLayout()
@@ -830,8 +840,8 @@ void MainWindow::writeLayout()
     auto s = Registry::open();
     if (!s || s->status() == QSettings::AccessError)
         return;
-    if (statisticsTabs->count() > 0)
-        layout_.statisticsTab = statisticsTabs->currentIndex();
+    if (statisticsTabs_->count() > 0)
+        layout_.statisticsTab = statisticsTabs_->currentIndex();
     // Panels first, then the tab, the tree text; the grid layouts; the font.
     QSettings& st = *s;
     layout_.write(st);
@@ -915,8 +925,8 @@ void MainWindow::showEvent(QShowEvent* e)
         QTimer::singleShot(0, this, [this] {
             for (Panel& p : panels_)
                 applyPanel(p);
-            if (layout_.statisticsTab >= 0 && layout_.statisticsTab < statisticsTabs->count())
-                statisticsTabs->setCurrentIndex(layout_.statisticsTab);
+            if (layout_.statisticsTab >= 0 && layout_.statisticsTab < statisticsTabs_->count())
+                statisticsTabs_->setCurrentIndex(layout_.statisticsTab);
         });
     }
 }
@@ -931,7 +941,7 @@ void MainWindow::applyFont(const QFont& f)
 {
     layout_.setFont(f);
     const QColor c = layout_.color();
-    for (QWidget* w : std::initializer_list<QWidget*>{leftPanel, balancePanel, treeHeading, balanceHeading, planArea, fulfilmentPanel, statisticsTabs,
+    for (QWidget* w : std::initializer_list<QWidget*>{leftPanel, balancePanel, treeHeading, balanceHeading, planArea, fulfilmentPanel, statisticsTabs_,
                                                       toolBar, statusLine, categoryTree}) {
         w->setFont(f);
         if (c.isValid()) {
@@ -982,6 +992,22 @@ void MainWindow::buildSkinMenu()
         setTicked(a, caption == name);
     }
     connect(skinGroup_, &QActionGroup::triggered, this, &MainWindow::chooseSkin);
+}
+
+void MainWindow::applySkinSetting()
+{
+    buildSkinMenu();
+    QAction* ticked = noSkinAction;
+    for (QAction* a : skinMenu->actions())
+        if (isTicked(a))
+            ticked = a;
+    const QString name = ticked == noSkinAction ? QString() : ticked->data().toString();
+    if (ISkinEngine* skins = dm_->skins()) {
+        if (name.isEmpty())
+            skins->off();
+        else
+            skins->load(dm_->programFolder() + QStringLiteral("Skins/") + name);
+    }
 }
 
 void MainWindow::openDatasets()
@@ -1111,15 +1137,15 @@ RecordSet* MainWindow::decidingDataset(const QString& b) const
 void MainWindow::pageSwitch()
 {
     auto setTabs = [this](bool visible) {
-        if (!visible && statisticsTabs->count() > 0) {
-            const QString shown = statisticsTabs->tabText(statisticsTabs->currentIndex());
+        if (!visible && statisticsTabs_->count() > 0) {
+            const QString shown = statisticsTabs_->tabText(statisticsTabs_->currentIndex());
             if (shown == QStringLiteral("盈余统计") || shown == QStringLiteral("余额变化"))
-                statisticsTabs->setCurrentIndex(0);
+                statisticsTabs_->setCurrentIndex(0);
         }
-        for (int i = 0; i < statisticsTabs->count(); ++i) {
-            const QString t = statisticsTabs->tabText(i);
+        for (int i = 0; i < statisticsTabs_->count(); ++i) {
+            const QString t = statisticsTabs_->tabText(i);
             if (t == QStringLiteral("盈余统计") || t == QStringLiteral("余额变化"))
-                statisticsTabs->setTabVisible(i, visible);
+                statisticsTabs_->setTabVisible(i, visible);
         }
     };
     if (!currentNode_) {

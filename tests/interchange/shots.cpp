@@ -48,7 +48,7 @@ public:
             d->resize(1000, 760);
             shoot(d, QStringLiteral("print_preview.png"));
         };
-        win->printAction->trigger();
+        win->action(QStringLiteral("print"))->trigger();
 
         shootDialogs();
         TearDown();

@@ -123,6 +123,6 @@ void BillImportCommand::importBill()
 BillImportCommand* installBillImport(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files)
 {
     auto* c = new BillImportCommand(window, dm, messages, files);
-    window.actionHooks[QStringLiteral("importBill")] = [c] { c->importBill(); };
+    window.setCommand(QStringLiteral("importBill"), [c] { c->importBill(); });
     return c;
 }

@@ -49,13 +49,13 @@ protected:
                              {id, QString::fromLatin1(date), in, out, QString::fromLatin1(account),
                               QString::fromLatin1(category), balance, in + out}));
     }
-    void showTab(QWidget* page) { win->statisticsTabs->setCurrentWidget(page); }
+    void showTab(QWidget* page) { win->statisticsTabs()->setCurrentWidget(page); }
     StatisticsTabs* tabs = nullptr;
 };
 
 TEST_F(ChartsInstall, FillsTheTabsAndFollowsTheNode)
 {
-    QTabWidget* tabWidget = win->statisticsTabs;
+    QTabWidget* tabWidget = win->statisticsTabs();
     ASSERT_EQ(tabWidget->count(), 5);
     QStringList captions;
     for (int i = 0; i < tabWidget->count(); ++i)
@@ -159,7 +159,7 @@ TEST_F(ChartsInstall, BalanceChartOfTheFundsAndOfOneAccount)
     EXPECT_TRUE(series[1]->isVisible());
 
     select(QStringLiteral("102"));
-    EXPECT_EQ(win->statisticsTabs->currentWidget(), tabs->balanceTab);
+    EXPECT_EQ(win->statisticsTabs()->currentWidget(), tabs->balanceTab);
     EXPECT_EQ(tabs->balanceChart->titleText(), QStringLiteral("帐户：工资卡"));
     EXPECT_TRUE(tabs->availableFundsButton->isHidden());
     series = tabs->balanceChart->chart()->series();
@@ -172,7 +172,7 @@ TEST_F(ChartsInstall, BalanceChartOfTheFundsAndOfOneAccount)
 
 TEST_F(ChartsInstall, FamilyMembersKeepsTheTabsAndAHiddenTabGivesWayToTheFirst)
 {
-    QTabWidget* tabWidget = win->statisticsTabs;
+    QTabWidget* tabWidget = win->statisticsTabs();
     select(QStringLiteral("101"));
     showTab(tabs->surplusTab);
     // The family members root leaves the account's page and its tabs alone.

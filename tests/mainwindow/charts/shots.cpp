@@ -127,13 +127,13 @@ int main(int argc, char** argv)
     shot(QStringLiteral("6-surplus-month"));
     t->statisticsTabs->setCurrentWidget(t->balanceTab);
     shot(QStringLiteral("7-balance"));
-    for (QTreeWidgetItem* i : w.categoryTree->findItems(QStringLiteral("工资卡"), Qt::MatchRecursive | Qt::MatchContains)) {
-        w.categoryTree->setCurrentItem(i);
+    for (QTreeWidgetItem* i : w.tree()->findItems(QStringLiteral("工资卡"), Qt::MatchRecursive | Qt::MatchContains)) {
+        w.tree()->setCurrentItem(i);
         break;
     }
     shot(QStringLiteral("8-balance-account"));
-    for (QTreeWidgetItem* i : w.categoryTree->findItems(QStringLiteral("支出"), Qt::MatchRecursive | Qt::MatchExactly)) {
-        w.categoryTree->setCurrentItem(i);
+    for (QTreeWidgetItem* i : w.tree()->findItems(QStringLiteral("支出"), Qt::MatchRecursive | Qt::MatchExactly)) {
+        w.tree()->setCurrentItem(i);
         break;
     }
     t->statisticsTabs->setCurrentWidget(t->categoryTab);
