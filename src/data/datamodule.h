@@ -8,6 +8,7 @@
 #include "dates.h"
 #include "recordset.h"
 #include "services.h"
+#include "settings.h"
 
 #include <QDate>
 #include <QObject>
@@ -87,6 +88,7 @@ public:
     // --- settings store ----------------------------------------------------------
     QString readSetting(int id);
     void writeSetting(int id, const QString& value);
+    Settings& settings() { return settings_; }
 
     // --- sounds ------------------------------------------------------------------
     void playSound(const QString& relativePath); // silent while setting 1 is "1"
@@ -137,4 +139,5 @@ private:
     Services services_;
     Database db_;
     QueryResult scratch_;
+    Settings settings_{*this};
 };
