@@ -229,7 +229,7 @@ void EntryRules::categoryChanged(RecordSet& rs)
         if (rs.text(fRelate).isEmpty())
             rs.setValue(fRelate, beforeEdit_.valid ? beforeEdit_.relate : QString());
         owner_.relateReadOnly = false;
-        if (dm_->readSetting(2) == QLatin1String("0"))
+        if (!dm_->settings().transfersCounted())
             rs.setValue(fIncluded, false);
     }
     if (isExpense(c)) {
