@@ -8,6 +8,7 @@
 #include "dates.h"
 #include "recordset.h"
 #include "services.h"
+#include "settings.h"
 
 #include <QDate>
 #include <QObject>
@@ -33,9 +34,6 @@ public:
     ~DataModule() override;
 
     static QString supportAddress() { return QStringLiteral("zelko.support@163.com"); }
-    // The most days the default ledger view reaches back (setting 13): a larger
-    // stored value counts as this many.
-    static constexpr int kMaxRecentDays = 3660;
 
     // Read-only: Sound/, Skins/, Images/, the manual, the rate notes. Ends with '/'.
     QString programFolder() const { return programFolder_; }
@@ -85,11 +83,10 @@ public:
     };
 
     // --- settings store ----------------------------------------------------------
-    QString readSetting(int id);
-    void writeSetting(int id, const QString& value);
+    Settings& settings() { return settings_; }
 
     // --- sounds ------------------------------------------------------------------
-    void playSound(const QString& relativePath); // silent while setting 1 is "1"
+    void playSound(const QString& relativePath); // silent while the sound is off
     void clickSound() { playSound(QStringLiteral("Sound/push.wav")); }
     void doneSound() { playSound(QStringLiteral("Sound/done.wav")); }
 
@@ -133,4 +130,5 @@ private:
     Services services_;
     Database db_;
     QueryResult scratch_;
+    Settings settings_{*this};
 };

@@ -450,7 +450,7 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
 {
     if (!ledger_) {
         ledger_ = std::make_unique<LedgerRun>(dm_, dm_.currentUserId());
-        ledger_->transfersCounted = dm_.readSetting(2) != QLatin1String("0");
+        ledger_->transfersCounted = dm_.settings().transfersCounted();
         auto nameOf = [this](const QString& code) {
             if (!dm_.query(QStringLiteral("SELECT TypeName FROM AC_Type WHERE UserID = 0 AND TypeID = ?"), {code})
                 || dm_.lastResult().isEmpty())

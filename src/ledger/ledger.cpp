@@ -115,7 +115,7 @@ Entry Ledger::withCategory(const Entry& draft, const QString& category, const QS
     } else {
         if (e.counterpart.isEmpty())
             e.counterpart = previousCounterpart;
-        if (dm_.readSetting(2) == QLatin1String("0"))
+        if (!dm_.settings().transfersCounted())
             e.included = false;
     }
     // The amount goes to the side of the category.

@@ -164,7 +164,7 @@ MainWindow::MainWindow(DataModule* dm, IMessageBox* messages, IFileDialog* files
     installPages();
 
     // 1. splash
-    if (dm_->readSetting(18) == QLatin1String("0") && splashScreen)
+    if (!dm_->settings().splashSkipped() && splashScreen)
         splashScreen(*dm_);
     // 2.
     dm_->clickSound();
@@ -972,9 +972,7 @@ void MainWindow::buildSkinMenu()
     delete skinGroup_;
     skinGroup_ = new QActionGroup(this);
     skinGroup_->setExclusive(false);
-    QString name = dm_->readSetting(-1);
-    if (name == QLatin1String("0"))
-        name.clear();
+    const QString name = dm_->settings().skinFile();
     const QString folder = dm_->programFolder() + QStringLiteral("Skins/");
     noSkinAction = skinMenu->addAction(QStringLiteral("无"));
     noSkinAction->setObjectName(QStringLiteral("noSkin"));
@@ -1038,10 +1036,11 @@ void MainWindow::fillStatusBar()
 
 void MainWindow::setMenuMarks()
 {
-    showSignInAction->setEnabled(dm_->readSetting(0) != QLatin1String("0"));
-    setTicked(muteAction, dm_->readSetting(1) == QLatin1String("1"));
-    setTicked(includeTransfersAction, dm_->readSetting(2) == QLatin1String("1"));
-    const bool bar = dm_->readSetting(4) == QLatin1String("1");
+    Settings& settings = dm_->settings();
+    showSignInAction->setEnabled(settings.defaultUserId() != 0);
+    setTicked(muteAction, settings.soundOff());
+    setTicked(includeTransfersAction, settings.transfersCounted());
+    const bool bar = settings.toolbarShown();
     toolBar->setVisible(bar);
     setTicked(toolbarAction, bar);
 }
@@ -1437,8 +1436,8 @@ void MainWindow::balanceRowClicked(int row)
 void MainWindow::toggleToolbar()
 {
     dm_->clickSound();
-    const bool show = dm_->readSetting(4) != QLatin1String("1");
-    dm_->writeSetting(4, show ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool show = !dm_->settings().toolbarShown();
+    dm_->settings().setToolbarShown(show);
     toolBar->setVisible(show);
     setTicked(toolbarAction, show);
 }
@@ -1446,8 +1445,8 @@ void MainWindow::toggleToolbar()
 void MainWindow::toggleMute()
 {
     dm_->clickSound();
-    const bool mute = dm_->readSetting(1) != QLatin1String("1");
-    dm_->writeSetting(1, mute ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool mute = !dm_->settings().soundOff();
+    dm_->settings().setSoundOff(mute);
     setTicked(muteAction, mute);
 }
 
@@ -1455,7 +1454,7 @@ void MainWindow::toggleSignInWindow()
 {
     dm_->clickSound();
     Registry::removeInstallPath();
-    dm_->writeSetting(0, QStringLiteral("0"));
+    dm_->settings().setDefaultUserId(0);
     messages_->info(QStringLiteral("下次运行时将提示用户登录！"));
 }
 
@@ -1506,7 +1505,7 @@ void MainWindow::chooseSkin(QAction* item)
         else
             skins->off();
     }
-    dm_->writeSetting(-1, name);
+    dm_->settings().setSkinFile(name);
 }
 
 void MainWindow::chooseFont()
@@ -1551,19 +1550,14 @@ void MainWindow::openCalculator()
 
 // --- close -----------------------------------------------------------------------------------
 
-bool MainWindow::backupDue(const QString& interval, const QString& lastBackup, const QDate& today, int* days)
+bool MainWindow::backupDue(int interval, const QDate& lastBackup, const QDate& today, int* days)
 {
-    bool ok = false;
-    const int n = interval.trimmed().toInt(&ok);
-    if (!ok || n <= 0)
+    if (interval <= 0)
         return false;
-    QDate last = lastBackup.trimmed() == QLatin1String("0") ? QDate(2008, 1, 1) : Dates::parse(lastBackup);
-    if (!last.isValid())
-        last = QDate(2008, 1, 1);
-    const qint64 d = last.daysTo(today);
+    const qint64 d = lastBackup.daysTo(today);
     if (days)
         *days = int(d);
-    return today > last && d >= n;
+    return today > lastBackup && d >= interval;
 }
 
 void MainWindow::backupRoutine() { runHook(QStringLiteral("BackupRoutine")); }
@@ -1578,7 +1572,7 @@ void MainWindow::closeEvent(QCloseEvent* e)
     dm_->clickSound();
     actionPreStep(exitAction);
     int days = 0;
-    if (backupDue(dm_->readSetting(10), dm_->readSetting(11), Clock::today(), &days)) {
+    if (backupDue(dm_->settings().backupInterval(), dm_->settings().lastBackupDate(), Clock::today(), &days)) {
         if (messages_->confirm(QStringLiteral("提示"),
                                QStringLiteral("距上次数据备份已经") + QString::number(days)
                                    + QStringLiteral("天，现在是否要备份？"),

@@ -51,7 +51,7 @@ public:
     // Shows the window maximised (after the start sequence of the constructor).
     void start();
 
-    // The splash screen shown at start while setting 18 is "0" (tests
+    // The splash screen shown at start unless the settings skip it (tests
     // replace it).
     static std::function<void(DataModule&)> splashScreen;
 
@@ -142,7 +142,7 @@ public:
     // The closing reminder: true when it would ask today.
     // The Exec value of a desktop launcher that starts `program` without arguments.
     static QString launcherExec(const QString& program);
-    static bool backupDue(const QString& interval, const QString& lastBackup, const QDate& today, int* days);
+    static bool backupDue(int interval, const QDate& lastBackup, const QDate& today, int* days);
 
     // --- command handlers ------------------------------------------------------
     void addCategory();

@@ -370,9 +370,9 @@ void showDueToday(MainWindow& window, DataModule& dm)
     if (!rules || dm.currentUserId() == 0)
         return;
     const QDate today = Clock::today();
-    DueToday::Due due = DueToday::find(dm, dm.currentUserId(), today, DueToday::daysAhead(dm));
+    DueToday::Due due = DueToday::find(dm, dm.currentUserId(), today, dm.settings().dueDaysAhead());
     DueToday::postAutomatic(*rules, today, &due);
-    if (due.isEmpty() || !DueToday::windowEnabled(dm))
+    if (due.isEmpty() || !dm.settings().dueWindowOpens())
         return;
     DueTodayDialog dialog(rules, due, today, &window);
     dialog.openCalendar = [&window] { window.selectNode(QStringLiteral("9")); };

@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         MainFixture::SetUp();
-        dm->writeSetting(6, QStringLiteral("6")); // the ledger shows every entry
+        dm->settings().setLedgerRange(6); // the ledger shows every entry
         QDir().mkpath(folder.path(QStringLiteral("Sound")));
         for (const char* wav : {"Sound/push.wav", "Sound/done.wav"}) {
             QFile f(folder.path(QString::fromLatin1(wav)));

@@ -30,7 +30,7 @@ public:
     void run()
     {
         SetUp();
-        dm->writeSetting(6, QStringLiteral("6"));
+        dm->settings().setLedgerRange(6);
         TableFile::Rows rows{Importer::titles(ImportKind::Ledger),
                              {QStringLiteral("2026-3-2"), QStringLiteral("工资"), QStringLiteral("三月"), QStringLiteral("8,000.00"), {}, QStringLiteral("工资卡"), {}, {}},
                              {QStringLiteral("2026-3-3"), QStringLiteral("转出"), QStringLiteral("取现"), {}, QStringLiteral("500.00"), QStringLiteral("工资卡"), {}, QStringLiteral("现金")},

@@ -133,8 +133,8 @@ TEST_F(MaintenanceInstall, ClosingReminderRunsTheBackupWithoutASecondClick)
     QFile wav(folder.path(QStringLiteral("Sound/push.wav")));
     ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
     wav.close();
-    dm->writeSetting(10, QStringLiteral("7"));
-    dm->writeSetting(11, Dates::shortText(Clock::today().addDays(-7)));
+    dm->settings().setBackupInterval(7);
+    dm->settings().setLastBackupDate(Clock::today().addDays(-7));
     MainWindow* w = open();
     installMaintenance(*w, *dm, folder.messages, files, desktop);
     files.nextPath.clear(); // the save dialog is cancelled
@@ -160,14 +160,14 @@ TEST_F(MaintenanceInstall, RestoreShowsTheTreeSkinAndUserNameOfTheRestoredFile)
     // The backup holds another user name, one more account and a skin.
     ASSERT_TRUE(dm->exec(QStringLiteral("UPDATE AC_User SET UserName = '李四' WHERE UserID = 1")));
     addType(QStringLiteral("104"), QStringLiteral("存折"));
-    dm->writeSetting(-1, QStringLiteral("Blue.skn"));
+    dm->settings().setSkinFile(QStringLiteral("Blue.skn"));
     QDir().mkpath(folder.path(QStringLiteral("Backup")));
     files.nextPath = folder.path(QStringLiteral("Backup/before.mdb"));
     w->action(QStringLiteral("backup"))->trigger();
     ASSERT_TRUE(QFileInfo(files.nextPath).isFile());
     ASSERT_TRUE(dm->exec(QStringLiteral("UPDATE AC_User SET UserName = '张三' WHERE UserID = 1")));
     ASSERT_TRUE(dm->exec(QStringLiteral("DELETE FROM AC_Type WHERE TypeID = '104'")));
-    dm->writeSetting(-1, QString());
+    dm->settings().setSkinFile(QString());
     ASSERT_EQ(node(QStringLiteral("104")), nullptr);
 
     folder.messages.clear();

@@ -24,7 +24,7 @@ protected:
         dm = folder.makeDataModule();
         addUserRow(dm->db(), 1, QStringLiteral("张三"), QString());
         dm->currentUser = QStringLiteral("1");
-        dm->writeSetting(10, QStringLiteral("0"));
+        dm->settings().setBackupInterval(0);
     }
     void TearDown() override
     {

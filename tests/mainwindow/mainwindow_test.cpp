@@ -306,19 +306,20 @@ TEST_F(MainFrame, CollapsedPanelKeepsItsSizeBeforeCollapsing)
 TEST(ClosingReminder, AsksOnceTheIntervalHasPassed)
 {
     const QDate today(2026, 3, 10);
-    struct Case { const char* interval; QString last; bool due; int days; };
+    // A missing or unreadable last date reads as 2008-1-1 (see the settings' tests).
+    struct Case { int interval; QDate last; bool due; int days; };
     const Case cases[] = {
-        {"7", Dates::shortText(today.addDays(-6)), false, 6},
-        {"7", Dates::shortText(today.addDays(-7)), true, 7},
-        {"7", QStringLiteral("0"), true, int(QDate(2008, 1, 1).daysTo(today))},
-        {"0", QStringLiteral("0"), false, 0},
-        {"7", Dates::shortText(today.addDays(3)), false, -3},
-        {"7", QStringLiteral("2026-2-3x"), true, int(QDate(2008, 1, 1).daysTo(today))},
+        {7, today.addDays(-6), false, 6},
+        {7, today.addDays(-7), true, 7},
+        {7, QDate(2008, 1, 1), true, int(QDate(2008, 1, 1).daysTo(today))},
+        {0, QDate(2008, 1, 1), false, 0},
+        {-7, today.addDays(-30), false, 0},
+        {7, today.addDays(3), false, -3},
     };
     for (const Case& c : cases) {
         int days = 0;
-        EXPECT_EQ(MainWindow::backupDue(QString::fromLatin1(c.interval), c.last, today, &days), c.due) << c.interval;
-        if (c.due || QString::fromLatin1(c.interval) != QLatin1String("0"))
+        EXPECT_EQ(MainWindow::backupDue(c.interval, c.last, today, &days), c.due) << c.interval;
+        if (c.due || c.interval > 0)
             EXPECT_EQ(days, c.days);
     }
 }
@@ -326,8 +327,8 @@ TEST(ClosingReminder, AsksOnceTheIntervalHasPassed)
 TEST_F(MainFrame, CloseOffersTheBackupAndRunsIt)
 {
     Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
-    dm->writeSetting(10, QStringLiteral("7"));
-    dm->writeSetting(11, Dates::shortText(Clock::today().addDays(-7)));
+    dm->settings().setBackupInterval(7);
+    dm->settings().setLastBackupDate(Clock::today().addDays(-7));
     MainWindow* w = open();
     int backups = 0;
     w->setCommand(QStringLiteral("BackupRoutine"), [&] { ++backups; });
@@ -343,9 +344,9 @@ TEST_F(MainFrame, CloseOffersTheBackupAndRunsIt)
 TEST_F(MainFrame, CloseWithSixDaysOrNoIntervalAsksNothing)
 {
     Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
-    for (const char* interval : {"7", "0"}) {
-        dm->writeSetting(10, QString::fromLatin1(interval));
-        dm->writeSetting(11, Dates::shortText(Clock::today().addDays(interval[0] == '7' ? -6 : -400)));
+    for (int interval : {7, 0}) {
+        dm->settings().setBackupInterval(interval);
+        dm->settings().setLastBackupDate(Clock::today().addDays(interval == 7 ? -6 : -400));
         MainWindow* w = open();
         folder.messages.clear();
         w->close();
@@ -356,9 +357,9 @@ TEST_F(MainFrame, CloseWithSixDaysOrNoIntervalAsksNothing)
 
 TEST_F(MainFrame, MuteToolbarAndSignInCommands)
 {
-    dm->writeSetting(4, QStringLiteral("1"));
-    dm->writeSetting(0, QStringLiteral("1"));
-    dm->writeSetting(2, QStringLiteral("1"));
+    dm->settings().setToolbarShown(true);
+    dm->settings().setDefaultUserId(1);
+    dm->settings().setTransfersCounted(true);
     Registry::setInstallPath(folder.programFolder());
     MainWindow* w = open();
     auto* toolBar = widget<QToolBar>(QStringLiteral("toolBar"));
@@ -369,11 +370,11 @@ TEST_F(MainFrame, MuteToolbarAndSignInCommands)
     EXPECT_TRUE(MainWindow::isTicked(w->action(QStringLiteral("includeTransfers"))));
 
     w->action(QStringLiteral("toolbar"))->trigger();
-    EXPECT_EQ(dm->readSetting(4), QStringLiteral("0"));
+    EXPECT_FALSE(dm->settings().toolbarShown());
     EXPECT_TRUE(toolBar->isHidden());
     EXPECT_FALSE(MainWindow::isTicked(w->action(QStringLiteral("toolbar"))));
     w->action(QStringLiteral("toolbar"))->trigger();
-    EXPECT_EQ(dm->readSetting(4), QStringLiteral("1"));
+    EXPECT_TRUE(dm->settings().toolbarShown());
     EXPECT_FALSE(toolBar->isHidden());
 
     // Mute: the command's own click still sounds, then everything is silent.
@@ -386,18 +387,18 @@ TEST_F(MainFrame, MuteToolbarAndSignInCommands)
     wav.close();
     w->action(QStringLiteral("mute"))->trigger();
     EXPECT_EQ(folder.sound.played.size(), 1);
-    EXPECT_EQ(dm->readSetting(1), QStringLiteral("1"));
+    EXPECT_TRUE(dm->settings().soundOff());
     EXPECT_TRUE(MainWindow::isTicked(w->action(QStringLiteral("mute"))));
     dm->clickSound();
     EXPECT_EQ(folder.sound.played.size(), 1);
     w->action(QStringLiteral("mute"))->trigger();
-    EXPECT_EQ(dm->readSetting(1), QStringLiteral("0"));
+    EXPECT_FALSE(dm->settings().soundOff());
     EXPECT_FALSE(MainWindow::isTicked(w->action(QStringLiteral("mute"))));
 
     folder.messages.clear();
     w->action(QStringLiteral("showSignIn"))->trigger();
     EXPECT_EQ(Registry::installPath(), QString());
-    EXPECT_EQ(dm->readSetting(0), QStringLiteral("0"));
+    EXPECT_EQ(dm->settings().defaultUserId(), 0);
     ASSERT_EQ(folder.messages.count(), 1);
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("下次运行时将提示用户登录！"));
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("提示"));
@@ -416,7 +417,7 @@ TEST_F(MainFrame, SkinMenuListsSkinsAndRecordsTheChoice)
         f.write("QWidget { }");
     }
     QDir().mkpath(folder.path(QStringLiteral("Skins/Folder.skn")));
-    dm->writeSetting(-1, QStringLiteral("Green.skn"));
+    dm->settings().setSkinFile(QStringLiteral("Green.skn"));
     MainWindow* w = open();
     QStringList captions;
     for (QAction* a : w->menu(QStringLiteral("skinMenu"))->actions())
@@ -429,20 +430,20 @@ TEST_F(MainFrame, SkinMenuListsSkinsAndRecordsTheChoice)
     EXPECT_TRUE(MainWindow::isTicked(items[3]));
 
     items[2]->trigger();
-    EXPECT_EQ(dm->readSetting(-1), QStringLiteral("Blue.skn"));
+    EXPECT_EQ(dm->settings().skinFile(), QStringLiteral("Blue.skn"));
     EXPECT_EQ(folder.skins.loaded.last(), folder.path(QStringLiteral("Skins/Blue.skn")));
     EXPECT_TRUE(MainWindow::isTicked(items[2]));
     EXPECT_FALSE(MainWindow::isTicked(items[3]));
 
     items[0]->trigger();
-    EXPECT_EQ(dm->readSetting(-1), QString());
+    EXPECT_EQ(storedSetting(dm->db(), Settings::kSkinFile), QString());
     EXPECT_FALSE(folder.skins.on);
     win.reset();
     w = open();
     EXPECT_TRUE(MainWindow::isTicked(w->menu(QStringLiteral("skinMenu"))->actions()[0]));
 
     // A skin whose file is gone: "无" is ticked.
-    dm->writeSetting(-1, QStringLiteral("Gone.skn"));
+    dm->settings().setSkinFile(QStringLiteral("Gone.skn"));
     win.reset();
     w = open();
     EXPECT_TRUE(MainWindow::isTicked(w->action(QStringLiteral("noSkin"))));
@@ -509,7 +510,7 @@ TEST_F(MainFrame, SplashOnlyWhileSettingEighteenIsZero)
     open();
     EXPECT_EQ(splashes, 1);
     win.reset();
-    dm->writeSetting(18, QStringLiteral("1"));
+    dm->settings().setSplashSkipped(true);
     open();
     EXPECT_EQ(splashes, 1);
 }

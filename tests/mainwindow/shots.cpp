@@ -35,9 +35,9 @@ int main(int argc, char** argv)
     auto dm = folder.makeDataModule();
     addUserRow(dm->db(), 1, QStringLiteral("张三"), QString());
     dm->currentUser = QStringLiteral("1");
-    dm->writeSetting(4, QStringLiteral("1"));
-    dm->writeSetting(18, QStringLiteral("1"));
-    dm->writeSetting(0, QStringLiteral("1"));
+    dm->settings().setToolbarShown(true);
+    dm->settings().setSplashSkipped(true);
+    dm->settings().setDefaultUserId(1);
     auto type = [&](const char* id, const char* name, bool fund, qint64 balance) {
         dm->exec(QStringLiteral("INSERT INTO AC_Type VALUES (?, ?, ?, ?, '1', ?, 1)"),
                  {QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(id).left(1), balance, fund});

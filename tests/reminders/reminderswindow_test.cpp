@@ -138,7 +138,7 @@ TEST_F(DueWindowTest, ListsWhatIsDuePostsOnlyTheTickedLinesAndTheAutomaticOnesWi
 
 TEST_F(DueWindowTest, SwitchedOffInTheOptionsTheWindowStaysClosedButAutomaticEntriesArePosted)
 {
-    dm->writeSetting(30, QStringLiteral("1"));
+    dm->settings().setDueWindowOpens(false);
     openWithReminders([](DueTodayDialog*) {});
     EXPECT_EQ(dueWindows, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AC_List WHERE Mark = '手机费'")), 1);

@@ -507,7 +507,7 @@ QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries)
 {
     QList<qint64> ids;
     const int user = dm.currentUserId();
-    const bool transfersCounted = dm.readSetting(2) != QLatin1String("0");
+    const bool transfersCounted = dm.settings().transfersCounted();
     qint64 next = 1;
     if (!dm.query(QStringLiteral("SELECT max(ActID) FROM AC_List WHERE UserID = ?"), {user}))
         return {};

@@ -33,7 +33,7 @@ protected:
     {
         MainFixture::SetUp();
         seedCatalogue();
-        dm->writeSetting(6, QStringLiteral("6")); // all records
+        dm->settings().setLedgerRange(6); // all records
         entry(1, "2026-01-05", 0, 250000, "101", "201", 987500);
         entry(2, "2026-02-10", 10000000, 0, "102", "301", 1500000);
         entry(3, "2026-02-11", 0, 300000, "101", "202", 957500);
@@ -105,7 +105,7 @@ TEST_F(ChartsInstall, UnitBoxWritesItsSettingAndRedraws)
     folder.sound.played.clear();
     tabs->incomeExpenseUnitBox->setCurrentIndex(2);
     emit tabs->incomeExpenseUnitBox->activated(2);
-    EXPECT_EQ(dm->readSetting(7), QStringLiteral("2"));
+    EXPECT_EQ(dm->settings().incomeExpenseUnit(), 2);
     EXPECT_EQ(folder.sound.played.size(), 1);
     EXPECT_EQ(tabs->incomeExpenseChart->titleText(), QStringLiteral("单位：月"));
     QBarSeries* s = bars(tabs->incomeExpenseChart);
@@ -121,7 +121,7 @@ TEST_F(ChartsInstall, UnitBoxWritesItsSettingAndRedraws)
     EXPECT_TRUE(tabs->incomeExpenseUnitBox->isHidden());
     tabs->surplusUnitBox->setCurrentIndex(2);
     emit tabs->surplusUnitBox->activated(2);
-    EXPECT_EQ(dm->readSetting(8), QStringLiteral("2"));
+    EXPECT_EQ(dm->settings().surplusUnit(), 2);
     s = bars(tabs->surplusChart);
     ASSERT_NE(s, nullptr);
     QBarSet* set = s->barSets().at(0);
@@ -190,7 +190,7 @@ TEST_F(ChartsInstall, FamilyMembersKeepsTheTabsAndAHiddenTabGivesWayToTheFirst)
 TEST_F(ChartsInstall, ThePieFollowsTheCountedEntriesLikeTheFooters)
 {
     entry(5, "2026-02-12", 0, 50000, "101", "200", 952500); // a transfer out of 5.00
-    dm->writeSetting(2, QStringLiteral("1"));
+    dm->settings().setTransfersCounted(true);
     showTab(tabs->categoryTab);
     win->listRefresh();
     EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 1,060.00"));
