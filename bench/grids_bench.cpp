@@ -171,6 +171,11 @@ int main(int argc, char** argv)
     GridNode node{QStringLiteral("1"), QStringLiteral("0")};
     host.currentNode = [&node] { return node; };
     GridPages grids(&dm, &rules, &messages, nullptr, host);
+    // As in the main window: after a write the balances and the page on view are read again.
+    rules.setViewRefresh([&] {
+        dm.refresh(dm.accounts);
+        grids.listRefresh(QString(node.branch()));
+    });
     for (RecordSet* q : {dm.accounts, dm.categoryChoices})
         q->open();
     grids.rangeCombo->setCurrentIndex(5); // this year

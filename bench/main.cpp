@@ -890,9 +890,10 @@ int main(int argc, char** argv)
     if (startReady) {
         Database copy;
         startReady = copy.open(startDb, Database::password())
-                     && copy.exec(QStringLiteral("DELETE FROM AC_Setting WHERE SettingID IN (0, 18)"))
-                     && copy.exec(QStringLiteral("INSERT INTO AC_Setting VALUES (0, '1', '', 0)"))
-                     && copy.exec(QStringLiteral("INSERT INTO AC_Setting VALUES (18, '1', '', 0)"))
+                     && copy.exec(QStringLiteral("DELETE FROM AC_Setting WHERE SettingID IN (?, ?)"),
+                                  {Settings::kDefaultUser.number, Settings::kSplashSkipped.number})
+                     && copy.exec(QStringLiteral("INSERT INTO AC_Setting VALUES (?, '1', '', 0)"), {Settings::kDefaultUser.number})
+                     && copy.exec(QStringLiteral("INSERT INTO AC_Setting VALUES (?, '1', '', 0)"), {Settings::kSplashSkipped.number})
                      && copy.exec(QStringLiteral("DELETE FROM AC_Alert")) && copy.exec(QStringLiteral("DELETE FROM AC_Recur"));
         QFile conf(startHome.path() + QStringLiteral("/.config/ZelkoAccount.conf"));
         startReady = startReady && conf.open(QIODevice::WriteOnly);

@@ -129,9 +129,9 @@ bool DataModule::query(const QString& sql, const QVariantList& params)
     return false;
 }
 
-bool DataModule::exec(const QString& sql, const QVariantList& params)
+bool DataModule::exec(const QString& sql, const QVariantList& params, int* changes)
 {
-    if (db_.exec(sql, params))
+    if (db_.exec(sql, params, changes))
         return true;
     services_.messages->show(QStringLiteral("程序错误"), errorText(QStringLiteral("修改记录错误: "), sql, db_.lastError()),
                              MsgIcon::Critical);
@@ -184,27 +184,9 @@ bool DataModule::Work::commit()
     return true;
 }
 
-QString DataModule::readSetting(int id)
-{
-    if (!query(QStringLiteral("SELECT SettingValue FROM AC_Setting WHERE SettingID = ?"), {id}) || scratch_.isEmpty())
-        return QStringLiteral("0");
-    const QVariant v = scratch_.value(0, 0);
-    return v.isNull() ? QString() : v.toString();
-}
-
-void DataModule::writeSetting(int id, const QString& value)
-{
-    if (!query(QStringLiteral("SELECT * FROM AC_Setting WHERE SettingID = ?"), {id}))
-        return;
-    if (scratch_.isEmpty())
-        exec(QStringLiteral("INSERT INTO AC_Setting VALUES (?, ?, '', 0)"), {id, value});
-    else
-        exec(QStringLiteral("UPDATE AC_Setting SET SettingValue = ? WHERE SettingID = ?"), {value, id});
-}
-
 void DataModule::playSound(const QString& relativePath)
 {
-    if (readSetting(1) == QLatin1String("1") || !services_.sound)
+    if (settings_.soundOff() || !services_.sound)
         return;
     const QString path = programFolder_ + relativePath;
     if (QFileInfo(path).isFile())
@@ -215,9 +197,7 @@ void DataModule::applySavedSkin()
 {
     if (!services_.skins)
         return;
-    QString name = readSetting(-1);
-    if (name == QLatin1String("0"))
-        name.clear();
+    const QString name = settings_.skinFile();
     const QString path = programFolder_ + QStringLiteral("Skins/") + name;
     if (!name.isEmpty() && QFileInfo(path).isFile())
         services_.skins->load(path);

@@ -8,6 +8,7 @@
 #include "dates.h"
 #include "recordset.h"
 #include "services.h"
+#include "settings.h"
 
 #include <QDate>
 #include <QObject>
@@ -33,9 +34,6 @@ public:
     ~DataModule() override;
 
     static QString supportAddress() { return QStringLiteral("zelko.support@163.com"); }
-    // The most days the default ledger view reaches back (setting 13): a larger
-    // stored value counts as this many.
-    static constexpr int kMaxRecentDays = 3660;
 
     // Read-only: Sound/, Skins/, Images/, the manual, the rate notes. Ends with '/'.
     QString programFolder() const { return programFolder_; }
@@ -67,8 +65,8 @@ public:
     bool query(const QString& sql, const QVariantList& params = {});
     const QueryResult& lastResult() const { return scratch_; }
     // Runs a statement; on failure the "程序错误" box names it. Returns success,
-    // so that a unit of work can stop and roll back.
-    bool exec(const QString& sql, const QVariantList& params = {});
+    // so that a unit of work can stop and roll back. *changes: the rows it changed.
+    bool exec(const QString& sql, const QVariantList& params = {}, int* changes = nullptr);
     // Reopens a record set keeping filter, sort and record number.
     void refresh(RecordSet* rs);
 
@@ -85,11 +83,10 @@ public:
     };
 
     // --- settings store ----------------------------------------------------------
-    QString readSetting(int id);
-    void writeSetting(int id, const QString& value);
+    Settings& settings() { return settings_; }
 
     // --- sounds ------------------------------------------------------------------
-    void playSound(const QString& relativePath); // silent while setting 1 is "1"
+    void playSound(const QString& relativePath); // silent while the sound is off
     void clickSound() { playSound(QStringLiteral("Sound/push.wav")); }
     void doneSound() { playSound(QStringLiteral("Sound/done.wav")); }
 
@@ -103,10 +100,6 @@ public:
     QDate viewEnd;
     QString viewCondition;       // extra condition of the ledger view, with ? placeholders
     QVariantList viewParams;     // values for viewCondition
-
-    // Asks the main window to redraw its current page (set by the main window).
-    std::function<void()> refreshCurrentPage;
-    void requestPageRefresh() { if (refreshCurrentPage) refreshCurrentPage(); }
 
     // --- datasets ----------------------------------------------------------------------
     RecordSet* entries;         // ledger entries (AC_List), SQL set by the ledger view
@@ -137,4 +130,5 @@ private:
     Services services_;
     Database db_;
     QueryResult scratch_;
+    Settings settings_{*this};
 };

@@ -1100,7 +1100,9 @@ bool RecordSet::beginNew(bool atEnd)
     bof_ = eof_ = false;
     emit stateChanged(Insert);
     notifyCurrent();
-    if (onNewRecord)
+    if (writer_)
+        writer_->fillNewRow(*this);
+    else if (onNewRecord)
         onNewRecord(*this);
     modified_ = false; // defaults filled by the hook do not make the row modified
     if (afterInsert)
@@ -1315,10 +1317,43 @@ bool RecordSet::commitWrite(int depth)
     return ok;
 }
 
+bool RecordSet::postThroughWriter()
+{
+    const quint64 loads = loads_;
+    if (!writer_->writeRow(*this))
+        return false;
+    // Unless the service's news made the rows be read again, the row stays as written.
+    if (loads_ == loads && isEditing())
+        keepWrittenRow();
+    return true;
+}
+
+void RecordSet::keepWrittenRow()
+{
+    QVariantList row = buffer_;
+    row.resize(columns_.size());
+    if (state_ == Insert) {
+        rows_.append(row);
+        view_.insert(insertAt_, int(rows_.size()) - 1);
+        cur_ = insertAt_;
+    } else {
+        rows_[editRow_] = row;
+    }
+    buffer_.clear();
+    editRow_ = insertAt_ = -1;
+    modified_ = false;
+    ++generation_;
+    setState(Browse);
+    notifyRowChanged(cur_);
+    finishEditing();
+}
+
 bool RecordSet::post()
 {
     if (!isEditing())
         return false;
+    if (writer_)
+        return postThroughWriter();
     const int depth = beginWrite();
     if (depth < 0)
         return false;
@@ -1398,6 +1433,33 @@ bool RecordSet::post()
     return true;
 }
 
+bool RecordSet::removeThroughWriter()
+{
+    const int raw = view_[cur_];
+    const quint64 loads = loads_;
+    if (!writer_->deleteRow(*this))
+        return false;
+    // The service's news may have made the rows be read again: then the row is gone already.
+    if (loads_ != loads || state_ != Browse)
+        return true;
+    const int pos = int(view_.indexOf(raw));
+    if (pos < 0)
+        return true;
+    notifyRemove(pos, true);
+    rows_.removeAt(raw);
+    view_.removeAt(pos);
+    for (int& v : view_)
+        if (v > raw)
+            --v;
+    ++generation_;
+    notifyRemove(pos, false);
+    cur_ = view_.isEmpty() ? -1 : std::min(pos, int(view_.size()) - 1);
+    bof_ = view_.isEmpty();
+    eof_ = view_.isEmpty();
+    notifyCurrent();
+    return true;
+}
+
 bool RecordSet::remove()
 {
     if (state_ == Inactive || readOnly_)
@@ -1412,6 +1474,8 @@ bool RecordSet::remove()
         discardEdit();
     if (cur_ < 0 || cur_ >= view_.size())
         return false;
+    if (writer_)
+        return removeThroughWriter();
     const int depth = beginWrite();
     if (depth < 0)
         return false;

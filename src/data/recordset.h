@@ -27,6 +27,7 @@
 // record sets only in afterCommit.
 
 #include "database.h"
+#include "rowwriter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -65,6 +66,10 @@ public:
     // Logical key used to find a row on UPDATE and DELETE (original values).
     void setKeyFields(const QStringList& fields) { keyFields_ = fields; }
     const QStringList& keyFields() const { return keyFields_; }
+    // Rows then reach the database through the writer's service, not as SQL
+    // of the record set's own (the writer outlives its use here).
+    void setWriter(RowWriter* writer) { writer_ = writer; }
+    RowWriter* writer() const { return writer_; }
     void setReadOnly(bool ro) { readOnly_ = ro; }
     bool isReadOnly() const { return readOnly_; }
     void setDatabase(Database* db) { db_ = db; }
@@ -190,6 +195,7 @@ private:
     QString sql_;
     QVariantList params_;
     QStringList keyFields_;
+    RowWriter* writer_ = nullptr;
     bool readOnly_ = false;
     State state_ = Inactive;
     SqlError error_;
@@ -240,6 +246,9 @@ private:
     void notifyInsert(int row, bool before);
     void notifyRemove(int row, bool before);
     void finishEditing();
+    bool postThroughWriter();
+    bool removeThroughWriter();
+    void keepWrittenRow();
 
     QStringList columns_;          // query columns (the first fields_)
     QStringList tableColumns_;     // columns of table_ (written back)

@@ -170,7 +170,7 @@ OptionsDialog::OptionsDialog(DataModule* dm, IMessageBox* messages, QWidget* par
     dueWindowCheck->setObjectName(QStringLiteral("dueWindowCheck"));
     daysAheadSpin = new QSpinBox(dueBox);
     daysAheadSpin->setObjectName(QStringLiteral("daysAheadSpin"));
-    daysAheadSpin->setRange(0, 30);
+    daysAheadSpin->setRange(0, Settings::kMaxDaysAhead);
     auto* aheadRow = row();
     aheadRow->addWidget(label(QStringLiteral("提前"), dueBox));
     aheadRow->addWidget(daysAheadSpin);
@@ -210,24 +210,20 @@ OptionsDialog::OptionsDialog(DataModule* dm, IMessageBox* messages, QWidget* par
 
 void OptionsDialog::load()
 {
-    const int interval = dm_->readSetting(10).trimmed().toInt();
+    Settings& settings = dm_->settings();
+    const int interval = settings.backupInterval();
     backupReminderCheck->setChecked(interval > 0);
     if (interval != 0)
         backupDaysEdit->setText(QString::number(qAbs(interval)));
-    skipSplashCheck->setChecked(dm_->readSetting(18) == QLatin1String("1"));
+    skipSplashCheck->setChecked(settings.splashSkipped());
     dailyCopyCheck->setChecked(Registry::dailySafetyCopy());
-    const QList<QPair<int, QLineEdit*>> counts{{13, recentDaysEdit}, {14, minimumEntriesEdit}, {15, maximumEntriesEdit}};
-    for (const auto& c : counts) {
-        const QString v = dm_->readSetting(c.first);
-        if (v != QLatin1String("0"))
-            c.second->setText(v);
-    }
-    const int week = dm_->readSetting(16).trimmed().toInt();
-    weekLabelCombo->setCurrentIndex(week >= 0 && week < weekLabelCombo->count() ? week : 0);
-    const int season = dm_->readSetting(17).trimmed().toInt();
-    quarterLabelCombo->setCurrentIndex(season >= 0 && season < quarterLabelCombo->count() ? season : 0);
-    dueWindowCheck->setChecked(dm_->readSetting(30) != QLatin1String("1"));
-    daysAheadSpin->setValue(qBound(0, dm_->readSetting(31).trimmed().toInt(), 30));
+    recentDaysEdit->setText(QString::number(settings.recentDays()));
+    minimumEntriesEdit->setText(QString::number(settings.minimumEntries()));
+    maximumEntriesEdit->setText(QString::number(settings.latestEntries()));
+    weekLabelCombo->setCurrentIndex(settings.weekLabelDay());
+    quarterLabelCombo->setCurrentIndex(settings.quarterLabelMonth());
+    dueWindowCheck->setChecked(settings.dueWindowOpens());
+    daysAheadSpin->setValue(settings.dueDaysAhead());
 }
 
 bool OptionsDialog::checkNumber(QLineEdit* edit, QWidget* tab, const QString& wrong, const QString& notPositive,
@@ -254,8 +250,9 @@ void OptionsDialog::save()
     if (!checkNumber(backupDaysEdit, generalTab, QStringLiteral("间隔天数错误，请重新输入！"),
                      QStringLiteral("间隔天数必须大于零，请重新输入！"), &days))
         return;
-    dm_->writeSetting(10, QString::number(backupReminderCheck->isChecked() ? days : -days));
-    dm_->writeSetting(18, skipSplashCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    Settings& settings = dm_->settings();
+    settings.setBackupInterval(backupReminderCheck->isChecked() ? days : -days);
+    settings.setSplashSkipped(skipSplashCheck->isChecked());
     Registry::setDailySafetyCopy(dailyCopyCheck->isChecked());
 
     int n = 0;
@@ -263,26 +260,26 @@ void OptionsDialog::save()
                      QStringLiteral("天数必须大于零，请重新输入！"), &n))
         return;
     // The default view reads back this far at every start: a sane bound.
-    if (n > DataModule::kMaxRecentDays) {
+    if (n > Settings::kMaxRecentDays) {
         tabs->setCurrentWidget(ledgerTab);
-        messages_->info(QStringLiteral("天数不能超过%1天，请重新输入！").arg(DataModule::kMaxRecentDays));
+        messages_->info(QStringLiteral("天数不能超过%1天，请重新输入！").arg(Settings::kMaxRecentDays));
         recentDaysEdit->setFocus();
         recentDaysEdit->selectAll();
         return;
     }
-    dm_->writeSetting(13, QString::number(n));
+    settings.setRecentDays(n);
     if (!checkNumber(minimumEntriesEdit, ledgerTab, QStringLiteral("最少记录数错误，请重新输入！"),
                      QStringLiteral("最少记录数必须大于零，请重新输入！"), &n))
         return;
-    dm_->writeSetting(14, QString::number(n));
+    settings.setMinimumEntries(n);
     if (!checkNumber(maximumEntriesEdit, ledgerTab, QStringLiteral("最多记录数错误，请重新输入！"),
                      QStringLiteral("最多记录数必须大于零，请重新输入！"), &n))
         return;
-    dm_->writeSetting(15, QString::number(n));
-    dm_->writeSetting(16, QString::number(weekLabelCombo->currentIndex()));
-    dm_->writeSetting(17, QString::number(quarterLabelCombo->currentIndex()));
-    dm_->writeSetting(30, dueWindowCheck->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
-    dm_->writeSetting(31, QString::number(daysAheadSpin->value()));
+    settings.setLatestEntries(n);
+    settings.setWeekLabelDay(weekLabelCombo->currentIndex());
+    settings.setQuarterLabelMonth(quarterLabelCombo->currentIndex());
+    settings.setDueWindowOpens(dueWindowCheck->isChecked());
+    settings.setDueDaysAhead(daysAheadSpin->value());
     accept();
 }
 

@@ -32,8 +32,8 @@ public:
     QLineEdit* maximumEntriesEdit;
     QComboBox* weekLabelCombo;
     QComboBox* quarterLabelCombo;
-    // "提醒": the "今日提醒" window at sign-in (setting 30 "1": off) and the
-    // days ahead it looks (setting 31, 0 to 30).
+    // "提醒": whether the "今日提醒" window opens at sign-in, and the days
+    // ahead it looks (0 to 30).
     QWidget* remindersTab;
     QCheckBox* dueWindowCheck;
     QSpinBox* daysAheadSpin;

@@ -71,7 +71,7 @@ int SplashScreen::heightFor(const QSize& picture, int width)
     return int(qint64(picture.height()) * width / picture.width());
 }
 
-bool SplashScreen::wanted(DataModule& dm) { return dm.readSetting(18) == QLatin1String("0"); }
+bool SplashScreen::wanted(DataModule& dm) { return !dm.settings().splashSkipped(); }
 
 void SplashScreen::resizeEvent(QResizeEvent*)
 {

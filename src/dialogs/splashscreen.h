@@ -25,7 +25,7 @@ public:
     // picture height x width / picture width, rounded down.
     static int heightFor(const QSize& picture, int width = kWidth);
 
-    // The splash is shown only when setting 18 is exactly "0".
+    // The splash is shown unless the settings skip it.
     static bool wanted(DataModule& dm);
 
     // How the splash waits; tests replace it to watch the timing.
@@ -36,7 +36,7 @@ public:
     };
 
     // Shows the splash for at least 800 ms, fades it out in 256 steps of
-    // 2 ms and destroys it. Does nothing when setting 18 skips it.
+    // 2 ms and destroys it. Does nothing when the settings skip it.
     // Returns whether it was shown.
     static bool run(DataModule& dm, Timing timing = {});
 

@@ -3,7 +3,7 @@
 #include "catalogue.h"
 #include "datamodule.h"
 #include "dates.h"
-#include "entrybatch.h"
+#include "ledger.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -257,8 +257,9 @@ qint64 Importer::nextId(const QString& table, const QString& column)
 
 // What a ledger import carries from one part of the file to the next.
 struct Importer::LedgerRun {
-    LedgerRun(DataModule& dm, int user) : user(user), batch(dm, user) {}
+    LedgerRun(DataModule& dm, int user) : user(user), ledger(dm, user), batch(ledger.batch()) {}
     int user;
+    Ledger ledger;
     bool transfersCounted = true;
     QString outName, inName;          // the transfer categories' names
     QHash<QString, bool> includedOf;  // category -> its FundFlag
@@ -348,7 +349,7 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
 {
     if (!ledger_) {
         ledger_ = std::make_unique<LedgerRun>(dm_, dm_.currentUserId());
-        ledger_->transfersCounted = dm_.readSetting(2) != QLatin1String("0");
+        ledger_->transfersCounted = dm_.settings().transfersCounted();
         auto nameOf = [this](const QString& code) {
             if (!dm_.query(QStringLiteral("SELECT TypeName FROM AC_Type WHERE UserID = 0 AND TypeID = ?"), {code})
                 || dm_.lastResult().isEmpty())
@@ -485,14 +486,28 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
             continue;
         }
 
-        if (!batch.insert(actId, date, in, out, account, category, note, relate, included))
+        Entry entry;
+        entry.number = actId;
+        entry.date = date;
+        entry.in = in;
+        entry.out = out;
+        entry.account = account;
+        entry.category = category;
+        entry.note = note;
+        entry.counterpart = relate;
+        entry.included = included;
+        const WriteResult written = batch.add(entry);
+        if (written.outcome == WriteResult::Failed)
             break;
+        if (!written) {
+            refuse(QStringLiteral("行，") + written.message + QStringLiteral("[日期："));
+            done();
+            continue;
+        }
         log.add(QStringLiteral("第%1行，新记录[日期：").arg(n) + fields + kNoteEnd);
 
         if (transfer) {
-            const QString partnerCategory = category == kTransferOut ? kTransferIn : kTransferOut;
-            if (!batch.insert(actId, date, out, in, relate, partnerCategory, note, account, included))
-                break;
+            const QString partnerCategory = Entry::partnerCategory(category);
             // The file's line of the other half (amounts compared as amounts,
             // so "0.00" and an empty cell are alike).
             const QString partnerName = partnerCategory == kTransferOut ? outName : inName;

@@ -433,7 +433,7 @@ void InterchangeCommands::printRecords()
         // The active tab's position among the visible tabs: 0 the list,
         // 1 to 3 the income / expense chart, the category pie and the
         // balance chart.
-        QTabWidget* tabs = frm_.statisticsTabs;
+        QTabWidget* tabs = frm_.statisticsTabs();
         int position = 0;
         if (tabs && tabs->currentIndex() >= 0) {
             for (int i = 0; i < tabs->currentIndex(); ++i)
@@ -460,8 +460,8 @@ InterchangeCommands* installInterchange(MainWindow& window, DataModule& dm, IMes
                                         IDesktop& desktop)
 {
     auto* c = new InterchangeCommands(window, dm, messages, files, desktop);
-    window.actionHooks[QStringLiteral("import")] = [c] { c->importRecords(); };
-    window.actionHooks[QStringLiteral("export")] = [c] { c->exportRecords(); };
-    window.actionHooks[QStringLiteral("print")] = [c] { c->printRecords(); };
+    window.setCommand(QStringLiteral("import"), [c] { c->importRecords(); });
+    window.setCommand(QStringLiteral("export"), [c] { c->exportRecords(); });
+    window.setCommand(QStringLiteral("print"), [c] { c->printRecords(); });
     return c;
 }

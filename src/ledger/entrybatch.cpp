@@ -2,28 +2,61 @@
 
 #include "balances.h"
 #include "datamodule.h"
+#include "ledger.h"
 
-EntryBatch::EntryBatch(DataModule& dm, const QVariant& user, bool addToAccounts)
-    : dm_(dm), user_(user), addToAccounts_(addToAccounts)
+EntryBatch::EntryBatch(Ledger& ledger, bool addToAccounts)
+    : ledger_(ledger), dm_(ledger.dataModule()), user_(ledger.user()), addToAccounts_(addToAccounts)
 {
 }
 
-bool EntryBatch::insert(qint64 actId, const QDate& date, Money in, Money out, const QString& account,
-                        const QString& category, const QString& note, const QString& relate, bool included)
+WriteResult EntryBatch::add(const Entry& entry, qint64* number)
 {
-    const Money amount = in - out;
+    WriteResult verdict = ledger_.check(entry, nullptr, &liveCodes_);
+    if (!verdict)
+        return verdict;
+    Entry e = entry;
+    if (e.number == 0) {
+        if (next_ == 0)
+            next_ = ledger_.nextEntryNumber();
+        e.number = next_++;
+    } else if (next_ != 0 && e.number >= next_) {
+        next_ = e.number + 1;
+    }
+    if (!e.isTransfer())
+        e.counterpart = QString();
+    if (!insert(e))
+        return WriteResult::failed();
+    if (e.isTransfer()) {
+        // The partner: amounts and accounts swapped, the same number, date and note.
+        Entry p = e;
+        p.in = e.out;
+        p.out = e.in;
+        p.account = e.counterpart;
+        p.counterpart = e.account;
+        p.category = Entry::partnerCategory(e.category);
+        if (!insert(p))
+            return WriteResult::failed();
+    }
+    if (number)
+        *number = e.number;
+    return WriteResult::done();
+}
+
+bool EntryBatch::insert(const Entry& e)
+{
+    const Money amount = e.amount();
     if (!dm_.exec(QStringLiteral("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {actId, date, in.raw(), out.raw(), account, category, note, qint64(0), relate, included, user_,
-                   amount.abs().raw()}))
+                  {e.number, e.date, e.in.raw(), e.out.raw(), e.account, e.category, e.note, qint64(0),
+                   e.counterpart, e.included, user_, amount.abs().raw()}))
         return false;
-    auto it = touched_.find(account);
+    auto it = touched_.find(e.account);
     if (it == touched_.end()) {
-        touched_.insert(account, Touched{date, actId, amount});
+        touched_.insert(e.account, Touched{e.date, e.number, amount});
         return true;
     }
-    if (date < it->date || (date == it->date && actId < it->actId)) {
-        it->date = date;
-        it->actId = actId;
+    if (e.date < it->date || (e.date == it->date && e.number < it->actId)) {
+        it->date = e.date;
+        it->actId = e.number;
     }
     it->added += amount;
     return true;

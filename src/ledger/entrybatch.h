@@ -6,10 +6,13 @@
 // later balances per entry; a back-dated file of 5,000 rows into an account
 // of 20,000 entries cost minutes that way.
 //
-// The caller holds the transaction (DataModule::Work) around the inserts
-// and finish(); nothing here commits.
+// The caller holds the transaction (DataModule::Work) around the entries
+// and finish(); nothing here commits. A batch is had from the Ledger, whose
+// checks every entry passes.
 
+#include "entry.h"
 #include "money.h"
+#include "writeresult.h"
 
 #include <QDate>
 #include <QHash>
@@ -17,17 +20,19 @@
 #include <QVariant>
 
 class DataModule;
+class Ledger;
 
 class EntryBatch {
 public:
     // addToAccounts: finish() also adds each account's new amounts to its
     // balance in the catalogue (off for an import that settles the account
     // balances itself afterwards).
-    EntryBatch(DataModule& dm, const QVariant& user, bool addToAccounts = true);
+    EntryBatch(Ledger& ledger, bool addToAccounts = true);
 
-    // One entry row; its Balance is set by finish().
-    bool insert(qint64 actId, const QDate& date, Money in, Money out, const QString& account, const QString& category,
-                const QString& note, const QString& relate, bool included);
+    // One entry (a transfer: both halves) after the ledger's checks; its
+    // balance is set by finish(). An entry without a number takes the next
+    // free one; *number receives it.
+    WriteResult add(const Entry& entry, qint64* number = nullptr);
 
     // The running balances of every touched account from its earliest new
     // entry on, and the account balances. False when a statement failed.
@@ -43,10 +48,14 @@ private:
         qint64 actId = 0;
         Money added;
     };
+    bool insert(const Entry& e);
     bool recompute(const QString& account, const Touched& t);
 
+    Ledger& ledger_;
     DataModule& dm_;
     QVariant user_;
     bool addToAccounts_;
+    qint64 next_ = 0;                  // the next free entry number, once known
+    QHash<QString, bool> liveCodes_;   // what the checks found in the catalogue
     QHash<QString, Touched> touched_;
 };

@@ -11,7 +11,8 @@
 // editing versus row selection, the "撤消编辑" action and the Del shortcut.
 
 #include "datamodule.h"
-#include "entryrules.h"
+#include "entryeditor.h"
+#include "ledger.h"
 #include "money.h"
 #include "planrules.h"
 #include "sidebookrules.h"
@@ -20,6 +21,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class LedgerRules : public QObject {
@@ -30,6 +32,14 @@ public:
     ~LedgerRules() override;
 
     DataModule* dataModule() const { return dm_; }
+    // The service every change of the signed-in member's entries goes through.
+    Ledger& ledger() { return ledger_; }
+
+    // After the ledger wrote entries, every open view of them is read again
+    // once, as soon as no row of the ledger grid is being typed. By default
+    // the ledger view and the accounts; the main window reads its page.
+    void setViewRefresh(std::function<void()> refresh) { viewRefresh_ = std::move(refresh); }
+    void refreshViews();
 
     // --- operations on the stored balances (current user) ----------------------------
     // The Balance of the latest entry of the account before (date, actId), 0 when none.
@@ -44,13 +54,10 @@ public:
     Money entryBalance(const QString& account, const QDate& date, Money amount, qint64 actId);
 
     // --- posting state ------------------------------------------------------------------
-    using Posted = EntryRules::Posted;
-    using BeforeEdit = EntryRules::BeforeEdit;
-    const Posted& lastPosted() const { return entryRules_->lastPosted(); }
-    const BeforeEdit& beforeEdit() const { return entryRules_->beforeEdit(); }
+    const Entry& lastPosted() const { return ledger_.lastPosted(); }
     // The main window's insert command overrides the defaults with the tree node.
-    void setDefaultAccount(const QString& code) { entryRules_->setDefaultAccount(code); }
-    void setDefaultCategory(const QString& code) { entryRules_->setDefaultCategory(code); }
+    void setDefaultAccount(const QString& code) { ledger_.setDefaultAccount(code); }
+    void setDefaultCategory(const QString& code) { ledger_.setDefaultCategory(code); }
     // The group the next new address-book (addressBook) or favourites (favourites)
     // row starts with; the insert command sets it from the selected group node.
     // Any other record set is left alone.
@@ -110,7 +117,10 @@ private:
     // Changes the rules make themselves, one count for all record sets: while
     // it is not 0, the rules that answer the user's typing stay quiet.
     int ownChanges_ = 0;
-    std::unique_ptr<EntryRules> entryRules_;
+    Ledger ledger_;
+    std::function<void()> viewRefresh_;
+    bool refreshDue_ = false; // the ledger wrote while a ledger row was being typed
+    std::unique_ptr<EntryEditor> entryEditor_;
     std::unique_ptr<PlanRules> planRules_;
     std::unique_ptr<SideBookRules> addressBookRules_;
     std::unique_ptr<SideBookRules> favouritesRules_;

@@ -222,8 +222,8 @@ QString BackupRestore::withMdbExtension(const QString& path)
 
 QString BackupRestore::startFolder()
 {
-    const QString last = dm_->readSetting(12);
-    if (last != QLatin1String("0") && !last.isEmpty())
+    const QString last = dm_->settings().lastBackupFolder();
+    if (!last.isEmpty())
         return last;
     const QString folder = dm_->dataFolder() + QStringLiteral("Backup");
     QDir().mkpath(folder); // so that the dialog really starts there
@@ -315,8 +315,8 @@ bool BackupRestore::backup()
         return false;
     }
     const QString folder = QFileInfo(chosen).absolutePath();
-    dm_->writeSetting(12, folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
-    dm_->writeSetting(11, DataModule::dateText(Dates::kShort, today()));
+    dm_->settings().setLastBackupFolder(folder);
+    dm_->settings().setLastBackupDate(today());
     dm_->doneSound();
     messages_->info(QStringLiteral("数据备份完成！"));
     return true;
@@ -450,9 +450,7 @@ BackupRestore::RestoreResult BackupRestore::restore()
     if (afterReconnect)
         afterReconnect();
 
-    QString skin = dm_->readSetting(-1);
-    if (skin == QLatin1String("0"))
-        skin.clear();
+    const QString skin = dm_->settings().skinFile();
     if (applySkin)
         applySkin(skin);
 

@@ -71,7 +71,7 @@ public:
     static QString defaultFileName(const QDate& today);
     // "x" -> "x.mdb", "x.MDB" stays, "x.bak" -> "x.bak.mdb".
     static QString withMdbExtension(const QString& path);
-    // The folder the file dialogs open in (setting 12 or the Backup folder).
+    // The folder the file dialogs open in (the last backup's or the Backup folder).
     QString startFolder();
     // The dated copy of the replaced file the last restore kept
     // ("Data/Account.before-restore-YYYYMMDD-HHMMSS.mdb"), empty before one.

@@ -1,5 +1,6 @@
 #include "maintenanceinstall.h"
 
+#include "backupcommands.h"
 #include "datamodule.h"
 #include "jetv1reader.h"
 #include "maintenancecommands.h"
@@ -12,7 +13,26 @@
 
 namespace {
 
-// Owns the commands and the reader of old files for the life of the window.
+// Backup and restore: the restored file brings its own tree, skin and user name.
+void installBackup(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files)
+{
+    auto* backup = new BackupCommands(&dm, &messages, &files, &window);
+    BackupRestore& r = backup->routines();
+    MainWindow* w = &window;
+    r.afterReconnect = [w] {
+        w->buildTree();
+        w->refreshBalances();
+    };
+    r.showUser = [w](const QString& t) { w->showUserName(t); };
+    r.applySkin = [w](const QString&) { w->applySkinSetting(); };
+    window.setCommand(QStringLiteral("backup"), [backup] { backup->backup(); });
+    // The closing reminder's backup: the close has played the click already.
+    window.setCommand(QStringLiteral("BackupRoutine"), [backup] { backup->routines().backup(); });
+    window.setCommand(QStringLiteral("restore"), [backup] { backup->restore(); });
+}
+
+// Owns the repair and import commands and the reader of old files for the
+// life of the window.
 class MaintenanceExtra : public QObject {
 public:
     MaintenanceExtra(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files, IDesktop& desktop)
@@ -59,16 +79,17 @@ public:
 
 } // namespace
 
-void installMaintenanceExtra(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
-                             IDesktop& desktop)
+void installMaintenance(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
+                        IDesktop& desktop)
 {
+    installBackup(window, dm, messages, files);
     auto* extra = new MaintenanceExtra(window, dm, messages, files, desktop);
     MaintenanceCommands* c = &extra->commands;
-    window.actionHooks.insert(QStringLiteral("repair"), [c] { c->actVerify(); });
-    window.actionHooks.insert(QStringLiteral("upgrade"), [c] { c->actUpgrade(); });
+    window.setCommand(QStringLiteral("repair"), [c] { c->actVerify(); });
+    window.setCommand(QStringLiteral("upgrade"), [c] { c->actUpgrade(); });
 }
 
-MaintenanceCommands* maintenanceExtraCommands(MainWindow& window)
+MaintenanceCommands* maintenanceCommands(MainWindow& window)
 {
     auto* extra = static_cast<MaintenanceExtra*>(window.findChild<QObject*>(QStringLiteral("MaintenanceExtra"),
                                                                           Qt::FindDirectChildrenOnly));

@@ -13,8 +13,8 @@ namespace SchemaVersion {
 
 QString versionQuery(DataModule& dm)
 {
-    const QString v = dm.readSetting(9);
-    if (v != QLatin1String("0"))
+    const QString v = dm.settings().schemaVersion();
+    if (!v.isEmpty())
         return v;
     return dm.db().hasTable(QStringLiteral("AC_PLAN")) ? QStringLiteral("2.3") : QStringLiteral("1.0");
 }
@@ -89,7 +89,7 @@ void bringTo28(DataModule& dm)
     DataModule::Work work(dm);
     if (!createInterestTables(dm))
         return;
-    dm.writeSetting(9, kCurrent);
+    dm.settings().setSchemaVersion(kCurrent);
     if (!addLaterSystemRows(dm))
         return;
     // Plan rows left behind by a user 2 that no longer exists.
@@ -97,7 +97,7 @@ void bringTo28(DataModule& dm)
         return;
     if (dm.lastResult().isEmpty() && !dm.exec(QStringLiteral("DELETE FROM AC_Plan WHERE UserID = 2")))
         return;
-    dm.writeSetting(9, kCurrent);
+    dm.settings().setSchemaVersion(kCurrent);
     work.commit();
 }
 
@@ -141,12 +141,12 @@ void check(DataModule& dm)
 {
     bringTo28(dm);
     // Tables added after 2.8. The recurring-entry templates are marked by their
-    // table; the payment-bill tables are counted in setting 19 (setting 9 stays "2.8").
+    // table; the payment-bill tables have a version setting of their own (the schema version stays "2.8").
     addRecurTable(dm);
-    if (dm.readSetting(19).toInt() < 1) {
+    if (dm.settings().billTablesVersion() < 1) {
         DataModule::Work work(dm);
         if (BillTables::create(dm)) {
-            dm.writeSetting(19, QStringLiteral("1"));
+            dm.settings().setBillTablesVersion(1);
             work.commit();
         }
     }

@@ -11,7 +11,7 @@ namespace SchemaVersion {
 
 inline const QString kCurrent = QStringLiteral("2.8");
 
-// Setting 9, or for files that predate it "2.3" (has AC_Plan) or "1.0".
+// The stored schema version, or for files that predate it "2.3" (has AC_Plan) or "1.0".
 QString versionQuery(DataModule& dm);
 
 // Runs once per start, before anyone signs in. Idempotent. All of it is

@@ -2,7 +2,7 @@
 
 #include "backuprestore.h"
 #include "balances.h"
-#include "entrybatch.h"
+#include "ledger.h"
 
 #include "catalogue.h"
 #include "datamodule.h"
@@ -92,8 +92,18 @@ bool V1Import::insertEntry(EntryBatch& batch, qint64 id, const QDate& d, Money i
                            const QString& category, const QString& mark, const QString& relate)
 {
     // The running balances are set once per account when every record is in
-    // (the account balances are settled against them afterwards).
-    return batch.insert(id, d, in, out, account, category, mark, relate, true);
+    // (the account balances are settled against them afterwards). A transfer
+    // is given once, by its paying half.
+    Entry e;
+    e.number = id;
+    e.date = d;
+    e.in = in;
+    e.out = out;
+    e.account = account;
+    e.category = category;
+    e.note = mark;
+    e.counterpart = relate;
+    return batch.add(e).ok();
 }
 
 QString V1Import::ownName(const QString& code)
@@ -179,7 +189,8 @@ bool V1Import::importAll(const V1Data& data)
     const QString adjustNote = QStringLiteral("调整资金");
     const QString transferNote = QStringLiteral("资金转移");
     const Money zero;
-    EntryBatch batch(*dm_, user_, false);
+    Ledger ledger(*dm_, user_.toInt());
+    EntryBatch batch = ledger.batch(false);
     for (int i = 0; i < records.size(); ++i) {
         const V1Record& r = records.at(i);
         progress.advance();
@@ -201,8 +212,7 @@ bool V1Import::importAll(const V1Data& data)
             if (next && next->typeId2 == QLatin1String("000") && next->account >= zero && next->typeId != t) {
                 const Money m = -a;
                 const QString& u = next->typeId;
-                ok = insertEntry(batch, n, d, zero, m, t, QStringLiteral("200"), transferNote, u)
-                     && insertEntry(batch, n, d, m, zero, u, QStringLiteral("300"), transferNote, t);
+                ok = insertEntry(batch, n, d, zero, m, t, Entry::kTransferOut, transferNote, u);
             } else {
                 logRejected(r, -a);
                 if (next)

@@ -18,7 +18,6 @@
 #include "treecatalogue.h"
 #include "gridpages.h"
 #include "ledgerrules.h"
-#include "backupcommands.h"
 
 #include <QAction>
 #include <algorithm>
@@ -163,10 +162,9 @@ MainWindow::MainWindow(DataModule* dm, IMessageBox* messages, IFileDialog* files
     buildMenus();
     installCommands();
     installPages();
-    dm_->refreshCurrentPage = [this] { listRefresh(); };
 
     // 1. splash
-    if (dm_->readSetting(18) == QLatin1String("0") && splashScreen)
+    if (!dm_->settings().splashSkipped() && splashScreen)
         splashScreen(*dm_);
     // 2.
     dm_->clickSound();
@@ -187,8 +185,6 @@ MainWindow::MainWindow(DataModule* dm, IMessageBox* messages, IFileDialog* files
 
 MainWindow::~MainWindow()
 {
-    if (dm_)
-        dm_->refreshCurrentPage = nullptr;
     delete gridPages_;
     delete rules_;
 }
@@ -201,6 +197,18 @@ void MainWindow::start()
 void MainWindow::installPages()
 {
     rules_ = new LedgerRules(dm_);
+    // Entries written (here, by an import or from elsewhere): the balances and
+    // the page on view are read again, the ledger view once.
+    rules_->setViewRefresh([this] {
+        if (dm_->accounts->isOpen())
+            dm_->refresh(dm_->accounts);
+        const QString b = branchCode();
+        const bool ledgerOnView = currentNode_ && (b == QLatin1String("1") || b == QLatin1String("2")
+                                                   || b == QLatin1String("3"));
+        if (dm_->entries->isOpen() && !ledgerOnView)
+            dm_->refresh(dm_->entries);
+        listRefresh();
+    });
     GridHost host;
     host.window = this;
     host.ledgerPage = ledgerArea;
@@ -232,32 +240,6 @@ void MainWindow::installPages()
 
 void MainWindow::installCommands()
 {
-    backup_ = new BackupCommands(dm_, messages_, files_, this);
-    BackupRestore& r = backup_->routines();
-    r.afterReconnect = [this] {
-        buildTree();
-        refreshBalances();
-    };
-    r.showUser = [this](const QString& t) { showUserName(t); };
-    r.applySkin = [this](const QString&) {
-        buildSkinMenu();
-        QAction* ticked = noSkinAction;
-        for (QAction* a : skinMenu->actions())
-            if (isTicked(a))
-                ticked = a;
-        const QString name = ticked == noSkinAction ? QString() : ticked->data().toString();
-        if (ISkinEngine* skins = dm_->skins()) {
-            if (name.isEmpty())
-                skins->off();
-            else
-                skins->load(dm_->programFolder() + QStringLiteral("Skins/") + name);
-        }
-    };
-    BackupCommands* b = backup_;
-    actionHooks.insert(QStringLiteral("backup"), [b] { b->backup(); });
-    // The closing reminder's backup: the close has played the click already.
-    actionHooks.insert(QStringLiteral("BackupRoutine"), [b] { b->routines().backup(); });
-    actionHooks.insert(QStringLiteral("restore"), [b] { b->restore(); });
     actionHooks.insert(QStringLiteral("Options"), [this] {
         OptionsDialog d(dm_, messages_, this);
         if (runDialogHook(d) != QDialog::Rejected)
@@ -340,7 +322,7 @@ QAction* MainWindow::action(const QString& objectName) const
     for (QAction* a : actions_)
         if (a->objectName() == objectName)
             return a;
-    return nullptr;
+    return findChild<QAction*>(objectName);
 }
 
 void MainWindow::setTicked(QAction* a, bool on)
@@ -353,6 +335,11 @@ void MainWindow::setTicked(QAction* a, bool on)
 }
 
 bool MainWindow::isTicked(const QAction* a) { return a->property("ticked").toBool(); }
+
+void MainWindow::setCommand(const QString& name, std::function<void()> work)
+{
+    actionHooks.insert(name, std::move(work));
+}
 
 void MainWindow::runHook(const QString& name)
 {
@@ -452,10 +439,10 @@ void MainWindow::buildRegions()
     ledgerPage = splitter(Qt::Vertical, QStringLiteral("LedgerPage"), clientArea);
     ledgerArea = container(QStringLiteral("ledgerArea"), ledgerPage);
     statisticsPanel = container(QStringLiteral("statisticsPanel"), ledgerPage);
-    statisticsTabs = new QTabWidget(statisticsPanel);
-    statisticsTabs->setObjectName(QStringLiteral("statisticsTabs"));
-    statisticsPanel->layout()->addWidget(statisticsTabs);
-    connect(statisticsTabs->tabBar(), &QTabBar::tabBarClicked, this, [this] { dm_->clickSound(); });
+    statisticsTabs_ = new QTabWidget(statisticsPanel);
+    statisticsTabs_->setObjectName(QStringLiteral("statisticsTabs"));
+    statisticsPanel->layout()->addWidget(statisticsTabs_);
+    connect(statisticsTabs_->tabBar(), &QTabBar::tabBarClicked, this, [this] { dm_->clickSound(); });
     firstPaneStretches(ledgerPage);
     clientArea->addWidget(ledgerPage);
 
@@ -493,8 +480,8 @@ void MainWindow::buildRegions()
     alertsGroup = new QGroupBox(QStringLiteral("节日设置"), alertsPanel);
     alertsGroup->setObjectName(QStringLiteral("alertsGroup"));
     auto* alertsLayout = new QVBoxLayout(alertsGroup);
-    alertsGrid = emptyGrid(QStringLiteral("alertsGrid"), alertsGroup);
-    alertsLayout->addWidget(alertsGrid);
+    alertsGrid_ = emptyGrid(QStringLiteral("alertsGrid"), alertsGroup);
+    alertsLayout->addWidget(alertsGrid_);
     alertsPanel->layout()->addWidget(alertsGroup);
     firstPaneStretches(calendarSplitter);
     clientArea->addWidget(calendarSplitter);
@@ -559,6 +546,30 @@ void MainWindow::buildRegions()
 
     for (RecordSet* rs : {dm_->entries, dm_->plan, dm_->addressBook, dm_->favourites})
         connect(rs, &RecordSet::stateChanged, this, [this] { updateUndoState(); });
+}
+
+QWidget* MainWindow::page(Page p) const
+{
+    switch (p) {
+    case Page::Ledger: return ledgerPage;
+    case Page::Plan: return planPage;
+    case Page::AddressBook: return addressPage;
+    case Page::Favourites: return memoPage;
+    case Page::Notebook: return notebookPage;
+    case Page::Calendar: return calendarSplitter;
+    case Page::Investments: return investmentsGrid;
+    }
+    return nullptr;
+}
+
+QWidget* MainWindow::area(Area a) const
+{
+    switch (a) {
+    case Area::Calendar: return calendarArea;
+    case Area::Alerts: return alertsGroup;
+    case Area::AlertsPanel: return alertsPanel;
+    }
+    return nullptr;
 }
 
 void MainWindow::buildToolbar()
@@ -665,6 +676,12 @@ void MainWindow::showUserName(const QString& text)
 
 QString MainWindow::statusText(int panel) const { return panel >= 0 && panel < 4 ? statusPanels[panel]->text() : QString(); }
 
+void MainWindow::setStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < 4)
+        statusPanels[panel]->setText(text);
+}
+
 void MainWindow::setRecordCount(int n) { statusPanels[1]->setText(QStringLiteral("记录数：") + QString::number(n)); }
 
 void MainWindow::buildMenus()
@@ -763,6 +780,8 @@ void MainWindow::buildMenus()
     addRecordActions(gridMenu);
 }
 
+QMenu* MainWindow::menu(const QString& objectName) const { return findChild<QMenu*>(objectName); }
+
 // --- layout ------------------------------------------------------------------------
 
 void MainWindow::readLayout()
@@ -821,8 +840,8 @@ void MainWindow::writeLayout()
     auto s = Registry::open();
     if (!s || s->status() == QSettings::AccessError)
         return;
-    if (statisticsTabs->count() > 0)
-        layout_.statisticsTab = statisticsTabs->currentIndex();
+    if (statisticsTabs_->count() > 0)
+        layout_.statisticsTab = statisticsTabs_->currentIndex();
     // Panels first, then the tab, the tree text; the grid layouts; the font.
     QSettings& st = *s;
     layout_.write(st);
@@ -906,8 +925,8 @@ void MainWindow::showEvent(QShowEvent* e)
         QTimer::singleShot(0, this, [this] {
             for (Panel& p : panels_)
                 applyPanel(p);
-            if (layout_.statisticsTab >= 0 && layout_.statisticsTab < statisticsTabs->count())
-                statisticsTabs->setCurrentIndex(layout_.statisticsTab);
+            if (layout_.statisticsTab >= 0 && layout_.statisticsTab < statisticsTabs_->count())
+                statisticsTabs_->setCurrentIndex(layout_.statisticsTab);
         });
     }
 }
@@ -922,7 +941,7 @@ void MainWindow::applyFont(const QFont& f)
 {
     layout_.setFont(f);
     const QColor c = layout_.color();
-    for (QWidget* w : std::initializer_list<QWidget*>{leftPanel, balancePanel, treeHeading, balanceHeading, planArea, fulfilmentPanel, statisticsTabs,
+    for (QWidget* w : std::initializer_list<QWidget*>{leftPanel, balancePanel, treeHeading, balanceHeading, planArea, fulfilmentPanel, statisticsTabs_,
                                                       toolBar, statusLine, categoryTree}) {
         w->setFont(f);
         if (c.isValid()) {
@@ -953,9 +972,7 @@ void MainWindow::buildSkinMenu()
     delete skinGroup_;
     skinGroup_ = new QActionGroup(this);
     skinGroup_->setExclusive(false);
-    QString name = dm_->readSetting(-1);
-    if (name == QLatin1String("0"))
-        name.clear();
+    const QString name = dm_->settings().skinFile();
     const QString folder = dm_->programFolder() + QStringLiteral("Skins/");
     noSkinAction = skinMenu->addAction(QStringLiteral("无"));
     noSkinAction->setObjectName(QStringLiteral("noSkin"));
@@ -973,6 +990,22 @@ void MainWindow::buildSkinMenu()
         setTicked(a, caption == name);
     }
     connect(skinGroup_, &QActionGroup::triggered, this, &MainWindow::chooseSkin);
+}
+
+void MainWindow::applySkinSetting()
+{
+    buildSkinMenu();
+    QAction* ticked = noSkinAction;
+    for (QAction* a : skinMenu->actions())
+        if (isTicked(a))
+            ticked = a;
+    const QString name = ticked == noSkinAction ? QString() : ticked->data().toString();
+    if (ISkinEngine* skins = dm_->skins()) {
+        if (name.isEmpty())
+            skins->off();
+        else
+            skins->load(dm_->programFolder() + QStringLiteral("Skins/") + name);
+    }
 }
 
 void MainWindow::openDatasets()
@@ -1003,10 +1036,11 @@ void MainWindow::fillStatusBar()
 
 void MainWindow::setMenuMarks()
 {
-    showSignInAction->setEnabled(dm_->readSetting(0) != QLatin1String("0"));
-    setTicked(muteAction, dm_->readSetting(1) == QLatin1String("1"));
-    setTicked(includeTransfersAction, dm_->readSetting(2) == QLatin1String("1"));
-    const bool bar = dm_->readSetting(4) == QLatin1String("1");
+    Settings& settings = dm_->settings();
+    showSignInAction->setEnabled(settings.defaultUserId() != 0);
+    setTicked(muteAction, settings.soundOff());
+    setTicked(includeTransfersAction, settings.transfersCounted());
+    const bool bar = settings.toolbarShown();
     toolBar->setVisible(bar);
     setTicked(toolbarAction, bar);
 }
@@ -1102,15 +1136,15 @@ RecordSet* MainWindow::decidingDataset(const QString& b) const
 void MainWindow::pageSwitch()
 {
     auto setTabs = [this](bool visible) {
-        if (!visible && statisticsTabs->count() > 0) {
-            const QString shown = statisticsTabs->tabText(statisticsTabs->currentIndex());
+        if (!visible && statisticsTabs_->count() > 0) {
+            const QString shown = statisticsTabs_->tabText(statisticsTabs_->currentIndex());
             if (shown == QStringLiteral("盈余统计") || shown == QStringLiteral("余额变化"))
-                statisticsTabs->setCurrentIndex(0);
+                statisticsTabs_->setCurrentIndex(0);
         }
-        for (int i = 0; i < statisticsTabs->count(); ++i) {
-            const QString t = statisticsTabs->tabText(i);
+        for (int i = 0; i < statisticsTabs_->count(); ++i) {
+            const QString t = statisticsTabs_->tabText(i);
             if (t == QStringLiteral("盈余统计") || t == QStringLiteral("余额变化"))
-                statisticsTabs->setTabVisible(i, visible);
+                statisticsTabs_->setTabVisible(i, visible);
         }
     };
     if (!currentNode_) {
@@ -1402,8 +1436,8 @@ void MainWindow::balanceRowClicked(int row)
 void MainWindow::toggleToolbar()
 {
     dm_->clickSound();
-    const bool show = dm_->readSetting(4) != QLatin1String("1");
-    dm_->writeSetting(4, show ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool show = !dm_->settings().toolbarShown();
+    dm_->settings().setToolbarShown(show);
     toolBar->setVisible(show);
     setTicked(toolbarAction, show);
 }
@@ -1411,8 +1445,8 @@ void MainWindow::toggleToolbar()
 void MainWindow::toggleMute()
 {
     dm_->clickSound();
-    const bool mute = dm_->readSetting(1) != QLatin1String("1");
-    dm_->writeSetting(1, mute ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool mute = !dm_->settings().soundOff();
+    dm_->settings().setSoundOff(mute);
     setTicked(muteAction, mute);
 }
 
@@ -1420,7 +1454,7 @@ void MainWindow::toggleSignInWindow()
 {
     dm_->clickSound();
     Registry::removeInstallPath();
-    dm_->writeSetting(0, QStringLiteral("0"));
+    dm_->settings().setDefaultUserId(0);
     messages_->info(QStringLiteral("下次运行时将提示用户登录！"));
 }
 
@@ -1471,7 +1505,7 @@ void MainWindow::chooseSkin(QAction* item)
         else
             skins->off();
     }
-    dm_->writeSetting(-1, name);
+    dm_->settings().setSkinFile(name);
 }
 
 void MainWindow::chooseFont()
@@ -1516,19 +1550,14 @@ void MainWindow::openCalculator()
 
 // --- close -----------------------------------------------------------------------------------
 
-bool MainWindow::backupDue(const QString& interval, const QString& lastBackup, const QDate& today, int* days)
+bool MainWindow::backupDue(int interval, const QDate& lastBackup, const QDate& today, int* days)
 {
-    bool ok = false;
-    const int n = interval.trimmed().toInt(&ok);
-    if (!ok || n <= 0)
+    if (interval <= 0)
         return false;
-    QDate last = lastBackup.trimmed() == QLatin1String("0") ? QDate(2008, 1, 1) : Dates::parse(lastBackup);
-    if (!last.isValid())
-        last = QDate(2008, 1, 1);
-    const qint64 d = last.daysTo(today);
+    const qint64 d = lastBackup.daysTo(today);
     if (days)
         *days = int(d);
-    return today > last && d >= n;
+    return today > lastBackup && d >= interval;
 }
 
 void MainWindow::backupRoutine() { runHook(QStringLiteral("BackupRoutine")); }
@@ -1543,7 +1572,7 @@ void MainWindow::closeEvent(QCloseEvent* e)
     dm_->clickSound();
     actionPreStep(exitAction);
     int days = 0;
-    if (backupDue(dm_->readSetting(10), dm_->readSetting(11), Clock::today(), &days)) {
+    if (backupDue(dm_->settings().backupInterval(), dm_->settings().lastBackupDate(), Clock::today(), &days)) {
         if (messages_->confirm(QStringLiteral("提示"),
                                QStringLiteral("距上次数据备份已经") + QString::number(days)
                                    + QStringLiteral("天，现在是否要备份？"),

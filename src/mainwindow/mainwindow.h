@@ -5,10 +5,10 @@
 // menus, pop-up menus), the start and close sequences and the layout kept
 // in the per-user store.
 //
-// Pages whose content other parts of the program build are empty containers
-// with a QVBoxLayout (ledgerArea, planArea, fulfilmentPanel, addressPage, memoPage,
-// calendarArea); commands whose work lives elsewhere run the function stored
-// in actionHooks under the action's object name, after the action pre-step.
+// Its widgets and actions are its own: other parts of the program fill the
+// containers area() hands out and the statistics tabs, extend the grids'
+// pop-up menu, and give the commands whose work lives elsewhere that work
+// with setCommand(); it runs after the action pre-step.
 
 #include "layoutstore.h"
 
@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <functional>
 
-class BackupCommands;
 class BalanceGrid;
 class GridPages;
 class LedgerRules;
@@ -52,69 +51,49 @@ public:
     // Shows the window maximised (after the start sequence of the constructor).
     void start();
 
-    // The splash screen shown at start while setting 18 is "0" (tests
+    // The splash screen shown at start unless the settings skip it (tests
     // replace it).
     static std::function<void(DataModule&)> splashScreen;
 
-    // --- regions ------------------------------------------------------------
-    QToolBar* toolBar;
-    QStatusBar* statusLine;
-    QLabel* statusPanels[4];
-    QSplitter* mainSplitter;       // leftPanel | clientArea
-    QWidget* leftPanel;
-    QSplitter* leftSplitter;       // category tree over balancePanel
-    QLabel* treeHeading;           // " 分类菜单"
-    CategoryTree* categoryTree;
-    QWidget* balancePanel;
-    QLabel* balanceHeading;        // " 资产状况"
-    BalanceGrid* balanceGrid;
-    QTableView* balanceTable;      // the view inside balanceGrid
-    QStackedWidget* clientArea;    // one page per branch
+    // --- what other parts of the program reach ------------------------------
+    // The pages of the client area; the branch of the tree node decides which shows.
+    enum class Page { Ledger, Plan, AddressBook, Favourites, Notebook, Calendar, Investments };
+    QWidget* page(Page p) const;
+    // Containers other parts of the program fill, each with a QVBoxLayout.
+    enum class Area {
+        Calendar,    // the calendar page's month calendar
+        Alerts,      // the "节日设置" group under it, holding alertsGrid()
+        AlertsPanel, // the pane under the calendar that holds the "节日设置" group
+    };
+    QWidget* area(Area a) const;
+    // The empty "节日设置" grid the window builds, until a feature sets it up
+    // or puts its own grid in its place.
+    QTableView* alertsGrid() const { return alertsGrid_; }
+    // The tabs under the ledger (the statistics add theirs).
+    QTabWidget* statisticsTabs() const { return statisticsTabs_; }
+    CategoryTree* tree() const { return categoryTree; }
 
-    QSplitter* ledgerPage;         // ledgerArea over statisticsPanel
-    QWidget* ledgerArea;           // filter bar and ledger grid go here
-    QWidget* statisticsPanel;
-    QTabWidget* statisticsTabs;    // filled by the statistics tabs
-    QSplitter* planPage;           // planArea | fulfilmentPanel
-    QWidget* planArea;             // plan table and totals go here
-    QWidget* fulfilmentPanel;      // plan fulfilment goes here
-    QWidget* addressPage;          // addressGrid goes here
-    QWidget* memoPage;             // favouritesGrid goes here
-    QWidget* notebookPage;
-    QTextEdit* notebookEdit;
-    QSplitter* calendarSplitter;   // calendar page: calendarRow over alertsPanel
-    QSplitter* calendarRow;        // calendarArea | calendarSidePanel
-    QWidget* calendarArea;         // the calendar goes here
-    QWidget* calendarSidePanel;
-    QWidget* alertsPanel;          // "节日设置"
-    QGroupBox* alertsGroup;
-    QTableView* alertsGrid;
-    QTableView* investmentsGrid;
+    // The status bar's panels: 0 the hint, 1 the record count, 2 the user, 3 the date.
+    QString statusText(int panel) const;
+    void setStatusText(int panel, const QString& text);
+    // The user's panel ("用户： 【name】"): a long name is elided in the middle.
+    void showUserName(const QString& text);
 
     // --- commands -----------------------------------------------------------
-    QAction *insertRecordAction, *editRecordAction, *cancelEditAction, *deleteRecordAction, *copyAction, *pasteAction,
-        *includeAllAction, *includeTransfersAction;
-    QAction *searchAction, *addCategoryAction, *editCategoryAction, *deleteCategoryAction, *categoryPropertiesAction;
-    QAction* importBillAction; // "导入支付宝/微信账单...", enabled with the ledger import
-    QAction *exportAction, *importAction, *printAction, *backupAction, *restoreAction, *upgradeAction, *repairAction;
-    QAction *helpAction, *exitAction, *calculatorAction, *interestAction, *taxAction;
+    // The commands of the toolbar and the menus, in the order they were made.
     QList<QAction*> actionList() const { return actions_; }
+    // A command or menu item by its object name ("insertRecord", "mute", "noSkin", ...).
     QAction* action(const QString& objectName) const;
-
-    QMenu *categoryMenu, *recordMenu, *settingsMenu, *maintenanceMenu, *toolsMenu, *helpMenu;
-    QAction *showSignInAction, *shortcutAction, *toolbarAction, *viewAction, *muteAction, *fontAction, *optionsAction,
-        *currencyAction, *finalizeAction, *aboutAction;
-    QMenu* skinMenu;
-    QAction* noSkinAction;
-    QMenu* treeMenu;
-    QMenu* gridMenu;               // for the list grids built elsewhere
+    // A menu by its object name: "gridMenu" (the list grids' pop-up, which
+    // other parts extend), "treeMenu", "recordMenu", "settingsMenu", "skinMenu", ...
+    QMenu* menu(const QString& objectName) const;
     QToolButton* toolButton(const QString& actionName) const;
 
-    // Work of the commands built elsewhere, keyed by action object name
+    // The work of a command built elsewhere, keyed by action object name
     // ("insertRecord", "backup", ...) or menu role ("Options", "About",
-    // "Finalize", "BackupRoutine" for the closing reminder's backup). Called
-    // after the pre-step.
-    QHash<QString, std::function<void()>> actionHooks;
+    // "Finalize", "BackupRoutine" for the closing reminder's backup); it
+    // replaces the work set before. Run after the pre-step.
+    void setCommand(const QString& name, std::function<void()> work);
     // The list refresh of a branch (ledger query, plan, address and
     // favourites filters); called with the branch code.
     std::function<void(const QString& branch)> listRefreshHook;
@@ -130,7 +109,6 @@ public:
 
     // The list pages (ledger, plan, address book, favourites) when built in.
     GridPages* gridPages() const { return gridPages_; }
-    BackupCommands* backupCommands() const { return backup_; }
     LedgerRules* ledgerRules() const { return rules_; }
 
     // --- state ---------------------------------------------------------------
@@ -158,10 +136,13 @@ public:
     void updateUndoState();
     void backupRoutine();
     void refreshBalances();
+    // The skin the settings name: the skin menu is built anew with it ticked
+    // and the skin engine switched to it (a restore brings other settings).
+    void applySkinSetting();
     // The closing reminder: true when it would ask today.
     // The Exec value of a desktop launcher that starts `program` without arguments.
     static QString launcherExec(const QString& program);
-    static bool backupDue(const QString& interval, const QString& lastBackup, const QDate& today, int* days);
+    static bool backupDue(int interval, const QDate& lastBackup, const QDate& today, int* days);
 
     // --- command handlers ------------------------------------------------------
     void addCategory();
@@ -179,9 +160,6 @@ public:
     void showHelp();
     void openCalculator();
     void balanceRowClicked(int row);
-
-    // Sections of the status bar's panel texts for tests and others.
-    QString statusText(int panel) const;
 
 signals:
     // After the font application, for the grids and charts built elsewhere.
@@ -204,7 +182,6 @@ private:
         bool applied = false; // the stored size has reached the splitter
     };
     void buildActions();
-    void showUserName(const QString& text);
     void restoreGrid(const QString& name, QTableView* view);
     void buildMenus();
     void buildToolbar();
@@ -231,6 +208,60 @@ private:
     RecordSet* decidingDataset(const QString& branch) const;
     void runHook(const QString& name);
 
+    // --- regions ------------------------------------------------------------
+    QToolBar* toolBar;
+    QStatusBar* statusLine;
+    QLabel* statusPanels[4];
+    QSplitter* mainSplitter;       // leftPanel | clientArea
+    QWidget* leftPanel;
+    QSplitter* leftSplitter;       // category tree over balancePanel
+    QLabel* treeHeading;           // " 分类菜单"
+    CategoryTree* categoryTree;
+    QWidget* balancePanel;
+    QLabel* balanceHeading;        // " 资产状况"
+    BalanceGrid* balanceGrid;
+    QTableView* balanceTable;      // the view inside balanceGrid
+    QStackedWidget* clientArea;    // one page per branch
+
+    QSplitter* ledgerPage;         // ledgerArea over statisticsPanel
+    QWidget* ledgerArea;           // filter bar and ledger grid go here
+    QWidget* statisticsPanel;
+    QTabWidget* statisticsTabs_;   // filled by the statistics tabs
+    QSplitter* planPage;           // planArea | fulfilmentPanel
+    QWidget* planArea;             // plan table and totals go here
+    QWidget* fulfilmentPanel;      // plan fulfilment goes here
+    QWidget* addressPage;          // addressGrid goes here
+    QWidget* memoPage;             // favouritesGrid goes here
+    QWidget* notebookPage;
+    QTextEdit* notebookEdit;
+    QSplitter* calendarSplitter;   // calendar page: calendarRow over alertsPanel
+    QSplitter* calendarRow;        // calendarArea | calendarSidePanel
+    QWidget* calendarArea;         // the calendar goes here
+    QWidget* calendarSidePanel;
+    QWidget* alertsPanel;          // "节日设置"
+    QGroupBox* alertsGroup;
+    QTableView* alertsGrid_;
+    QTableView* investmentsGrid;
+
+    // --- commands -----------------------------------------------------------
+    QAction *insertRecordAction, *editRecordAction, *cancelEditAction, *deleteRecordAction, *copyAction, *pasteAction,
+        *includeAllAction, *includeTransfersAction;
+    QAction *searchAction, *addCategoryAction, *editCategoryAction, *deleteCategoryAction, *categoryPropertiesAction;
+    QAction* importBillAction; // "导入支付宝/微信账单...", enabled with the ledger import
+    QAction *exportAction, *importAction, *printAction, *backupAction, *restoreAction, *upgradeAction, *repairAction;
+    QAction *helpAction, *exitAction, *calculatorAction, *interestAction, *taxAction;
+
+    QMenu *categoryMenu, *recordMenu, *settingsMenu, *maintenanceMenu, *toolsMenu, *helpMenu;
+    QAction *showSignInAction, *shortcutAction, *toolbarAction, *viewAction, *muteAction, *fontAction, *optionsAction,
+        *currencyAction, *finalizeAction, *aboutAction;
+    QMenu* skinMenu;
+    QAction* noSkinAction;
+    QMenu* treeMenu;
+    QMenu* gridMenu;               // for the list grids built elsewhere
+
+    // Work of the commands built elsewhere (see setCommand).
+    QHash<QString, std::function<void()>> actionHooks;
+
     DataModule* dm_;
     IMessageBox* messages_;
     IFileDialog* files_;
@@ -251,7 +282,6 @@ private:
     bool panelsApplied_ = false;
     LedgerRules* rules_ = nullptr;
     GridPages* gridPages_ = nullptr;
-    BackupCommands* backup_ = nullptr;
     void installPages();
     int runDialogHook(QDialog& d);
     void installCommands();

@@ -5,17 +5,10 @@
 
 namespace DueToday {
 
-bool windowEnabled(DataModule& dm) { return dm.readSetting(kWindowOffSetting) != QLatin1String("1"); }
-
-int daysAhead(DataModule& dm)
-{
-    return qBound(0, dm.readSetting(kDaysAheadSetting).trimmed().toInt(), kMaxDaysAhead);
-}
-
 Due find(DataModule& dm, int user, const QDate& today, int ahead)
 {
     Due due;
-    const QDate upTo = today.addDays(qBound(0, ahead, kMaxDaysAhead));
+    const QDate upTo = today.addDays(qBound(0, ahead, Settings::kMaxDaysAhead));
     due.reminders = Reminders::due(dm, user, upTo);
     due.occurrences = RecurringEntries::due(dm, user, upTo);
     return due;

@@ -13,15 +13,6 @@ class LedgerRules;
 
 namespace DueToday {
 
-// Settings store numbers of the two options in "选项": setting 30 "1" keeps
-// the window from opening by itself (missing: it opens); setting 31 the days
-// ahead it looks, 0 to 30.
-constexpr int kWindowOffSetting = 30;
-constexpr int kDaysAheadSetting = 31;
-constexpr int kMaxDaysAhead = 30;
-bool windowEnabled(DataModule& dm);
-int daysAhead(DataModule& dm);
-
 struct Due {
     QList<Reminder> reminders;
     QList<Occurrence> occurrences; // to be confirmed, earliest first

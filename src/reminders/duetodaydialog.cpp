@@ -184,7 +184,8 @@ void DueTodayDialog::markDone()
         return;
     reminders_.removeAt(row);
     delete remindersList->takeTopLevelItem(row);
-    dm_->requestPageRefresh();
+    if (remindersChanged)
+        remindersChanged();
     updateButtons();
 }
 
@@ -196,7 +197,8 @@ void DueTodayDialog::remindLater()
         return;
     reminders_.removeAt(row);
     delete remindersList->takeTopLevelItem(row);
-    dm_->requestPageRefresh();
+    if (remindersChanged)
+        remindersChanged();
     updateButtons();
 }
 

@@ -24,6 +24,8 @@ public:
 
     // "打开日历" calls it (and closes the window).
     std::function<void()> openCalendar;
+    // A reminder was marked done or put off: the page on view shows it anew.
+    std::function<void()> remindersChanged;
 
     QGroupBox* remindersGroup;
     QTreeWidget* remindersList;

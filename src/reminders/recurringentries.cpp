@@ -119,44 +119,43 @@ qint64 create(DataModule& dm, int user, RecurringTemplate t)
 bool post(LedgerRules& rules, const QList<Occurrence>& occurrences)
 {
     DataModule& dm = *rules.dataModule();
-    const int user = dm.currentUserId();
-    RecordSet* rs = dm.entries;
-    if (!rs->isOpen()) {
-        // Nothing on view yet: an empty view of the user's entries takes the posts.
-        rs->setSql(QStringLiteral("SELECT * FROM AC_List WHERE UserID = ? AND ActID < 0"), {user});
-        if (!rs->open())
-            return false;
-    }
-    if (rs->isEditing())
+    Ledger& ledger = rules.ledger();
+    const int user = ledger.user();
+    // A ledger row being typed would be read again under the user's hands.
+    if (dm.entries->isEditing())
         return false;
 
     bool ok = true;
+    Entry last;
     {
         DataModule::Work work(dm);
+        EntryBatch batch = ledger.batch();
         QMap<qint64, int> lastIndex;
         QList<Occurrence> ordered = occurrences;
         // Older first, so each entry takes its place in the running balances in date order.
         std::stable_sort(ordered.begin(), ordered.end(),
                          [](const Occurrence& a, const Occurrence& b) { return a.date < b.date; });
         for (const Occurrence& o : ordered) {
-            if (!rs->append()) {
+            Entry e;
+            e.date = o.date;
+            e.account = o.account;
+            // The counting flag as if the entry had been typed with its category.
+            e = ledger.withCategory(e, o.category);
+            e.counterpart = e.isTransfer() ? o.relate : QString();
+            e.in = o.in;
+            e.out = o.out;
+            e.note = o.mark;
+            const WriteResult written = batch.add(e, &e.number);
+            if (!written) {
+                if (written.outcome == WriteResult::Refused)
+                    dm.messages()->show(QStringLiteral("提示"), written.message, MsgIcon::Information);
                 ok = false;
                 break;
             }
-            rs->setValue(QStringLiteral("ActDate"), o.date);
-            rs->setValue(QStringLiteral("TypeID"), o.account);
-            rs->setValue(QStringLiteral("TypeID2"), o.category);
-            rs->setValue(QStringLiteral("RelateTypeID"), o.relate);
-            rs->setValue(QStringLiteral("InAmount"), QVariant::fromValue(o.in));
-            rs->setValue(QStringLiteral("OutAmount"), QVariant::fromValue(o.out));
-            rs->setValue(QStringLiteral("Mark"), o.mark);
-            if (!rs->post()) {
-                rs->cancel();
-                ok = false;
-                break;
-            }
+            last = e;
             lastIndex[o.templateId] = qMax(lastIndex.value(o.templateId, -1), o.index);
         }
+        ok = ok && batch.finish();
         for (auto it = lastIndex.cbegin(); ok && it != lastIndex.cend(); ++it) {
             RecurringTemplate t;
             if (!find(dm, user, it.key(), &t)) {
@@ -170,13 +169,8 @@ bool post(LedgerRules& rules, const QList<Occurrence>& occurrences)
         }
         ok = ok && work.commit();
     }
-    if (!ok) {
-        // The record set may still show rows of the undone posts.
-        dm.refresh(rs);
-        if (dm.accounts->isOpen())
-            dm.refresh(dm.accounts);
-    }
-    dm.requestPageRefresh();
+    if (ok && !occurrences.isEmpty())
+        ledger.batchCommitted(&last);
     return ok;
 }
 

@@ -98,7 +98,8 @@ void setUpAlertsGrid(MainWindow& window, DataModule& dm, IMessageBox& messages)
     units->setReadOnly(true);
     units->open();
 
-    auto* grid = new RecordGrid(rs, QStringLiteral("alertsGrid"), window.alertsGroup);
+    QWidget* alerts = window.area(MainWindow::Area::Alerts);
+    auto* grid = new RecordGrid(rs, QStringLiteral("alertsGrid"), alerts);
     grid->gridModel()->messages = &messages;
     QVector<GridColumn> cols(5);
     cols[0].field = QStringLiteral("AlertDate");
@@ -130,9 +131,9 @@ void setUpAlertsGrid(MainWindow& window, DataModule& dm, IMessageBox& messages)
     grid->sortOrder = [](const QString& column, const QString& dir) { return column + dir; };
 
     // The empty grid the window built is replaced by the real one.
-    QLayout* lay = window.alertsGroup->layout();
-    const int at = lay->indexOf(window.alertsGrid);
-    window.alertsGrid->hide();
+    QLayout* lay = alerts->layout();
+    const int at = lay->indexOf(window.alertsGrid());
+    window.alertsGrid()->hide();
     if (auto* box = qobject_cast<QBoxLayout*>(lay))
         box->insertWidget(qMax(0, at), grid, 1);
     else
@@ -190,7 +191,9 @@ void setUpTemplatesGrid(MainWindow& window, DataModule& dm, IMessageBox& message
     categories->setReadOnly(true);
     categories->open();
 
-    auto* group = new QGroupBox(QStringLiteral("定期记录"), window.alertsPanel);
+    QWidget* panel = window.area(MainWindow::Area::AlertsPanel);
+    QWidget* alerts = window.area(MainWindow::Area::Alerts);
+    auto* group = new QGroupBox(QStringLiteral("定期记录"), panel);
     group->setObjectName(QStringLiteral("templatesGroup"));
     auto* grid = new RecordGrid(rs, QStringLiteral("templatesGrid"), group);
     grid->gridModel()->messages = &messages;
@@ -253,14 +256,14 @@ void setUpTemplatesGrid(MainWindow& window, DataModule& dm, IMessageBox& message
     lay->addWidget(grid);
 
     // Side by side with the reminders.
-    auto* split = new QSplitter(Qt::Horizontal, window.alertsPanel);
+    auto* split = new QSplitter(Qt::Horizontal, panel);
     split->setObjectName(QStringLiteral("alertsSplitter"));
-    window.alertsPanel->layout()->removeWidget(window.alertsGroup);
-    split->addWidget(window.alertsGroup);
+    panel->layout()->removeWidget(alerts);
+    split->addWidget(alerts);
     split->addWidget(group);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
-    window.alertsPanel->layout()->addWidget(split);
+    panel->layout()->addWidget(split);
 
     auto* menu = new QMenu(grid);
     menu->setObjectName(QStringLiteral("templatesMenu"));
@@ -334,7 +337,7 @@ void addBirthday(MainWindow& window, DataModule& dm, IMessageBox& messages, bool
 
 void addPopupActions(MainWindow& window, DataModule& dm, IMessageBox& messages)
 {
-    QMenu* menu = window.gridMenu;
+    QMenu* menu = window.menu(QStringLiteral("gridMenu"));
     QAction* separator = menu->addSeparator();
     QAction* recurring = menu->addAction(QStringLiteral("设为定期记录..."));
     recurring->setObjectName(QStringLiteral("makeRecurringAction"));
@@ -367,12 +370,13 @@ void showDueToday(MainWindow& window, DataModule& dm)
     if (!rules || dm.currentUserId() == 0)
         return;
     const QDate today = Clock::today();
-    DueToday::Due due = DueToday::find(dm, dm.currentUserId(), today, DueToday::daysAhead(dm));
+    DueToday::Due due = DueToday::find(dm, dm.currentUserId(), today, dm.settings().dueDaysAhead());
     DueToday::postAutomatic(*rules, today, &due);
-    if (due.isEmpty() || !DueToday::windowEnabled(dm))
+    if (due.isEmpty() || !dm.settings().dueWindowOpens())
         return;
     DueTodayDialog dialog(rules, due, today, &window);
     dialog.openCalendar = [&window] { window.selectNode(QStringLiteral("9")); };
+    dialog.remindersChanged = [&window] { window.listRefresh(); };
     if (window.execDialog)
         window.execDialog(&dialog);
     else

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
         installCharts(mainWindow, *dm, messages, files, desktop);
         installCalendar(mainWindow, *dm, messages, files, desktop);
         installTools(mainWindow, *dm, messages, files, desktop);
-        installMaintenanceExtra(mainWindow, *dm, messages, files, desktop);
+        installMaintenance(mainWindow, *dm, messages, files, desktop);
         installInterchange(mainWindow, *dm, messages, files, desktop);
         installBillImport(mainWindow, *dm, messages, files);
         installReminders(mainWindow, *dm, messages, files, desktop);

@@ -61,7 +61,7 @@ Startup::Result Startup::run()
     SchemaVersion::check(*dm_);
 
     const QString installPath = Registry::installPath();
-    dm_->currentUser = dm_->readSetting(0);
+    dm_->currentUser = QString::number(dm_->settings().defaultUserId());
     if (dm_->currentUser != QLatin1String("0") && installPath == env_.dataFolder) {
         automatic_ = true;
         return Result::Ready;
@@ -70,6 +70,6 @@ Startup::Result Startup::run()
     dm_->currentUser = QStringLiteral("0");
     if (!env_.signIn || !env_.signIn(*dm_) || dm_->currentUser == QLatin1String("0") || dm_->currentUser.isEmpty())
         return Result::Cancelled;
-    dm_->writeSetting(3, dm_->currentUser);
+    dm_->settings().setLastUserId(dm_->currentUserId());
     return Result::Ready;
 }

@@ -10,15 +10,6 @@ namespace Stats {
 
 namespace {
 
-int clampedSetting(DataModule* dm, int id, int maxValue)
-{
-    bool ok = false;
-    const int v = dm->readSetting(id).trimmed().toInt(&ok);
-    if (!ok || v < 0)
-        return 0;
-    return std::min(v, maxValue);
-}
-
 Money absolute(Money m) { return m < Money() ? -m : m; }
 
 QDate quarterStart(const QDate& d) { return QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1); }
@@ -62,13 +53,6 @@ QString unitTitle(int unit)
     static const QStringList t{QStringLiteral("单位：天"), QStringLiteral("单位：周"), QStringLiteral("单位：月"),
                                QStringLiteral("单位：季"), QStringLiteral("单位：年")};
     return t.value(std::clamp(unit, 0, 4));
-}
-
-int unitFromSetting(const QString& value)
-{
-    bool ok = false;
-    const int v = value.trimmed().toInt(&ok);
-    return ok && v >= 0 && v <= 4 ? v : 0;
 }
 
 QVector<Period> periods(int unit, const QDate& start, const QDate& end, int labelDay, int labelMonth)
@@ -122,8 +106,8 @@ QVariantList Statistics::conditionParams() const
     return dm_->viewCondition.trimmed().isEmpty() ? QVariantList{dm_->currentUserId()} : dm_->viewParams;
 }
 
-int Statistics::labelDay() { return clampedSetting(dm_, 16, 6); }
-int Statistics::labelMonth() { return clampedSetting(dm_, 17, 2); }
+int Statistics::labelDay() { return dm_->settings().weekLabelDay(); }
+int Statistics::labelMonth() { return dm_->settings().quarterLabelMonth(); }
 
 void Statistics::span(QDate* start, QDate* end)
 {

@@ -34,8 +34,6 @@ struct Scale {
     int ticks = 2; // including both ends
 };
 Scale niceScale(double lo, double hi);
-// A stored unit index, clamped to 0-4 (anything unreadable is "by day").
-int unitFromSetting(const QString& value);
 
 struct Period {
     QDate start;   // first day counted
@@ -86,8 +84,8 @@ public:
     // last entry, else today alone.
     void span(QDate* start, QDate* end);
 
-    int labelDay();   // setting 16, 0-6
-    int labelMonth(); // setting 17, 0-2
+    int labelDay();   // the weekly label's day, 0-6
+    int labelMonth(); // the quarterly label's month, 0-2
 
     // Income (categories 3..) and expense (2..) of the entries counted in
     // statistics, per period of the span.

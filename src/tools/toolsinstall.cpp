@@ -17,14 +17,14 @@ void centreOn(QDialog& d, QWidget& owner)
 void installTools(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog&, IDesktop& desktop)
 {
     MainWindow* owner = &window;
-    window.actionHooks[QStringLiteral("interest")] = [owner, &dm, &messages, &desktop] {
+    window.setCommand(QStringLiteral("interest"), [owner, &dm, &messages, &desktop] {
         InterestCalculator d(dm, messages, desktop, owner);
         centreOn(d, *owner);
         d.exec();
-    };
-    window.actionHooks[QStringLiteral("tax")] = [owner, &dm, &messages, &desktop] {
+    });
+    window.setCommand(QStringLiteral("tax"), [owner, &dm, &messages, &desktop] {
         TaxCalculator d(dm, messages, desktop, owner);
         centreOn(d, *owner);
         d.exec();
-    };
+    });
 }

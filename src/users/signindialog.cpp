@@ -93,10 +93,10 @@ SignInDialog::SignInDialog(DataModule* dm, IMessageBox* msg, QWidget* parent) : 
 void SignInDialog::refillUserList()
 {
     userCombo->clear();
-    const QString last = dm_->readSetting(3);
+    const int last = dm_->settings().lastUserId();
     int position = 0;
     for (const UserStore::User& u : UserStore::signInList(*dm_)) {
-        if (QString::number(u.id) == last)
+        if (u.id == last)
             position = userCombo->count();
         // The box is 200 px wide: a long name is shown elided, the full one kept beside it.
         const int room = userCombo->width() - 30;
@@ -204,7 +204,7 @@ void SignInDialog::manageUsers()
         result = Users::runModal(users);
     }
     if (result == QDialog::Accepted) {
-        dm_->currentUser = dm_->readSetting(0);
+        dm_->currentUser = QString::number(dm_->settings().defaultUserId());
         if (dm_->currentUser != QLatin1String("0")) {
             accept(); // the default user just chosen signs in without a password
             return;

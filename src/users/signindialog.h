@@ -17,7 +17,7 @@ public:
     SignInDialog(DataModule* dm, IMessageBox* msg, QWidget* parent = nullptr);
 
     // Fills the list with the users who may sign in and preselects the last
-    // signed-in one (setting 3), else the first.
+    // signed-in one, else the first.
     void refillUserList();
 
     QLabel* userLabel;

@@ -179,14 +179,13 @@ QTreeWidgetItem* UserAdminDialog::entryOf(const QString& name) const
 
 void UserAdminDialog::fillList()
 {
-    const QString defaultUser = dm_->readSetting(0);
+    const int defaultUser = dm_->settings().defaultUserId();
     for (const UserStore::User& u : UserStore::allUsers(*dm_)) {
         auto* item = new QTreeWidgetItem({u.name, u.description});
-        const QString id = QString::number(u.id);
         Users::UserIcon kind = Users::UserIcon::Ordinary;
         if (u.id == UserStore::kAdministratorId)
             kind = Users::UserIcon::Administrator;
-        else if (id == defaultUser)
+        else if (u.id == defaultUser)
             kind = Users::UserIcon::DefaultUser;
         else if (u.locked)
             kind = Users::UserIcon::Locked;
@@ -244,13 +243,13 @@ void UserAdminDialog::applyDefaultUser()
 {
     dm_->clickSound();
     if (requirePasswordCheck->isChecked()) {
-        dm_->writeSetting(0, QStringLiteral("0"));
+        dm_->settings().setDefaultUserId(0);
         accept();
         return;
     }
     QTreeWidgetItem* item = selectedEntry();
     if (!item) {
-        if (dm_->readSetting(0) == QLatin1String("0"))
+        if (dm_->settings().defaultUserId() == 0)
             info(msg_, "请选择默认用户！");
         else
             reject();
@@ -270,7 +269,7 @@ void UserAdminDialog::applyDefaultUser()
         return;
     }
     Registry::setInstallPath(dm_->dataFolder());
-    dm_->writeSetting(0, QString::number(u->id));
+    dm_->settings().setDefaultUserId(u->id);
     accept();
 }
 
@@ -298,13 +297,13 @@ void UserAdminDialog::deleteUser()
     const auto u = userOf(dm_, msg_, item, "请选择要删除的用户！");
     if (!u)
         return;
-    const QString defaultUser = dm_->readSetting(0);
+    const int defaultUser = dm_->settings().defaultUserId();
     const QString name = item->text(0);
     if (u->id == UserStore::kAdministratorId) {
         info(msg_, "管理员不允许被删除！");
         return;
     }
-    if (QString::number(u->id) == defaultUser) {
+    if (u->id == defaultUser) {
         info(msg_, "默认用户不允许被删除！");
         return;
     }

@@ -91,7 +91,7 @@ void UserPropertiesDialog::saveProperties()
         nameEdit->setFocus();
         return;
     }
-    if (QString::number(u->id) == dm_->readSetting(0)) {
+    if (u->id == dm_->settings().defaultUserId()) {
         info("默认用户不允许锁定！");
         lockCheck->setFocus();
         return;

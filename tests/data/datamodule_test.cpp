@@ -86,17 +86,19 @@ TEST(DataModule, SettingsReadZeroUntilWrittenThenOneRow)
     TestFolder f;
     auto dm = f.makeDataModule();
     ASSERT_TRUE(dm->isConnected());
-    EXPECT_EQ(dm->readSetting(12), QStringLiteral("0"));
-    dm->writeSetting(12, QStringLiteral("/home/o'brien/100% backup"));
-    EXPECT_EQ(dm->readSetting(12), QStringLiteral("/home/o'brien/100% backup"));
-    dm->writeSetting(12, QStringLiteral("again"));
-    EXPECT_EQ(dm->readSetting(12), QStringLiteral("again"));
+    Settings& settings = dm->settings();
+    EXPECT_EQ(storedSetting(dm->db(), Settings::kLastBackupFolder), QStringLiteral("0"));
+    EXPECT_EQ(settings.lastBackupFolder(), QString());
+    settings.setLastBackupFolder(QStringLiteral("/home/o'brien/100% backup/"));
+    EXPECT_EQ(settings.lastBackupFolder(), QStringLiteral("/home/o'brien/100% backup/"));
+    settings.setLastBackupFolder(QStringLiteral("again/"));
+    EXPECT_EQ(settings.lastBackupFolder(), QStringLiteral("again/"));
     ASSERT_TRUE(dm->query(QStringLiteral("SELECT count(*), min(UserID), min(Misc) FROM AC_Setting WHERE SettingID = 12")));
     EXPECT_EQ(dm->lastResult().value(0, 0).toInt(), 1);
     EXPECT_EQ(dm->lastResult().value(0, 1).toInt(), 0);
     EXPECT_EQ(dm->lastResult().value(0, 2).toString(), QString());
-    dm->writeSetting(-1, QString());
-    EXPECT_EQ(dm->readSetting(-1), QString()); // an empty value is not "0"
+    settings.setSkinFile(QString());
+    EXPECT_EQ(storedSetting(dm->db(), Settings::kSkinFile), QString()); // an empty value is not "0"
     EXPECT_EQ(f.messages.count(), 0);
 }
 
@@ -114,34 +116,35 @@ TEST(DataModule, FailedStatementsAreReportedWithTheirTextAndCallersGoOn)
     EXPECT_TRUE(dm->lastResult().isEmpty());
     EXPECT_TRUE(f.messages.last().text.startsWith(QStringLiteral("查询记录错误: {SELECT nothing FROM AC_Type}, 详细信息：{")));
     // The next statement still runs.
-    dm->writeSetting(5, QStringLiteral("1"));
-    EXPECT_EQ(dm->readSetting(5), QStringLiteral("1"));
+    dm->settings().setIncludedFilter(1);
+    EXPECT_EQ(dm->settings().includedFilter(), 1);
 }
 
 TEST(DataModule, WorkIsAppliedWholeOrNotAtAll)
 {
     TestFolder f;
     auto dm = f.makeDataModule();
+    Settings& settings = dm->settings();
     {
         DataModule::Work w(*dm);
-        dm->writeSetting(20, QStringLiteral("a"));
+        settings.setSkinFile(QStringLiteral("a"));
         dm->exec(QStringLiteral("INSERT INTO Missing VALUES (1)"));
-        dm->writeSetting(21, QStringLiteral("b"));
+        settings.setSchemaVersion(QStringLiteral("b"));
         EXPECT_FALSE(w.commit());
     }
-    EXPECT_EQ(dm->readSetting(20), QStringLiteral("0"));
-    EXPECT_EQ(dm->readSetting(21), QStringLiteral("0"));
+    EXPECT_EQ(settings.skinFile(), QString());
+    EXPECT_EQ(settings.schemaVersion(), QString());
     {
         DataModule::Work w(*dm);
-        dm->writeSetting(20, QStringLiteral("a"));
+        settings.setSkinFile(QStringLiteral("a"));
         EXPECT_TRUE(w.commit());
     }
-    EXPECT_EQ(dm->readSetting(20), QStringLiteral("a"));
+    EXPECT_EQ(settings.skinFile(), QStringLiteral("a"));
     {
         DataModule::Work w(*dm);
-        dm->writeSetting(22, QStringLiteral("never committed"));
+        settings.setLastBackupFolder(QStringLiteral("never committed/"));
     }
-    EXPECT_EQ(dm->readSetting(22), QStringLiteral("0"));
+    EXPECT_EQ(settings.lastBackupFolder(), QString());
 }
 
 TEST(DataModule, ClosingInsideAUnitOfWorkUndoesItAndReleasesTheFile)
@@ -185,10 +188,10 @@ TEST(DataModule, SoundIsSilentWhileMutedOrWhenTheFileIsMissing)
     EXPECT_EQ(f.sound.played[0], f.path(QStringLiteral("Sound/push.wav")));
     dm->doneSound(); // missing file: nothing
     EXPECT_EQ(f.sound.played.size(), 1);
-    dm->writeSetting(1, QStringLiteral("1"));
+    dm->settings().setSoundOff(true);
     dm->clickSound();
     EXPECT_EQ(f.sound.played.size(), 1);
-    dm->writeSetting(1, QStringLiteral("2"));
+    storeSetting(dm->db(), Settings::kSoundOff, QStringLiteral("2")); // only "1" silences
     dm->clickSound();
     EXPECT_EQ(f.sound.played.size(), 2);
 }
@@ -199,7 +202,7 @@ TEST(DataModule, SavedSkinIsAppliedAtCreation)
     {
         auto dm = f.makeDataModule();
         EXPECT_FALSE(f.skins.on); // no setting: skinning off
-        dm->writeSetting(-1, QStringLiteral("blue.skn"));
+        dm->settings().setSkinFile(QStringLiteral("blue.skn"));
     }
     QDir(f.programFolder()).mkpath(QStringLiteral("Skins"));
     {
@@ -235,7 +238,7 @@ TEST(DataModule, AnInnerUnitWithAFailedStatementFailsToo)
     auto dm = f.makeDataModule();
     {
         DataModule::Work outer(*dm);
-        dm->writeSetting(30, QStringLiteral("outer"));
+        dm->settings().setSkinFile(QStringLiteral("outer"));
         {
             DataModule::Work inner(*dm);
             dm->exec(QStringLiteral("INSERT INTO Missing VALUES (1)"));
@@ -243,7 +246,7 @@ TEST(DataModule, AnInnerUnitWithAFailedStatementFailsToo)
         }
         EXPECT_FALSE(outer.commit());
     }
-    EXPECT_EQ(dm->readSetting(30), QStringLiteral("0"));
+    EXPECT_EQ(dm->settings().skinFile(), QString());
 }
 
 // Another program replaced the data file under an open connection (a restore
@@ -253,7 +256,7 @@ TEST(DataModule, AWriteToAReplacedFileSaysTheProgramMustBeRestarted)
 {
     TestFolder f;
     auto dm = f.makeDataModule();
-    dm->writeSetting(5, QStringLiteral("1"));
+    dm->settings().setIncludedFilter(1);
     const QString copy = f.databasePath() + QStringLiteral(".copy");
     ASSERT_TRUE(QFile::copy(f.databasePath(), copy));
     ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(f.databasePath()).constData()), 0);

@@ -15,6 +15,11 @@
 
 namespace {
 
+// The settings of the first two tabs, in the order 确定 checks and stores them.
+const Settings::Entry kOptions[] = {Settings::kBackupInterval, Settings::kSplashSkipped, Settings::kRecentDays,
+                                    Settings::kMinimumEntries, Settings::kLatestEntries, Settings::kWeekLabelDay,
+                                    Settings::kQuarterLabelMonth};
+
 struct Fixture {
     TestFolder f;
     std::unique_ptr<DataModule> dm = f.makeDataModule();
@@ -26,10 +31,10 @@ struct Fixture {
         QFile w(f.path(QStringLiteral("Sound/push.wav")));
         w.open(QIODevice::WriteOnly);
     }
-    QString setting(int id) { return dm->readSetting(id); }
-    bool stored(int id)
+    QString setting(const Settings::Entry& e) { return storedSetting(dm->db(), e); }
+    bool stored(const Settings::Entry& e)
     {
-        dm->query(QStringLiteral("SELECT count(*) FROM AC_Setting WHERE SettingID = ?"), {id});
+        dm->query(QStringLiteral("SELECT count(*) FROM AC_Setting WHERE SettingID = ?"), {e.number});
         return dm->lastResult().value(0, 0).toInt() > 0;
     }
     void type(QLineEdit* e, const QString& text)
@@ -60,8 +65,8 @@ TEST(OptionsDialog, OpensWithDefaultsAndCancelStoresNothing)
     QTest::mouseClick(dlg.cancelButton, Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(x.f.sound.played.size(), 1) << "the button plays the click sound";
-    for (int id : {10, 13, 14, 15, 16, 17, 18})
-        EXPECT_EQ(x.setting(id), QStringLiteral("0")) << id;
+    for (const Settings::Entry& e : kOptions)
+        EXPECT_FALSE(x.stored(e)) << e.number;
 }
 
 TEST(OptionsDialog, StoresEveryFieldAndReadsItBack)
@@ -85,8 +90,9 @@ TEST(OptionsDialog, StoresEveryFieldAndReadsItBack)
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(x.f.messages.count(), 0);
     }
-    const QStringList stored{x.setting(10), x.setting(18), x.setting(13), x.setting(14),
-                             x.setting(15), x.setting(16), x.setting(17)};
+    QStringList stored;
+    for (const Settings::Entry& e : kOptions)
+        stored << x.setting(e);
     EXPECT_EQ(stored.join(','), QStringLiteral("-15,1,7,3,40,6,2"));
 
     OptionsDialog again(x.dm.get(), &x.f.messages);
@@ -100,7 +106,7 @@ TEST(OptionsDialog, StoresEveryFieldAndReadsItBack)
     EXPECT_EQ(again.weekLabelCombo->currentText(), QStringLiteral("星期日"));
     EXPECT_EQ(again.quarterLabelCombo->currentText(), QStringLiteral("季末"));
 
-    x.dm->writeSetting(10, QStringLiteral("20"));
+    x.dm->settings().setBackupInterval(20);
     OptionsDialog ticked(x.dm.get(), &x.f.messages);
     EXPECT_TRUE(ticked.backupReminderCheck->isChecked());
     EXPECT_EQ(ticked.backupDaysEdit->text(), QStringLiteral("20"));
@@ -115,18 +121,18 @@ TEST(OptionsDialog, ValidatesInOrderAndStoresAsItGoes)
         const char* text;
         const char* message;
         const char* tab;
-        QList<int> stored;
+        int stored; // how many of kOptions, in their order
     } cases[] = {
-        {"backupDaysEdit", "abc", "间隔天数错误，请重新输入！", "generalTab", {}},
-        {"backupDaysEdit", "0", "间隔天数必须大于零，请重新输入！", "generalTab", {}},
-        {"recentDaysEdit", "1.5", "天数错误，请重新输入！", "ledgerTab", {10, 18}},
-        {"recentDaysEdit", "-2", "天数必须大于零，请重新输入！", "ledgerTab", {10, 18}},
+        {"backupDaysEdit", "abc", "间隔天数错误，请重新输入！", "generalTab", 0},
+        {"backupDaysEdit", "0", "间隔天数必须大于零，请重新输入！", "generalTab", 0},
+        {"recentDaysEdit", "1.5", "天数错误，请重新输入！", "ledgerTab", 2},
+        {"recentDaysEdit", "-2", "天数必须大于零，请重新输入！", "ledgerTab", 2},
         // The default view reads this far back at every start: bounded.
-        {"recentDaysEdit", "999999", "天数不能超过3660天，请重新输入！", "ledgerTab", {10, 18}},
-        {"minimumEntriesEdit", "abc", "最少记录数错误，请重新输入！", "ledgerTab", {10, 18, 13}},
-        {"minimumEntriesEdit", "0", "最少记录数必须大于零，请重新输入！", "ledgerTab", {10, 18, 13}},
-        {"maximumEntriesEdit", "", "最多记录数错误，请重新输入！", "ledgerTab", {10, 18, 13, 14}},
-        {"maximumEntriesEdit", "0", "最多记录数必须大于零，请重新输入！", "ledgerTab", {10, 18, 13, 14}},
+        {"recentDaysEdit", "999999", "天数不能超过3660天，请重新输入！", "ledgerTab", 2},
+        {"minimumEntriesEdit", "abc", "最少记录数错误，请重新输入！", "ledgerTab", 3},
+        {"minimumEntriesEdit", "0", "最少记录数必须大于零，请重新输入！", "ledgerTab", 3},
+        {"maximumEntriesEdit", "", "最多记录数错误，请重新输入！", "ledgerTab", 4},
+        {"maximumEntriesEdit", "0", "最多记录数必须大于零，请重新输入！", "ledgerTab", 4},
     };
     for (const auto& c : cases) {
         Fixture x;
@@ -148,17 +154,18 @@ TEST(OptionsDialog, ValidatesInOrderAndStoresAsItGoes)
         EXPECT_EQ(dlg.focusWidget(), edit);
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
-        for (int id : {10, 18, 13, 14, 15, 16, 17})
-            EXPECT_EQ(x.stored(id), c.stored.contains(id))
-                << c.field << " " << c.text << " setting " << id;
-        if (c.stored.contains(10))
-            EXPECT_EQ(x.setting(10), QStringLiteral("-30")) << "unticked reminder stores the days negated";
+        for (int i = 0; i < int(std::size(kOptions)); ++i)
+            EXPECT_EQ(x.stored(kOptions[i]), i < c.stored)
+                << c.field << " " << c.text << " setting " << kOptions[i].number;
+        if (c.stored > 0)
+            EXPECT_EQ(x.setting(Settings::kBackupInterval), QStringLiteral("-30"))
+                << "unticked reminder stores the days negated";
 
         // Cancelling now keeps what was stored.
         QTest::keyClick(&dlg, Qt::Key_Escape);
         EXPECT_FALSE(dlg.isVisible());
-        if (c.stored.contains(13))
-            EXPECT_EQ(x.setting(13), QStringLiteral("30"));
+        if (c.stored > 2)
+            EXPECT_EQ(x.setting(Settings::kRecentDays), QStringLiteral("30"));
     }
 }
 
@@ -174,9 +181,9 @@ TEST(OptionsDialog, TheDueWindowCanBeSwitchedOffAndLooksUpToThirtyDaysAhead)
         QTest::mouseClick(dlg.okButton, Qt::LeftButton);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
-    EXPECT_EQ(x.setting(30), QStringLiteral("1"));
-    EXPECT_EQ(x.setting(31), QStringLiteral("30"));
-    x.dm->writeSetting(31, QStringLiteral("99")); // a damaged value reads within range
+    EXPECT_EQ(x.setting(Settings::kDueWindowOff), QStringLiteral("1"));
+    EXPECT_EQ(x.setting(Settings::kDueDaysAhead), QStringLiteral("30"));
+    storeSetting(x.dm->db(), Settings::kDueDaysAhead, QStringLiteral("99")); // a damaged value reads within range
     OptionsDialog again(x.dm.get(), &x.f.messages);
     EXPECT_FALSE(again.dueWindowCheck->isChecked());
     EXPECT_EQ(again.daysAheadSpin->value(), 30);

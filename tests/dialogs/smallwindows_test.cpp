@@ -53,10 +53,10 @@ TEST(Splash, ShownOnlyWhileSetting18IsZero)
     int steps = 0;
     SplashScreen::Timing fast{[] { return qint64(900); }, [](int) {}, [&](SplashScreen&) { ++steps; }};
     EXPECT_TRUE(SplashScreen::wanted(*dm)) << "never stored reads as 0";
-    dm->writeSetting(18, QStringLiteral("1"));
+    dm->settings().setSplashSkipped(true);
     EXPECT_FALSE(SplashScreen::run(*dm, fast));
     EXPECT_EQ(steps, 0);
-    dm->writeSetting(18, QStringLiteral("0"));
+    dm->settings().setSplashSkipped(false);
     EXPECT_TRUE(SplashScreen::run(*dm, fast));
     EXPECT_EQ(steps, 256);
 }

@@ -183,7 +183,7 @@ TEST_F(ImportTest, RowChecksAndTheirLines)
 
 TEST_F(ImportTest, AmountsQuotesAndPercentSignsAreData)
 {
-    dm->writeSetting(2, QStringLiteral("0"));
+    dm->settings().setTransfersCounted(false);
     const Rows rows{
         L(QStringLiteral("2026-01-05"), QStringLiteral("O'Brien 50%_x"), QStringLiteral("it's 100%"), QStringLiteral("1,250.50"),
           QString(), QStringLiteral("Bob's 卡")),

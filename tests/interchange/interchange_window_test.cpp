@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         MainFixture::SetUp();
-        dm->writeSetting(6, QStringLiteral("6")); // the ledger shows every entry
+        dm->settings().setLedgerRange(6); // the ledger shows every entry
         QDir().mkpath(folder.path(QStringLiteral("Sound")));
         for (const char* wav : {"Sound/push.wav", "Sound/done.wav"}) {
             QFile f(folder.path(QString::fromLatin1(wav)));
@@ -166,7 +166,7 @@ TEST_F(InterchangeWindow, LedgerExportsToEveryKindAndImportsBackToTheSameEntries
     for (const Case& c : cases) {
         files.nextPath = dir.filePath(c.typed);
         files.nextFilter = c.filter;
-        win->exportAction->trigger();
+        win->action(QStringLiteral("export"))->trigger();
         const QString name = c.typed;
         const QString path = dir.filePath(c.written);
         EXPECT_EQ(files.requests.last().filter,
@@ -189,7 +189,7 @@ TEST_F(InterchangeWindow, LedgerExportsToEveryKindAndImportsBackToTheSameEntries
         files.nextFilter.clear();
         if (kind != TableFile::Kind::Xls)
             files.nextFilter = c.filter;
-        win->importAction->trigger();
+        win->action(QStringLiteral("import"))->trigger();
         EXPECT_EQ(files.requests.last().title, QStringLiteral("打开"));
         EXPECT_EQ(ledgerSnapshot(), before) << name.toStdString();
         EXPECT_EQ(commands->lastOutcome.imported, 5);
@@ -218,7 +218,7 @@ TEST_F(InterchangeWindow, OverwriteQuestionAndWriteFailure)
     files.nextPath = path;
     folder.messages.answerNext(MsgAnswer::Cancel);
     folder.sound.played.clear();
-    win->exportAction->trigger();
+    win->action(QStringLiteral("export"))->trigger();
     EXPECT_EQ(folder.sound.played.size(), 1); // the click, no done sound
     ASSERT_EQ(folder.messages.count(), 1);
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("重要提示"));
@@ -229,7 +229,7 @@ TEST_F(InterchangeWindow, OverwriteQuestionAndWriteFailure)
     f.close();
 
     files.nextPath = dir.filePath(QStringLiteral("no/such/folder/x.xls"));
-    win->exportAction->trigger();
+    win->action(QStringLiteral("export"))->trigger();
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("错误"));
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("导出失败，请检查导出文件是否正在被另一个程序使用！"));
 }
@@ -246,7 +246,7 @@ TEST_F(InterchangeWindow, WrongFilesChangeNothing)
                                  {Importer::titles(ImportKind::Ledger)}));
     files.nextPath = dir.filePath(QStringLiteral("plan.xls"));
     files.nextFilter = QStringLiteral("文本文件 (*.txt)");
-    win->importAction->trigger();
+    win->action(QStringLiteral("import"))->trigger();
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("导入文件不存在！"));
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("错误"));
 
@@ -267,7 +267,7 @@ TEST_F(InterchangeWindow, WrongFilesChangeNothing)
         files.nextFilter = p.endsWith(QLatin1String(".txt")) ? QStringLiteral("文本文件 (*.txt)")
                            : p.endsWith(QLatin1String(".htm")) ? QStringLiteral("Web网页 (*.htm)")
                                                                 : QStringLiteral("Excel文件 (*.xls)");
-        win->importAction->trigger();
+        win->action(QStringLiteral("import"))->trigger();
         ASSERT_EQ(folder.messages.count(), 1) << p.toStdString();
         EXPECT_EQ(folder.messages.last().title, QStringLiteral("错误"));
         EXPECT_EQ(folder.messages.last().text, QStringLiteral("数据格式错误，请检查导入文件是否收支记录！"));
@@ -280,7 +280,7 @@ TEST_F(InterchangeWindow, WrongFilesChangeNothing)
     select(QStringLiteral("7"));
     files.nextPath = plan;
     files.nextFilter = QStringLiteral("文本文件 (*.txt)");
-    win->importAction->trigger();
+    win->action(QStringLiteral("import"))->trigger();
     EXPECT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(readLog(), QStringLiteral("检查数据合法性 ... \r\n\r\n"));
     EXPECT_EQ(ledgerSnapshot(), before);
@@ -297,13 +297,13 @@ TEST_F(InterchangeWindow, AddressBookRoundTripRefusesEveryRowAsDuplicate)
     select(QStringLiteral("5"));
     files.nextFilter = QStringLiteral("Web网页 (*.htm)");
     files.nextPath = dir.filePath(QStringLiteral("addr.htm"));
-    win->exportAction->trigger();
+    win->action(QStringLiteral("export"))->trigger();
     TableFile::Rows rows;
     ASSERT_TRUE(TableFile::read(files.nextPath, TableFile::Kind::Html, &rows));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows.first(), Importer::titles(ImportKind::Address));
 
-    win->importAction->trigger();
+    win->action(QStringLiteral("import"))->trigger();
     EXPECT_EQ(commands->lastOutcome.refused, 2);
     EXPECT_EQ(commands->lastOutcome.imported, 0);
     EXPECT_EQ(readLog().count(QStringLiteral("重复记录")), 2);
@@ -315,7 +315,7 @@ TEST_F(InterchangeWindow, AddressBookRoundTripRefusesEveryRowAsDuplicate)
     ASSERT_TRUE(TableFile::write(edited, TableFile::Kind::Text, rows));
     files.nextPath = edited;
     files.nextFilter = QStringLiteral("文本文件 (*.txt)");
-    win->importAction->trigger();
+    win->action(QStringLiteral("import"))->trigger();
     EXPECT_EQ(commands->lastOutcome.imported, 1);
     const QString group = scalar(QStringLiteral("SELECT TypeID FROM AC_Type WHERE TypeName = '球友'"));
     ASSERT_FALSE(group.isEmpty());
@@ -337,7 +337,7 @@ TEST_F(InterchangeWindow, PrintPreviewAndPdf)
         saveShot(d, QStringLiteral("print_preview_ledger.png"));
         d->close();
     };
-    win->printAction->trigger();
+    win->action(QStringLiteral("print"))->trigger();
     EXPECT_EQ(previews, 1);
 
     // The same table rendered into a PDF: title, rows, page numbers.
@@ -374,7 +374,7 @@ TEST_F(InterchangeWindow, PrintPreviewAndPdf)
 
     // Pages that print nothing.
     select(QStringLiteral("7"));
-    win->printAction->trigger();
+    win->action(QStringLiteral("print"))->trigger();
     EXPECT_EQ(previews, 1);
     select(QStringLiteral("6"));
     commands->showPreview = [&](QPrintPreviewDialog* d) {
@@ -384,7 +384,7 @@ TEST_F(InterchangeWindow, PrintPreviewAndPdf)
         QCoreApplication::processEvents();
         saveShot(d, QStringLiteral("print_preview_memo.png"));
     };
-    win->printAction->trigger();
+    win->action(QStringLiteral("print"))->trigger();
     EXPECT_EQ(previews, 2);
 }
 
@@ -393,7 +393,7 @@ TEST_F(InterchangeWindow, LedgerPrintGoesByTheActiveTabsPositionAmongVisibleTabs
     seedLedger();
     openWindow();
     select(QStringLiteral("101"));
-    QTabWidget* tabs = win->statisticsTabs;
+    QTabWidget* tabs = win->statisticsTabs();
     while (tabs->count())
         tabs->removeTab(0);
     QStringList names{QStringLiteral("收支变化"), QStringLiteral("分类统计"), QStringLiteral("家庭成员"),
@@ -423,7 +423,7 @@ TEST_F(InterchangeWindow, LedgerPrintGoesByTheActiveTabsPositionAmongVisibleTabs
         printed.clear();
         previews = 0;
         tabs->setCurrentIndex(c.tab);
-        win->printAction->trigger();
+        win->action(QStringLiteral("print"))->trigger();
         EXPECT_EQ(previews, c.previews) << c.tab;
         if (c.chart)
             EXPECT_EQ(printed, QList<QWidget*>{c.chart}) << c.tab;
@@ -434,7 +434,7 @@ TEST_F(InterchangeWindow, LedgerPrintGoesByTheActiveTabsPositionAmongVisibleTabs
     tabs->setTabVisible(2, true);
     printed.clear();
     tabs->setCurrentIndex(4);
-    win->printAction->trigger();
+    win->action(QStringLiteral("print"))->trigger();
     EXPECT_TRUE(printed.isEmpty());
 }
 
@@ -474,7 +474,7 @@ TEST_F(InterchangeWindow, PlanRoundTripAndEmptyFavourites)
     select(QStringLiteral("4"));
     files.nextFilter = QStringLiteral("文本文件 (*.txt)");
     files.nextPath = dir.filePath(QStringLiteral("plan"));
-    win->exportAction->trigger();
+    win->action(QStringLiteral("export"))->trigger();
     TableFile::Rows rows;
     ASSERT_TRUE(TableFile::read(dir.filePath(QStringLiteral("plan.txt")), TableFile::Kind::Text, &rows));
     ASSERT_EQ(rows.size(), 4);
@@ -482,7 +482,7 @@ TEST_F(InterchangeWindow, PlanRoundTripAndEmptyFavourites)
 
     // The same plan again: target and funds are rewritten, the fixed row is a duplicate.
     files.nextPath = dir.filePath(QStringLiteral("plan.txt"));
-    win->importAction->trigger();
+    win->action(QStringLiteral("import"))->trigger();
     EXPECT_EQ(commands->lastOutcome.imported, 2) << readLog().toStdString();
     EXPECT_EQ(commands->lastOutcome.refused, 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Plan WHERE UserID = 1")), QStringLiteral("3"));
@@ -494,7 +494,7 @@ TEST_F(InterchangeWindow, PlanRoundTripAndEmptyFavourites)
     select(QStringLiteral("6"));
     files.nextFilter = QStringLiteral("Excel文件 (*.xls)");
     files.nextPath = dir.filePath(QStringLiteral("memo.xls"));
-    win->exportAction->trigger();
+    win->action(QStringLiteral("export"))->trigger();
     ASSERT_TRUE(TableFile::read(files.nextPath, TableFile::Kind::Xls, &rows));
     EXPECT_EQ(rows, TableFile::Rows{Importer::titles(ImportKind::Memo)});
 }
@@ -508,12 +508,12 @@ TEST_F(InterchangeWindow, AMovedLedgerColumnFailsTheTitleCheck)
     grid->horizontalHeader()->moveSection(2, 4);
     files.nextFilter = QStringLiteral("文本文件 (*.txt)");
     files.nextPath = dir.filePath(QStringLiteral("moved.txt"));
-    win->exportAction->trigger();
+    win->action(QStringLiteral("export"))->trigger();
     TableFile::Rows rows;
     ASSERT_TRUE(TableFile::read(files.nextPath, TableFile::Kind::Text, &rows));
     EXPECT_NE(rows.first(), Importer::titles(ImportKind::Ledger));
     const QStringList before = ledgerSnapshot();
-    win->importAction->trigger();
+    win->action(QStringLiteral("import"))->trigger();
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("数据格式错误，请检查导入文件是否收支记录！"));
     EXPECT_EQ(ledgerSnapshot(), before);
 }
@@ -562,7 +562,7 @@ TEST_F(InterchangeWindow, ListsPrintInColourAndTheyAndChartsReachAPdfThroughTheP
         pdf.setOutputFileName(listPdf);
         emit d->paintRequested(&pdf);
     };
-    win->printAction->trigger();
+    win->action(QStringLiteral("print"))->trigger();
     EXPECT_EQ(pdfPages(listPdf), 1);
 
     // A printer that cannot start (a PDF file in a missing folder) gets no
@@ -579,7 +579,7 @@ TEST_F(InterchangeWindow, ListsPrintInColourAndTheyAndChartsReachAPdfThroughTheP
         pdf.setOutputFileName(dir.filePath(QStringLiteral("missing/list.pdf")));
         emit d->paintRequested(&pdf);
     };
-    win->printAction->trigger();
+    win->action(QStringLiteral("print"))->trigger();
     qInstallMessageHandler(previous);
     EXPECT_EQ(painterWarnings, 0);
 
@@ -619,7 +619,7 @@ TEST_F(InterchangeWindow, TheProgressWindowPaintsDuringAnImportAndItsCancelKeeps
     files.nextPath = path;
     desktop.opened.clear();
     QFile::remove(commands->logPath());
-    win->importAction->trigger();
+    win->action(QStringLiteral("import"))->trigger();
     EXPECT_EQ(cancelled.fired, 1);
     EXPECT_TRUE(cancelled.visible);
     EXPECT_TRUE(cancelled.cancelOffered);
@@ -636,7 +636,7 @@ TEST_F(InterchangeWindow, TheProgressWindowPaintsDuringAnImportAndItsCancelKeeps
     // Not cancelled, the same file imports whole.
     SeenProgress finished;
     watchProgress(&finished, false);
-    win->importAction->trigger();
+    win->action(QStringLiteral("import"))->trigger();
     EXPECT_EQ(finished.fired, 1);
     EXPECT_TRUE(finished.visible);
     EXPECT_EQ(commands->lastOutcome.imported, 400);
@@ -655,7 +655,7 @@ TEST_F(InterchangeWindow, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
         });
         files.nextFilter = filter;
         files.nextPath = dir.filePath(QStringLiteral("stopped"));
-        win->exportAction->trigger();
+        win->action(QStringLiteral("export"))->trigger();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
             << filter.toStdString();
     }
@@ -673,7 +673,7 @@ TEST_F(InterchangeWindow, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
     files.nextFilter = QStringLiteral("文本文件 (*.txt)");
     files.nextPath = old;
     folder.messages.answerNext(MsgAnswer::Yes);
-    win->exportAction->trigger();
+    win->action(QStringLiteral("export"))->trigger();
     QFile f(old);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("keep"));
@@ -721,7 +721,7 @@ TEST_F(InterchangeWindow, PrintPreviewShowsItsProgressAndItsCancelShowsNoPreview
         d->findChild<QPrintPreviewWidget*>()->setLandscapeOrientation();
         d->close();
     };
-    win->printAction->trigger();
+    win->action(QStringLiteral("print"))->trigger();
     EXPECT_EQ(whole.fired, 1);
     EXPECT_TRUE(whole.visible);
     EXPECT_EQ(whole.title, QStringLiteral("正在准备打印预览..."));
@@ -738,7 +738,7 @@ TEST_F(InterchangeWindow, PrintPreviewShowsItsProgressAndItsCancelShowsNoPreview
     SeenProgress stopped;
     watchProgress(&stopped, true);
     previews = 0;
-    win->printAction->trigger();
+    win->action(QStringLiteral("print"))->trigger();
     EXPECT_EQ(stopped.fired, 1);
     EXPECT_TRUE(stopped.visible);
     EXPECT_EQ(previews, 0);
@@ -758,7 +758,7 @@ TEST_F(InterchangeWindow, PrintPreviewShowsItsProgressAndItsCancelShowsNoPreview
         result = d->exec();
         exposed = onScreen.exposed;
     };
-    win->printAction->trigger();
+    win->action(QStringLiteral("print"))->trigger();
     EXPECT_FALSE(stuck);
     EXPECT_EQ(result, int(QDialog::Rejected));
     EXPECT_EQ(exposed, 0);

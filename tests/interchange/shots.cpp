@@ -30,7 +30,7 @@ public:
     void run()
     {
         SetUp();
-        dm->writeSetting(6, QStringLiteral("6"));
+        dm->settings().setLedgerRange(6);
         TableFile::Rows rows{Importer::titles(ImportKind::Ledger),
                              {QStringLiteral("2026-3-2"), QStringLiteral("工资"), QStringLiteral("三月"), QStringLiteral("8,000.00"), {}, QStringLiteral("工资卡"), {}, {}},
                              {QStringLiteral("2026-3-3"), QStringLiteral("转出"), QStringLiteral("取现"), {}, QStringLiteral("500.00"), QStringLiteral("工资卡"), {}, QStringLiteral("现金")},
@@ -48,7 +48,7 @@ public:
             d->resize(1000, 760);
             shoot(d, QStringLiteral("print_preview.png"));
         };
-        win->printAction->trigger();
+        win->action(QStringLiteral("print"))->trigger();
 
         shootDialogs();
         TearDown();

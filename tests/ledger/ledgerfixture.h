@@ -3,6 +3,7 @@
 // of every ledger invariant against a recomputation from scratch.
 
 #include "catalogue.h"
+#include "ledgerinvariants.h"
 #include "ledgerrules.h"
 #include "userfixture.h"
 
@@ -119,52 +120,7 @@ protected:
     }
 
     // Every invariant of the ledger, recomputed from the stored amounts.
-    ::testing::AssertionResult invariantsHold()
-    {
-        QMap<QString, Money> running;
-        QMap<QString, Entry> byKey;
-        const QList<Entry> all = entries();
-        for (const Entry& e : all) {
-            Money& run = running[e.account];
-            run += e.in - e.out;
-            if (e.balance != run)
-                return ::testing::AssertionFailure() << "running balance of " << e.account.toStdString() << "/" << e.id
-                                                     << " is " << e.balance.plain().toStdString() << ", expected "
-                                                     << run.plain().toStdString();
-            if (e.abs != (e.in - e.out).abs())
-                return ::testing::AssertionFailure() << "AbsAmount of " << e.id;
-            byKey.insert(e.account + QLatin1Char('/') + QString::number(e.id), e);
-        }
-        QueryResult types;
-        dm->db().select(QStringLiteral("SELECT TypeID, Balance FROM AC_Type WHERE UserID = 1 AND TypeFlag = '1'"), {}, &types);
-        for (int i = 0; i < types.size(); ++i) {
-            const QString a = types.text(i, "TypeID");
-            if (types.money(i, "Balance") != running.value(a))
-                return ::testing::AssertionFailure() << "account balance of " << a.toStdString() << " is "
-                                                     << types.money(i, "Balance").plain().toStdString() << ", expected "
-                                                     << running.value(a).plain().toStdString();
-        }
-        for (const Entry& e : all) {
-            const bool transfer = e.category == QLatin1String("200") || e.category == QLatin1String("300");
-            if (!transfer) {
-                if (!e.relate.isEmpty())
-                    return ::testing::AssertionFailure() << "non-transfer " << e.id << " has another account";
-                continue;
-            }
-            const QString key = e.relate + QLatin1Char('/') + QString::number(e.id);
-            if (!byKey.contains(key))
-                return ::testing::AssertionFailure() << "transfer " << e.id << " has no partner";
-            const Entry& p = byKey[key];
-            const bool out = e.category == QLatin1String("200");
-            if (p.relate != e.account || p.category != (out ? QLatin1String("300") : QLatin1String("200"))
-                || p.date != e.date || p.mark != e.mark || p.included != e.included || p.abs != e.abs
-                || p.in != e.out || p.out != e.in)
-                return ::testing::AssertionFailure() << "transfer pair " << e.id << " does not match";
-            if (out ? !(e.in.isZero() && !e.out.isZero()) : !(e.out.isZero() && !e.in.isZero()))
-                return ::testing::AssertionFailure() << "transfer " << e.id << " on the wrong side";
-        }
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult invariantsHold() { return ledgerInvariantsHold(dm->db()); }
 
     std::unique_ptr<LedgerRules> rules;
 };

@@ -172,7 +172,7 @@ TEST_F(Posting, CategoryChangeMovesTheAmountAndSetsColumnsAndCountingFlag)
     rs->setValue("TypeID2", "200");
     EXPECT_FALSE(rules->relateReadOnly);
     EXPECT_FALSE(rs->boolean("Included"));
-    dm->writeSetting(2, "1");
+    dm->settings().setTransfersCounted(true);
     rs->setValue("TypeID2", "201");
     rs->setValue("TypeID2", "300");
     EXPECT_TRUE(rs->boolean("Included"));

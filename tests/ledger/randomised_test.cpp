@@ -1,15 +1,41 @@
-// Thousands of random inserts, edits and deletes through the ledger record
-// set; after each one every ledger invariant is checked from scratch.
+// Thousands of random posts, changes and removals through the Ledger service,
+// each made from the entry as it was last read; after each one every ledger
+// invariant is checked from scratch.
 #include "ledgerfixture.h"
 
 #include <random>
 
-class Randomised : public LedgerFixture {};
+class Randomised : public LedgerFixture {
+protected:
+    // The member's entries as a caller reads them.
+    QList<::Entry> stored()
+    {
+        QueryResult r;
+        dm->db().select(QStringLiteral("SELECT * FROM AC_List WHERE UserID = 1 ORDER BY ActDate, ActID, TypeID"), {}, &r);
+        QList<::Entry> out;
+        for (int i = 0; i < r.size(); ++i) {
+            ::Entry e;
+            e.number = r.integer(i, "ActID");
+            e.date = r.date(i, "ActDate");
+            e.in = r.money(i, "InAmount");
+            e.out = r.money(i, "OutAmount");
+            e.account = r.text(i, "TypeID");
+            e.category = r.text(i, "TypeID2");
+            e.note = r.text(i, "Mark");
+            e.counterpart = r.text(i, "RelateTypeID");
+            e.included = r.boolean(i, "Included");
+            e.balance = r.money(i, "Balance");
+            out << e;
+        }
+        return out;
+    }
+};
 
 TEST_F(Randomised, InvariantsHoldAfterEveryChange)
 {
     // Durability is not under test here: skip the disk flush of every commit.
     dm->db().exec("PRAGMA synchronous = OFF");
+    Ledger& ledger = rules->ledger();
     std::mt19937 rng(20080307);
     auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
     const QStringList accounts{"101", "102", "103"};
@@ -23,62 +49,57 @@ TEST_F(Randomised, InvariantsHoldAfterEveryChange)
         while (r == a);
         return r;
     };
-    auto setAmount = [&](RecordSet* rs, Money m) {
-        const bool out = rs->text("TypeID2").startsWith('2');
-        rs->setValue(out ? "OutAmount" : "InAmount", QVariant::fromValue(m));
-        rs->setValue(out ? "InAmount" : "OutAmount", QVariant::fromValue(Money()));
+    auto setAmount = [](::Entry& e, Money m) {
+        const bool out = ::Entry::isExpense(e.category);
+        e.out = out ? m : Money();
+        e.in = out ? Money() : m;
     };
 
-    RecordSet* rs = ledger();
     int inserts = 0, edits = 0, deletes = 0;
     for (int step = 0; step < 2500; ++step) {
-        const int op = rs->recordCount() < 5 ? 0 : pick(10);
+        const QList<::Entry> now = stored();
+        const int op = now.size() < 5 ? 0 : pick(10);
+        WriteResult result;
         if (op < 5) {
-            ASSERT_TRUE(rs->append());
-            const QString account = accounts[pick(3)];
-            const QString category = categories[pick(6)];
-            rs->setValue("ActDate", base.addDays(pick(90)));
-            rs->setValue("TypeID", account);
-            rs->setValue("TypeID2", category);
-            if (category == "200" || category == "300")
-                rs->setValue("RelateTypeID", otherAccount(account));
-            setAmount(rs, randomAmount());
-            rs->setValue("Mark", QStringLiteral("条目 %1 '%").arg(step));
-            ASSERT_TRUE(rs->post()) << "insert at step " << step;
+            ::Entry e;
+            e.date = base.addDays(pick(90));
+            e.account = accounts[pick(3)];
+            e = ledger.withCategory(e, categories[pick(6)]);
+            if (e.isTransfer())
+                e.counterpart = otherAccount(e.account);
+            setAmount(e, randomAmount());
+            e.note = QStringLiteral("条目 %1 '%").arg(step);
+            result = ledger.post(e);
+            ASSERT_TRUE(result.ok()) << "insert at step " << step << ": " << result.message.toStdString();
+            ASSERT_GT(e.number, 0);
             ++inserts;
         } else if (op < 8) {
-            rs->setRecNo(1 + pick(rs->recordCount()));
-            ASSERT_TRUE(rs->edit());
-            const int what = pick(6);
+            const ::Entry was = now[pick(now.size())];
+            ::Entry e = was;
+            const int what = pick(5);
             if (what == 0 || pick(4) == 0)
-                rs->setValue("ActDate", base.addDays(pick(90)));
+                e.date = base.addDays(pick(90));
             if (what == 1 || pick(4) == 0) {
-                const QString a = accounts[pick(3)];
-                rs->setValue("TypeID", a);
-                if (rs->text("RelateTypeID") == a)
-                    rs->setValue("RelateTypeID", otherAccount(a));
+                e.account = accounts[pick(3)];
+                if (e.counterpart == e.account)
+                    e.counterpart = otherAccount(e.account);
             }
             if (what == 2 || pick(4) == 0) {
-                const QString c = categories[pick(6)];
-                rs->setValue("TypeID2", c);
-                if ((c == "200" || c == "300")
-                    && (rs->text("RelateTypeID").isEmpty() || rs->text("RelateTypeID") == rs->text("TypeID")))
-                    rs->setValue("RelateTypeID", otherAccount(rs->text("TypeID")));
+                e = ledger.withCategory(e, categories[pick(6)], was.counterpart);
+                if (e.isTransfer() && (e.counterpart.isEmpty() || e.counterpart == e.account))
+                    e.counterpart = otherAccount(e.account);
             }
             if (what == 3 || pick(4) == 0)
-                setAmount(rs, randomAmount());
-            if (what == 4) // a row-selection tick posts at once
-                rs->setValue("Included", !rs->boolean("Included"));
-            if (what == 5 && pick(2) == 0) {
-                rs->cancel();
-                continue;
-            }
-            ASSERT_TRUE(!rs->isEditing() || rs->post()) << "edit at step " << step << ": "
-                                    << (folder.messages.count() ? folder.messages.last().text.toStdString() : "");
+                setAmount(e, randomAmount());
+            if (what == 4)
+                e.included = !e.included;
+            result = ledger.change(was, e);
+            ASSERT_TRUE(result.ok()) << "change at step " << step << ": " << result.message.toStdString();
+            EXPECT_EQ(e.number, was.number);
             ++edits;
         } else {
-            rs->setRecNo(1 + pick(rs->recordCount()));
-            ASSERT_TRUE(rs->remove()) << "delete at step " << step;
+            result = ledger.remove(now[pick(now.size())]);
+            ASSERT_TRUE(result.ok()) << "delete at step " << step;
             ++deletes;
         }
         ASSERT_TRUE(invariantsHold()) << "after step " << step;

@@ -168,8 +168,10 @@ TEST_F(TwoCopies, StaleRowsAreRefusedAndRefreshed)
     }
 }
 
-// Both sides insert, edit and delete at random, each from what its own grid
-// shows; after every step every invariant holds and no number is doubled.
+// Both sides post, change and remove at random through their own Ledger, each
+// from the entries as it last read them; after every step every invariant
+// holds and no number is doubled. A change or removal is refused as stale
+// exactly when the other side changed or removed the entry since it was read.
 TEST_F(TwoCopies, RandomisedPostsFromTwoConnectionsKeepEveryInvariant)
 {
     dm->db().exec("PRAGMA synchronous = OFF");
@@ -185,81 +187,86 @@ TEST_F(TwoCopies, RandomisedPostsFromTwoConnectionsKeepEveryInvariant)
         while (r == a);
         return r;
     };
-    RecordSet* sides[] = {ledger(), other->entries};
-    FakeMessageBox* boxes[] = {&folder.messages, &otherMessages};
+    auto read = [](DataModule& side) {
+        QueryResult r;
+        side.db().select("SELECT * FROM AC_List WHERE UserID = 1 ORDER BY ActDate, ActID, TypeID", {}, &r);
+        QList<::Entry> out;
+        for (int i = 0; i < r.size(); ++i) {
+            ::Entry e;
+            e.number = r.integer(i, "ActID");
+            e.date = r.date(i, "ActDate");
+            e.in = r.money(i, "InAmount");
+            e.out = r.money(i, "OutAmount");
+            e.account = r.text(i, "TypeID");
+            e.category = r.text(i, "TypeID2");
+            e.note = r.text(i, "Mark");
+            e.counterpart = r.text(i, "RelateTypeID");
+            e.included = r.boolean(i, "Included");
+            out << e;
+        }
+        return out;
+    };
+    // Still stored as read: the same row (and partner) with the same date, category, account and amount.
+    auto unchanged = [&](const ::Entry& e) {
+        const QList<::Entry> now = read(*dm);
+        auto holds = [&](const QString& account, const QString& category, Money amount) {
+            for (const ::Entry& n : now)
+                if (n.account == account && n.number == e.number)
+                    return n.date == e.date && n.category == category && n.amount() == amount
+                           && (!::Entry::isTransfer(category) || n.counterpart == (account == e.account ? e.counterpart : e.account));
+            return false;
+        };
+        return holds(e.account, e.category, e.amount())
+               && (!e.isTransfer() || holds(e.counterpart, ::Entry::partnerCategory(e.category), -e.amount()));
+    };
+    Ledger* sides[] = {&rules->ledger(), &otherRules->ledger()};
+    DataModule* modules[] = {dm.get(), other.get()};
+    QList<::Entry> seen[] = {read(*dm), read(*other)};
     int refused = 0, done = 0;
     for (int step = 0; step < 600; ++step) {
         const int s = pick(2);
-        RecordSet* rs = sides[s];
-        // Sometimes a side opens a new row and the other side writes first.
-        const bool interleave = pick(3) == 0;
-        const int op = rs->recordCount() < 4 ? 0 : pick(10);
-        bool ok = false;
+        Ledger& ledger = *sides[s];
+        const int op = seen[s].size() < 4 ? 0 : pick(10);
+        WriteResult result;
+        bool expectDone = true;
         if (op < 5) {
-            ASSERT_TRUE(rs->append());
-            if (interleave) {
-                RecordSet* o = sides[1 - s];
-                ASSERT_TRUE(o->append());
-                const QString a = accounts[pick(3)];
-                fill(o, QDate(2024, 1, 1).addDays(pick(60)), a, "201", 1 + pick(500));
-                ASSERT_TRUE(o->post());
-            }
-            const QString a = accounts[pick(3)];
-            const QString c = categories[pick(5)];
-            fill(rs, QDate(2024, 1, 1).addDays(pick(60)), a, c, 1 + pick(5000),
-                 c == "200" || c == "300" ? otherAccount(a) : QString());
-            ok = rs->post();
-            ASSERT_TRUE(ok) << "insert at step " << step;
+            ::Entry e;
+            e.date = QDate(2024, 1, 1).addDays(pick(60));
+            e.account = accounts[pick(3)];
+            e = ledger.withCategory(e, categories[pick(5)]);
+            if (e.isTransfer())
+                e.counterpart = otherAccount(e.account);
+            (::Entry::isExpense(e.category) ? e.out : e.in) = Money::fromDouble(1 + pick(5000));
+            result = ledger.post(e);
         } else {
-            rs->setRecNo(1 + pick(rs->recordCount()));
-            RecordSet* o = sides[1 - s];
-            if (interleave && o->recordCount() > 0) { // the other side moves on the same data first
-                o->setRecNo(1 + pick(o->recordCount()));
-                bool written = false;
-                if (pick(2) == 0) {
-                    ASSERT_TRUE(o->edit());
-                    const bool out = o->text("TypeID2").startsWith('2');
-                    o->setValue(out ? "OutAmount" : "InAmount", QVariant::fromValue(M(1 + pick(900))));
-                    written = o->post();
-                } else {
-                    written = o->remove();
-                }
-                // Its own view may be out of date too: then it is refused the same way.
-                if (!written) {
-                    ++refused;
-                    ASSERT_EQ(boxes[1 - s]->count(), 1);
-                    EXPECT_TRUE(boxes[1 - s]->last().text.startsWith("这条记录已被修改或删除"));
-                    boxes[1 - s]->clear();
-                }
-                ASSERT_TRUE(invariantsHold()) << "after the other side at step " << step;
-            }
+            const ::Entry was = seen[s][pick(seen[s].size())];
+            expectDone = unchanged(was);
             if (op < 8) {
-                ASSERT_TRUE(rs->edit());
-                const bool out = rs->text("TypeID2").startsWith('2');
-                rs->setValue(out ? "OutAmount" : "InAmount", QVariant::fromValue(M(1 + pick(900))));
+                ::Entry e = was;
+                (::Entry::isExpense(e.category) ? e.out : e.in) = Money::fromDouble(1 + pick(900));
                 if (pick(2) == 0)
-                    rs->setValue("ActDate", QDate(2024, 1, 1).addDays(pick(60)));
-                ok = rs->post();
+                    e.date = QDate(2024, 1, 1).addDays(pick(60));
+                result = ledger.change(was, e);
             } else {
-                ok = rs->remove();
+                result = ledger.remove(was);
             }
         }
-        if (ok) {
+        if (expectDone) {
+            ASSERT_TRUE(result.ok()) << "step " << step << ": " << result.message.toStdString();
             ++done;
-            EXPECT_EQ(boxes[s]->count(), 0) << boxes[s]->last().text.toStdString();
         } else {
-            // Only a row the other side had changed is refused, with the message.
+            ASSERT_EQ(result.outcome, WriteResult::Stale) << "step " << step;
+            EXPECT_TRUE(result.message.startsWith("这条记录已被修改或删除"));
             ++refused;
-            ASSERT_EQ(boxes[s]->count(), 1);
-            EXPECT_TRUE(boxes[s]->last().text.startsWith("这条记录已被修改或删除"));
         }
-        boxes[0]->clear();
-        boxes[1]->clear();
+        EXPECT_EQ(folder.messages.count() + otherMessages.count(), 0);
         ASSERT_TRUE(invariantsHold()) << "after step " << step;
         ASSERT_EQ(duplicateNumbers(), 0) << "after step " << step;
-        // Each side sees the other's work the next time it reads its view.
-        if (pick(4) == 0)
-            other->refresh(sides[pick(2)]);
+        // A side reads again now and then; in between it works from what it read.
+        if (pick(3) == 0)
+            seen[s] = read(*modules[s]);
+        if (pick(6) == 0)
+            seen[1 - s] = read(*modules[1 - s]);
     }
     EXPECT_GT(done, 400);
     EXPECT_GT(refused, 5);

@@ -102,7 +102,7 @@ TEST(Backup, WritesAFileThatRestoresAndRemembersItsFolder)
 {
     Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
     Fixture x;
-    x.dm->writeSetting(-1, QStringLiteral("蓝色经典.skn"));
+    x.dm->settings().setSkinFile(QStringLiteral("蓝色经典.skn"));
     const QStringList original = allRows(x.dm->db());
 
     x.files.nextPath = x.safe(QStringLiteral("first")); // typed without extension
@@ -113,17 +113,17 @@ TEST(Backup, WritesAFileThatRestoresAndRemembersItsFolder)
     EXPECT_EQ(x.files.requests.last().folder, x.f.path(QStringLiteral("Backup")));
     EXPECT_EQ(x.files.requests.last().fileName, BackupRestore::defaultFileName(Clock::today()));
     EXPECT_EQ(x.texts(), QStringList{QStringLiteral("提示/数据备份完成！")});
-    EXPECT_EQ(x.dm->readSetting(12), x.f.path(QStringLiteral("Safe/")));
-    EXPECT_EQ(x.dm->readSetting(11), Dates::shortText(Clock::today()));
+    EXPECT_EQ(storedSetting(x.dm->db(), Settings::kLastBackupFolder), x.f.path(QStringLiteral("Safe/")));
+    EXPECT_EQ(storedSetting(x.dm->db(), Settings::kLastBackupDate), Dates::shortText(Clock::today()));
     // The backup opens with the database password and holds what the live file held
-    // (apart from settings 11 and 12, written after the copy).
+    // (apart from the last backup's date and folder, written after the copy).
     QStringList inBackup = rowsOf(backupFile);
     EXPECT_EQ(inBackup, original);
 
     // Change the live data, then bring the backup back.
     x.dm->db().exec(QStringLiteral("DELETE FROM AC_List"));
     addAccount(x.dm->db(), 1, QStringLiteral("102"), QStringLiteral("工资卡"));
-    x.dm->writeSetting(-1, QStringLiteral("0"));
+    storeSetting(x.dm->db(), Settings::kSkinFile, QStringLiteral("0"));
     const QStringList changed = allRows(x.dm->db());
     x.dm->accounts->open();
     x.dm->diary->open();
@@ -217,7 +217,7 @@ TEST(Backup, ExistingTargetIsOverwrittenOnlyAfterTheQuestion)
     EXPECT_EQ(x.texts(), QStringList{QStringLiteral("重要提示/目标文件已存在，是否覆盖？")});
     EXPECT_EQ(x.f.messages.last().icon, MsgIcon::Warning);
     EXPECT_EQ(fileHash(target), QCryptographicHash::hash("older backup", QCryptographicHash::Sha256));
-    EXPECT_EQ(x.dm->readSetting(11), QStringLiteral("0"));
+    EXPECT_EQ(storedSetting(x.dm->db(), Settings::kLastBackupDate), QStringLiteral("0"));
 
     x.f.messages.clear();
     EXPECT_TRUE(x.br->backup());
@@ -230,8 +230,8 @@ TEST(Backup, FailureKeepsTheSettingsAndTheLiveFileIsNeverItsOwnTarget)
     x.files.nextPath = x.f.path(QStringLiteral("no/such/folder/x.mdb"));
     EXPECT_FALSE(x.br->backup());
     EXPECT_EQ(x.texts(), QStringList{QStringLiteral("错误/备份失败，请检查备份文件是否正在被另一个程序使用！")});
-    EXPECT_EQ(x.dm->readSetting(11), QStringLiteral("0"));
-    EXPECT_EQ(x.dm->readSetting(12), QStringLiteral("0"));
+    EXPECT_EQ(storedSetting(x.dm->db(), Settings::kLastBackupDate), QStringLiteral("0"));
+    EXPECT_EQ(storedSetting(x.dm->db(), Settings::kLastBackupFolder), QStringLiteral("0"));
 
     // The live file itself, also when spelled another way: nothing happens, nothing is said.
     const QByteArray before = fileHash(x.f.databasePath());
@@ -477,7 +477,7 @@ TEST(BackupCommands, BackupAndRestoreShowTheirProgressAndStopOnlyBeforeTheSwap)
         EXPECT_TRUE(stop.cancelOffered);
     }
     EXPECT_EQ(QDir(x.safe(QString())).entryList(QDir::Files | QDir::Hidden), QStringList());
-    EXPECT_EQ(x.dm->readSetting(11), QStringLiteral("0"));
+    EXPECT_EQ(storedSetting(x.dm->db(), Settings::kLastBackupDate), QStringLiteral("0"));
     EXPECT_EQ(x.f.messages.count(), 0);
     EXPECT_EQ(mainWindow.findChild<ProgressDialog*>(), nullptr);
     {

@@ -1,4 +1,7 @@
-// "数据修复压缩" and "从1.0导入数据..." in the main window.
+// The maintenance commands in the main window: backup and restore, "数据修复压缩"
+// and "从1.0导入数据...".
+#include "clock.h"
+#include "dates.h"
 #include "mainfixture.h"
 #include "maintenancecommands.h"
 #include "maintenanceinstall.h"
@@ -9,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QTableView>
 
 namespace {
 
@@ -41,7 +45,7 @@ TEST_F(MaintenanceInstall, VerifyShowsProgressRepairsAndRebuildsTheWindow)
     // A wrong running balance and a wrong account balance.
     addEntry(1, QStringLiteral("101"), QStringLiteral("201"), QStringLiteral("午饭"), {}, 0, 250000);
     MainWindow* w = open();
-    installMaintenanceExtra(*w, *dm, folder.messages, files, desktop);
+    installMaintenance(*w, *dm, folder.messages, files, desktop);
     w->start();
 
     int maximum = -1, position = -1;
@@ -64,7 +68,7 @@ TEST_F(MaintenanceInstall, VerifyShowsProgressRepairsAndRebuildsTheWindow)
     };
     // A picture half-way through the passes, when asked for.
     const QString shots = qEnvironmentVariable("ZELKO_SHOT_DIR");
-    MaintenanceCommands* c = maintenanceExtraCommands(*w);
+    MaintenanceCommands* c = maintenanceCommands(*w);
     ASSERT_NE(c, nullptr);
     // The passes count their rows; the rewrite of the file after them has no
     // count (the bar is busy then).
@@ -80,7 +84,7 @@ TEST_F(MaintenanceInstall, VerifyShowsProgressRepairsAndRebuildsTheWindow)
             dlg->grab().save(shots + QStringLiteral("/progress-running.png"));
         }
     };
-    w->repairAction->trigger();
+    w->action(QStringLiteral("repair"))->trigger();
 
     EXPECT_EQ(caption, QStringLiteral("正在修复压缩数据..."));
     EXPECT_EQ(maximum, 2 * 1 + 3); // one entry, three accounts
@@ -102,22 +106,78 @@ TEST_F(MaintenanceInstall, UpgradeImportsThroughTheWindow)
 {
     seedCatalogue();
     MainWindow* w = open();
-    installMaintenanceExtra(*w, *dm, folder.messages, files, desktop);
+    installMaintenance(*w, *dm, folder.messages, files, desktop);
     w->start();
     OneRecordReader reader;
-    ASSERT_NE(maintenanceExtraCommands(*w), nullptr);
-    maintenanceExtraCommands(*w)->setReader(&reader);
+    ASSERT_NE(maintenanceCommands(*w), nullptr);
+    maintenanceCommands(*w)->setReader(&reader);
     QDir().mkpath(folder.path(QStringLiteral("Backup")));
     QFile old(folder.path(QStringLiteral("Backup/v1.mdb")));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.close();
     files.nextPath = old.fileName();
 
-    w->upgradeAction->trigger();
+    w->action(QStringLiteral("upgrade"))->trigger();
     ASSERT_GE(folder.messages.count(), 2);
     EXPECT_TRUE(desktop.opened.last().endsWith(QStringLiteral("Data/Upgrade.log")));
     EXPECT_EQ(w->findChild<ProgressDialog*>(), nullptr);
     ASSERT_NE(node(QStringLiteral("101")), nullptr);
     EXPECT_EQ(node(QStringLiteral("101"))->text(0).contains(QStringLiteral("老现金")), true);
     EXPECT_EQ(node(QStringLiteral("102")), nullptr); // the user's old accounts are replaced
+}
+
+TEST_F(MaintenanceInstall, ClosingReminderRunsTheBackupWithoutASecondClick)
+{
+    Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
+    QDir().mkpath(folder.path(QStringLiteral("Sound")));
+    QFile wav(folder.path(QStringLiteral("Sound/push.wav")));
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.close();
+    dm->settings().setBackupInterval(7);
+    dm->settings().setLastBackupDate(Clock::today().addDays(-7));
+    MainWindow* w = open();
+    installMaintenance(*w, *dm, folder.messages, files, desktop);
+    files.nextPath.clear(); // the save dialog is cancelled
+    folder.sound.played.clear();
+    w->close();
+    ASSERT_EQ(files.requests.size(), 1);
+    EXPECT_EQ(files.requests.last().title, QStringLiteral("保存为"));
+    // The close plays the click; the backup it leads to does not play another.
+    EXPECT_EQ(folder.sound.played.count(folder.path(QStringLiteral("Sound/push.wav"))), 1);
+}
+
+TEST_F(MaintenanceInstall, RestoreShowsTheTreeSkinAndUserNameOfTheRestoredFile)
+{
+    seedCatalogue();
+    QDir().mkpath(folder.path(QStringLiteral("Skins")));
+    QFile skin(folder.path(QStringLiteral("Skins/Blue.skn")));
+    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+    skin.close();
+    MainWindow* w = open();
+    installMaintenance(*w, *dm, folder.messages, files, desktop);
+    w->start();
+
+    // The backup holds another user name, one more account and a skin.
+    ASSERT_TRUE(dm->exec(QStringLiteral("UPDATE AC_User SET UserName = '李四' WHERE UserID = 1")));
+    addType(QStringLiteral("104"), QStringLiteral("存折"));
+    dm->settings().setSkinFile(QStringLiteral("Blue.skn"));
+    QDir().mkpath(folder.path(QStringLiteral("Backup")));
+    files.nextPath = folder.path(QStringLiteral("Backup/before.mdb"));
+    w->action(QStringLiteral("backup"))->trigger();
+    ASSERT_TRUE(QFileInfo(files.nextPath).isFile());
+    ASSERT_TRUE(dm->exec(QStringLiteral("UPDATE AC_User SET UserName = '张三' WHERE UserID = 1")));
+    ASSERT_TRUE(dm->exec(QStringLiteral("DELETE FROM AC_Type WHERE TypeID = '104'")));
+    dm->settings().setSkinFile(QString());
+    ASSERT_EQ(node(QStringLiteral("104")), nullptr);
+
+    folder.messages.clear();
+    w->action(QStringLiteral("restore"))->trigger();
+    ASSERT_GE(folder.messages.count(), 1);
+    EXPECT_TRUE(folder.messages.last().text.startsWith(QStringLiteral("数据恢复完成！")));
+    EXPECT_NE(node(QStringLiteral("104")), nullptr);
+    EXPECT_EQ(widget<QTableView>(QStringLiteral("balanceTable"))->model()->rowCount(), 4);
+    EXPECT_EQ(w->statusText(2), QStringLiteral("用户： 【李四】"));
+    EXPECT_TRUE(MainWindow::isTicked(w->action(QStringLiteral("Skin:Blue.skn"))));
+    ASSERT_FALSE(folder.skins.loaded.isEmpty());
+    EXPECT_EQ(folder.skins.loaded.last(), folder.path(QStringLiteral("Skins/Blue.skn")));
 }

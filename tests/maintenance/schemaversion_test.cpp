@@ -18,7 +18,7 @@ TEST(SchemaVersion, VersionIsInferredForFilesThatPredateTheSetting)
     EXPECT_EQ(SchemaVersion::versionQuery(*dm), QStringLiteral("2.3")); // has AC_Plan, no setting 9
     dm->exec(QStringLiteral("DROP TABLE AC_Plan"));
     EXPECT_EQ(SchemaVersion::versionQuery(*dm), QStringLiteral("1.0"));
-    dm->writeSetting(9, QStringLiteral("2.5"));
+    dm->settings().setSchemaVersion(QStringLiteral("2.5"));
     EXPECT_EQ(SchemaVersion::versionQuery(*dm), QStringLiteral("2.5"));
 }
 
@@ -39,7 +39,7 @@ TEST(SchemaVersion, OldFileIsUpgradedOnceAndKeepsEditedRates)
 
     SchemaVersion::check(*dm);
     EXPECT_EQ(f.messages.count(), 0);
-    EXPECT_EQ(dm->readSetting(9), QStringLiteral("2.8"));
+    EXPECT_EQ(dm->settings().schemaVersion(), QStringLiteral("2.8"));
     EXPECT_EQ(count(*dm, QStringLiteral("SELECT count(*) FROM AC_Type WHERE UserID = 0 AND TypeID IN ('7','8','9')")), 3);
     EXPECT_EQ(count(*dm, QStringLiteral("SELECT count(*) FROM AC_Plan WHERE UserID = 2")), 0);
     EXPECT_EQ(count(*dm, QStringLiteral("SELECT count(*) FROM AC_Plan WHERE UserID = 1")), 1);
@@ -61,7 +61,7 @@ TEST(SchemaVersion, CurrentFileIsLeftAlone)
 {
     TestFolder f;
     auto dm = f.makeDataModule();
-    dm->writeSetting(9, QStringLiteral("2.8"));
+    dm->settings().setSchemaVersion(QStringLiteral("2.8"));
     SchemaVersion::check(*dm);
     EXPECT_FALSE(dm->db().hasTable(QStringLiteral("INT_Type")));
 }
@@ -75,7 +75,7 @@ TEST(SchemaVersion, AFailureLeavesTheFileAsItWas)
     SchemaVersion::check(*dm);
     EXPECT_GE(f.messages.count(), 1);
     EXPECT_EQ(f.messages.last().title, QStringLiteral("程序错误"));
-    EXPECT_EQ(dm->readSetting(9), QStringLiteral("0"));
+    EXPECT_EQ(storedSetting(dm->db(), Settings::kSchemaVersion), QStringLiteral("0"));
     EXPECT_FALSE(dm->db().hasTable(QStringLiteral("INT_Type")));
 }
 
@@ -84,7 +84,7 @@ TEST(SchemaVersion, FileWithoutTheTemplateTableGetsItAfterASafetyCopyAndKeepsIts
     TestFolder f;
     auto dm = f.makeDataModule();
     // A 2.8 file from before recurring entries: data everywhere, no AC_Recur.
-    dm->writeSetting(9, QStringLiteral("2.8"));
+    dm->settings().setSchemaVersion(QStringLiteral("2.8"));
     dm->exec(QStringLiteral("DROP TABLE AC_Recur"));
     dm->exec(QStringLiteral("DROP INDEX AC_Alert_due"));
     dm->exec(QStringLiteral("INSERT INTO AC_List (ActID, ActDate, InAmount, TypeID, TypeID2, UserID) "
@@ -100,7 +100,7 @@ TEST(SchemaVersion, FileWithoutTheTemplateTableGetsItAfterASafetyCopyAndKeepsIts
                   + count(*dm, QStringLiteral("SELECT count(*) FROM AC_Alert")),
               before);
     EXPECT_EQ(count(*dm, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'AC_Alert_due'")), 1);
-    EXPECT_EQ(dm->readSetting(9), QStringLiteral("2.8"));
+    EXPECT_EQ(dm->settings().schemaVersion(), QStringLiteral("2.8"));
     // The copy is the file as it was: without the table, with the data.
     const QString copy = SchemaVersion::recurSafetyCopyPath(*dm);
     EXPECT_TRUE(copy.endsWith(QStringLiteral("Data/Account.before-AC_Recur.mdb")));
@@ -125,7 +125,7 @@ TEST(SchemaVersion, OldVersionFileIsUpgradedAndGetsTheTemplateTable)
     dm->exec(QStringLiteral("INSERT INTO AC_Plan VALUES (3, '固定支出', '房租', 25000000, NULL, 12, 300000000, 1)"));
     SchemaVersion::check(*dm);
     EXPECT_EQ(f.messages.count(), 0);
-    EXPECT_EQ(dm->readSetting(9), QStringLiteral("2.8"));
+    EXPECT_EQ(dm->settings().schemaVersion(), QStringLiteral("2.8"));
     EXPECT_TRUE(dm->db().hasTable(QStringLiteral("INT_Rate")));
     EXPECT_TRUE(dm->db().hasTable(QStringLiteral("AC_Recur")));
     EXPECT_EQ(count(*dm, QStringLiteral("SELECT count(*) FROM AC_Plan WHERE UserID = 1 AND ID = 3")), 1);

@@ -127,7 +127,8 @@ TEST_F(CategoryTreeCommands, DraggingAnAccountKeepsTransfersAndDetails)
     EXPECT_EQ(scalar(QStringLiteral("SELECT ActName FROM AC_Info WHERE UserID = 1 AND TypeID = '101'")),
               QStringLiteral("公积金中心"));
     // The balance list follows the new order.
-    EXPECT_EQ(w->balanceTable->model()->index(0, 0).data().toString(), QStringLiteral("公积金"));
+    QAbstractItemModel* balances = widget<QTableView>(QStringLiteral("balanceTable"))->model();
+    EXPECT_EQ(balances->index(0, 0).data().toString(), QStringLiteral("公积金"));
 }
 
 TEST_F(CategoryTreeCommands, RefusedDropsChangeNothing)
@@ -186,7 +187,7 @@ TEST_F(CategoryTreeCommands, DeletingAskswhatTheBalanceRequires)
     // Balance 0.00: only the first question.
     select(QStringLiteral("104"));
     folder.messages.clear();
-    w->deleteCategoryAction->trigger();
+    w->action(QStringLiteral("deleteCategory"))->trigger();
     ASSERT_EQ(folder.messages.count(), 1);
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("警告"));
     EXPECT_EQ(folder.messages.last().icon, MsgIcon::Warning);
@@ -200,7 +201,7 @@ TEST_F(CategoryTreeCommands, DeletingAskswhatTheBalanceRequires)
     folder.messages.clear();
     folder.messages.answerNext(MsgAnswer::Ok);
     folder.messages.answerNext(MsgAnswer::Cancel);
-    w->deleteCategoryAction->trigger();
+    w->action(QStringLiteral("deleteCategory"))->trigger();
     ASSERT_EQ(folder.messages.count(), 2);
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("重要提示"));
     EXPECT_EQ(folder.messages.last().icon, MsgIcon::Question);
@@ -213,12 +214,12 @@ TEST_F(CategoryTreeCommands, DeletingAskswhatTheBalanceRequires)
     select(QStringLiteral("203"));
     folder.messages.clear();
     folder.messages.answerNext(MsgAnswer::Cancel);
-    w->deleteCategoryAction->trigger();
+    w->action(QStringLiteral("deleteCategory"))->trigger();
     EXPECT_NE(node(QStringLiteral("203")), nullptr);
-    w->deleteCategoryAction->trigger();
+    w->action(QStringLiteral("deleteCategory"))->trigger();
     EXPECT_EQ(node(QStringLiteral("203")), nullptr);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_List WHERE TypeID2 = '203'")), QStringLiteral("1"));
-    EXPECT_EQ(w->balanceTable->model()->rowCount(), 3);
+    EXPECT_EQ(widget<QTableView>(QStringLiteral("balanceTable"))->model()->rowCount(), 3);
 }
 
 TEST_F(CategoryTreeCommands, AddAndEditThroughTheNamingDialogs)
@@ -243,7 +244,7 @@ TEST_F(CategoryTreeCommands, AddAndEditThroughTheNamingDialogs)
         f->nameEdit->setText(QStringLiteral("100% 'quoted' 名称"));
         f->confirm();
     };
-    w->addCategoryAction->trigger();
+    w->action(QStringLiteral("addCategory"))->trigger();
     EXPECT_EQ(caption, QStringLiteral("新增分类"));
     ASSERT_NE(node(QStringLiteral("206")), nullptr);
     EXPECT_EQ(node(QStringLiteral("206"))->text(0), QStringLiteral("100% 'quoted' 名称"));
@@ -255,7 +256,7 @@ TEST_F(CategoryTreeCommands, AddAndEditThroughTheNamingDialogs)
         static_cast<AddCategoryDialog*>(d)->nameEdit->setText(QStringLiteral("支出1"));
         static_cast<AddCategoryDialog*>(d)->confirm();
     };
-    w->addCategoryAction->trigger();
+    w->action(QStringLiteral("addCategory"))->trigger();
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("已有同名的分类名称，此次操作无效！"));
     EXPECT_EQ(node(QStringLiteral("207")), nullptr);
 
@@ -268,7 +269,7 @@ TEST_F(CategoryTreeCommands, AddAndEditThroughTheNamingDialogs)
         f->includedBox->setChecked(false);
         f->confirm();
     };
-    w->editCategoryAction->trigger();
+    w->action(QStringLiteral("editCategory"))->trigger();
     EXPECT_EQ(caption, QStringLiteral("修改分类"));
     EXPECT_EQ(node(QStringLiteral("202"))->text(0), QStringLiteral("餐饮"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT sum(Included) FROM AC_List WHERE TypeID2 = '202'")), QStringLiteral("0"));
@@ -282,7 +283,7 @@ TEST_F(CategoryTreeCommands, AddAndEditThroughTheNamingDialogs)
         f->nameEdit->setText(QStringLiteral("同学"));
         f->confirm();
     };
-    w->addCategoryAction->trigger();
+    w->action(QStringLiteral("addCategory"))->trigger();
     ASSERT_NE(node(QStringLiteral("502")), nullptr);
 
     // An empty name closes as cancelled.
@@ -291,7 +292,7 @@ TEST_F(CategoryTreeCommands, AddAndEditThroughTheNamingDialogs)
         static_cast<AddCategoryDialog*>(d)->nameEdit->setText(QStringLiteral("   "));
         static_cast<AddCategoryDialog*>(d)->confirm();
     };
-    w->addCategoryAction->trigger();
+    w->action(QStringLiteral("addCategory"))->trigger();
     EXPECT_EQ(node(QStringLiteral("302")), nullptr);
 }
 
@@ -309,13 +310,13 @@ TEST_F(CategoryTreeCommands, PropertiesBalanceClicksAndAccountEdits)
     // A click on a balance row shows that account in the tree.
     w->balanceRowClicked(1);
     EXPECT_EQ(w->currentTypeId(), QStringLiteral("102"));
-    EXPECT_TRUE(w->categoryPropertiesAction->isEnabled());
+    EXPECT_TRUE(w->action(QStringLiteral("categoryProperties"))->isEnabled());
     // Double click on the tree opens the properties in view mode.
-    emit w->categoryTree->itemDoubleClicked(node(QStringLiteral("102")), 0);
+    emit w->tree()->itemDoubleClicked(node(QStringLiteral("102")), 0);
     EXPECT_EQ(captions, QStringList{QStringLiteral("帐户属性")});
     // Not for a category.
     select(QStringLiteral("201"));
-    emit w->categoryTree->itemDoubleClicked(node(QStringLiteral("201")), 0);
+    emit w->tree()->itemDoubleClicked(node(QStringLiteral("201")), 0);
     EXPECT_EQ(captions.size(), 1);
 
     // Editing an account to off-book changes its icon and the footers.
@@ -325,11 +326,11 @@ TEST_F(CategoryTreeCommands, PropertiesBalanceClicksAndAccountEdits)
         f->offBookBox->setChecked(true);
         f->confirm();
     };
-    w->editCategoryAction->trigger();
+    w->action(QStringLiteral("editCategory"))->trigger();
     EXPECT_EQ(captions.last(), QStringLiteral("修改帐户"));
     EXPECT_TRUE(CategoryTree::fundFlag(node(QStringLiteral("102"))));
-    EXPECT_EQ(w->balanceGrid->footerLabel(0, 1)->text(), QStringLiteral("123.45"));
-    EXPECT_EQ(w->balanceGrid->footerLabel(1, 1)->text(), QStringLiteral("70.00"));
+    EXPECT_EQ(w->findChild<BalanceGrid*>()->footerLabel(0, 1)->text(), QStringLiteral("123.45"));
+    EXPECT_EQ(w->findChild<BalanceGrid*>()->footerLabel(1, 1)->text(), QStringLiteral("70.00"));
 
     // New account from the funds class.
     select(QStringLiteral("1"));
@@ -338,10 +339,10 @@ TEST_F(CategoryTreeCommands, PropertiesBalanceClicksAndAccountEdits)
         f->nameEdit->setText(QStringLiteral("零钱"));
         f->confirm();
     };
-    w->addCategoryAction->trigger();
+    w->action(QStringLiteral("addCategory"))->trigger();
     EXPECT_EQ(captions.last(), QStringLiteral("新增帐户"));
     ASSERT_NE(node(QStringLiteral("104")), nullptr);
-    EXPECT_EQ(w->balanceTable->model()->rowCount(), 4);
+    EXPECT_EQ(widget<QTableView>(QStringLiteral("balanceTable"))->model()->rowCount(), 4);
 }
 
 // The next new entry proposes the account and category of the last one; when

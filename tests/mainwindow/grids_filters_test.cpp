@@ -63,7 +63,7 @@ TEST_F(Filters, DefaultRecordsWidenToTheKthEntry)
     EXPECT_EQ(ledger()->recordCount(), 30);
 
     // With enough entries in the last N days the range stays N days.
-    dm->writeSetting(14, QStringLiteral("3"));
+    dm->settings().setMinimumEntries(3);
     selectNode(QStringLiteral("1"), QStringLiteral("0"));
     EXPECT_EQ(dm->viewStart, today.addDays(-30));
     EXPECT_EQ(ledger()->recordCount(), 4);
@@ -74,9 +74,9 @@ TEST_F(Filters, DefaultRecordsWidenToTheKthEntry)
     EXPECT_EQ(ledger()->recordCount(), 0);
 
     // A stored day count beyond the bound (from before the bound) counts as the bound.
-    dm->writeSetting(13, QStringLiteral("999999"));
+    dm->settings().setRecentDays(999999);
     selectNode(QStringLiteral("202"), QStringLiteral("2"));
-    EXPECT_EQ(dm->viewStart, today.addDays(-DataModule::kMaxRecentDays));
+    EXPECT_EQ(dm->viewStart, today.addDays(-Settings::kMaxRecentDays));
 }
 
 TEST_F(Filters, NodesChooseTheEntries)
@@ -101,7 +101,7 @@ TEST_F(Filters, IncludedFilterReplacesOnlyItsOwnCondition)
 {
     addEntry(1, today, QStringLiteral("101"), QStringLiteral("201"), 0, 5, QString(), true);
     addEntry(2, today, QStringLiteral("101"), QStringLiteral("201"), 0, 6, QString(), false);
-    dm->writeSetting(5, QStringLiteral("1"));
+    dm->settings().setIncludedFilter(1);
     pages->rangeCombo->setCurrentIndex(3);
     selectNode(QStringLiteral("101"), QStringLiteral("1"));
     const QString before = dm->viewCondition;
@@ -110,7 +110,7 @@ TEST_F(Filters, IncludedFilterReplacesOnlyItsOwnCondition)
 
     pages->includedCombo->setCurrentIndex(2);
     pages->includedChosen(2);
-    EXPECT_EQ(dm->readSetting(5), QStringLiteral("2"));
+    EXPECT_EQ(dm->settings().includedFilter(), 2);
     const QString kept = before.left(before.indexOf(QStringLiteral("AND (Included")));
     EXPECT_TRUE(kept.endsWith(QStringLiteral("AND (TypeID in (?)) ")));
     EXPECT_EQ(dm->viewCondition, kept + QStringLiteral("AND (Included = 0) "));

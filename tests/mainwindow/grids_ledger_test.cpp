@@ -314,19 +314,19 @@ TEST_F(LedgerGrid, IncludeActions)
     addEntry(2, today, QStringLiteral("101"), QStringLiteral("201"), 0, 5, QString(), false);
     addEntry(3, today, QStringLiteral("101"), QStringLiteral("201"), 0, 5, QString(), false, 2);
     selectNode(QStringLiteral("1"), QStringLiteral("0"));
-    dm->writeSetting(2, QStringLiteral("0"));
+    dm->settings().setTransfersCounted(false);
     pages->toggleTransfers();
-    EXPECT_EQ(dm->readSetting(2), QStringLiteral("1"));
+    EXPECT_TRUE(dm->settings().transfersCounted());
     EXPECT_TRUE(ticked);
     EXPECT_EQ(countRows(QStringLiteral("Included = 1")), 2);
     pages->toggleTransfers();
-    EXPECT_EQ(dm->readSetting(2), QStringLiteral("0"));
+    EXPECT_FALSE(dm->settings().transfersCounted());
     EXPECT_FALSE(ticked);
     EXPECT_EQ(countRows(QStringLiteral("Included = 1")), 0);
 
     pages->includeAll();
     EXPECT_EQ(countRows(QStringLiteral("Included = 1")), 3);
-    EXPECT_EQ(dm->readSetting(2), QStringLiteral("1"));
+    EXPECT_TRUE(dm->settings().transfersCounted());
     EXPECT_TRUE(ticked);
     // Another user's entries are never touched.
     QueryResult r;
@@ -404,7 +404,7 @@ TEST_F(LedgerGrid, ARefusedRowIsKeptWhenTheViewIsAskedToChange)
 {
     addEntry(1, today, QStringLiteral("101"), QStringLiteral("201"), 0, 5, QStringLiteral("old"));
     selectNode(QStringLiteral("101"), QStringLiteral("1"));
-    dm->writeSetting(5, QStringLiteral("0"));
+    dm->settings().setIncludedFilter(0);
     pages->includedCombo->setCurrentIndex(0);
     grid->setFocus();
     pages->insertRecord();
@@ -417,9 +417,9 @@ TEST_F(LedgerGrid, ARefusedRowIsKeptWhenTheViewIsAskedToChange)
     pages->includedCombo->setCurrentIndex(1);
     emit pages->includedCombo->activated(1);
     EXPECT_EQ(pages->includedCombo->currentIndex(), 0);
-    EXPECT_EQ(dm->readSetting(5), QStringLiteral("0"));
+    EXPECT_EQ(dm->settings().includedFilter(), 0);
     const int range = pages->rangeCombo->currentIndex();
-    dm->writeSetting(6, QString::number(range));
+    dm->settings().setLedgerRange(range);
     pages->rangeCombo->setCurrentIndex(3);
     emit pages->rangeCombo->activated(3);
     EXPECT_EQ(pages->rangeCombo->currentIndex(), range);
@@ -427,10 +427,10 @@ TEST_F(LedgerGrid, ARefusedRowIsKeptWhenTheViewIsAskedToChange)
     pages->ledgerSearch->search();
     EXPECT_EQ(ledger()->state(), RecordSet::Insert);
     // So do the two include actions, which re-read the ledger.
-    dm->writeSetting(2, QStringLiteral("1"));
+    dm->settings().setTransfersCounted(true);
     pages->includeAll();
     pages->toggleTransfers();
-    EXPECT_EQ(dm->readSetting(2), QStringLiteral("1"));
+    EXPECT_TRUE(dm->settings().transfersCounted());
     EXPECT_EQ(ledger()->state(), RecordSet::Insert);
     EXPECT_EQ(ledger()->text(QStringLiteral("Mark")), QStringLiteral("typed"));
 

@@ -24,7 +24,7 @@ protected:
         dm = folder.makeDataModule();
         addUserRow(dm->db(), 1, QStringLiteral("张三"), QString());
         dm->currentUser = QStringLiteral("1");
-        dm->writeSetting(10, QStringLiteral("0"));
+        dm->settings().setBackupInterval(0);
     }
     void TearDown() override
     {
@@ -64,9 +64,15 @@ protected:
         win = std::make_unique<MainWindow>(dm.get(), &folder.messages, &files, &desktop);
         return win.get();
     }
+    // One of the window's own widgets, by its object name.
+    template <class T>
+    T* widget(const QString& name) const
+    {
+        return win->findChild<T*>(name);
+    }
     QTreeWidgetItem* node(const QString& typeId)
     {
-        QTreeWidget* t = win->categoryTree;
+        QTreeWidget* t = win->tree();
         for (int i = 0; i < t->topLevelItemCount(); ++i) {
             QTreeWidgetItem* r = t->topLevelItem(i);
             if (CategoryTree::typeId(r) == typeId)
@@ -81,7 +87,7 @@ protected:
     {
         QTreeWidgetItem* n = node(typeId);
         ASSERT_NE(n, nullptr) << typeId.toStdString();
-        win->categoryTree->setCurrentItem(n);
+        win->tree()->setCurrentItem(n);
     }
     QString scalar(const QString& sql, const QVariantList& params = {})
     {

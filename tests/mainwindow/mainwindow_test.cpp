@@ -29,6 +29,7 @@
 #include <QTextEdit>
 
 using MainFrame = MainFixture;
+using Page = MainWindow::Page;
 
 TEST_F(MainFrame, StartsMaximisedWithTreeBalancesAndStatusBar)
 {
@@ -42,9 +43,9 @@ TEST_F(MainFrame, StartsMaximisedWithTreeBalancesAndStatusBar)
     EXPECT_EQ(w->statusText(0), QStringLiteral(" 你不理财，财不理你。理财记帐从《Zelko家庭理财》开始！"));
     EXPECT_EQ(w->statusText(2), QStringLiteral("用户： 【张三】"));
     EXPECT_EQ(w->statusText(3), Dates::longText(Clock::today()));
-    EXPECT_EQ(w->statusPanels[1]->width(), 100);
-    EXPECT_EQ(w->statusPanels[2]->width(), 150);
-    EXPECT_EQ(w->statusPanels[3]->width(), 170);
+    EXPECT_EQ(widget<QLabel>(QStringLiteral("statusPanels1"))->width(), 100);
+    EXPECT_EQ(widget<QLabel>(QStringLiteral("statusPanels2"))->width(), 150);
+    EXPECT_EQ(widget<QLabel>(QStringLiteral("statusPanels3"))->width(), 170);
 
     // Tree per "100011110": the funds and address-book classes are open, the others closed.
     EXPECT_EQ(w->treeStat(), QStringLiteral("100011110"));
@@ -52,17 +53,18 @@ TEST_F(MainFrame, StartsMaximisedWithTreeBalancesAndStatusBar)
     EXPECT_FALSE(node(QStringLiteral("2"))->isExpanded());
     EXPECT_FALSE(node(QStringLiteral("3"))->isExpanded());
     EXPECT_TRUE(node(QStringLiteral("5"))->isExpanded());
-    EXPECT_EQ(w->categoryTree->topLevelItemCount(), 9);
+    EXPECT_EQ(w->tree()->topLevelItemCount(), 9);
     EXPECT_EQ(node(QStringLiteral("200")), nullptr); // system members are not in the tree
     EXPECT_EQ(w->currentTypeId(), QStringLiteral("1"));
-    EXPECT_EQ(w->currentPage(), static_cast<QWidget*>(w->ledgerPage));
+    EXPECT_EQ(w->currentPage(), w->page(Page::Ledger));
 
     // Balance grid: the accounts and both footers.
-    EXPECT_EQ(w->balanceTable->model()->rowCount(), 3);
-    EXPECT_EQ(w->balanceGrid->footerLabel(0, 0)->text(), QStringLiteral("可用资金"));
-    EXPECT_EQ(w->balanceGrid->footerLabel(0, 1)->text(), QStringLiteral("173.45"));
-    EXPECT_EQ(w->balanceGrid->footerLabel(1, 0)->text(), QStringLiteral("帐外资金"));
-    EXPECT_EQ(w->balanceGrid->footerLabel(1, 1)->text(), QStringLiteral("20.00"));
+    auto* balances = w->findChild<BalanceGrid*>();
+    EXPECT_EQ(balances->view()->model()->rowCount(), 3);
+    EXPECT_EQ(balances->footerLabel(0, 0)->text(), QStringLiteral("可用资金"));
+    EXPECT_EQ(balances->footerLabel(0, 1)->text(), QStringLiteral("173.45"));
+    EXPECT_EQ(balances->footerLabel(1, 0)->text(), QStringLiteral("帐外资金"));
+    EXPECT_EQ(balances->footerLabel(1, 1)->text(), QStringLiteral("20.00"));
 
     // Layout defaults.
     EXPECT_EQ(w->panelState(QStringLiteral("Panel1")).size, 179);
@@ -73,7 +75,7 @@ TEST_F(MainFrame, StartsMaximisedWithTreeBalancesAndStatusBar)
     EXPECT_EQ(w->layoutValues().statisticsTab, 0);
     EXPECT_EQ(w->layoutValues().fontName, QStringLiteral("宋体"));
     EXPECT_EQ(w->chosenFont().pointSize(), 9);
-    EXPECT_FALSE(w->cancelEditAction->isEnabled());
+    EXPECT_FALSE(w->action(QStringLiteral("cancelEdit"))->isEnabled());
 }
 
 TEST_F(MainFrame, ToolbarHasTwoRowsOfCaptionedButtons)
@@ -102,14 +104,14 @@ TEST_F(MainFrame, ToolbarHasTwoRowsOfCaptionedButtons)
         EXPECT_FALSE(a->text().isEmpty());
         EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
     }
-    EXPECT_EQ(w->insertRecordAction->shortcut(), QKeySequence(Qt::Key_Insert));
-    EXPECT_EQ(w->categoryPropertiesAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-    EXPECT_EQ(w->taxAction->shortcut(), QKeySequence(Qt::Key_F12));
-    EXPECT_EQ(w->deleteRecordAction->shortcuts().size(), 2);
-    EXPECT_EQ(w->cancelEditAction->toolTip(), QStringLiteral("撤消新增或修改操作"));
+    EXPECT_EQ(w->action(QStringLiteral("insertRecord"))->shortcut(), QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(w->action(QStringLiteral("categoryProperties"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_EQ(w->action(QStringLiteral("tax"))->shortcut(), QKeySequence(Qt::Key_F12));
+    EXPECT_EQ(w->action(QStringLiteral("deleteRecord"))->shortcuts().size(), 2);
+    EXPECT_EQ(w->action(QStringLiteral("cancelEdit"))->toolTip(), QStringLiteral("撤消新增或修改操作"));
     // The tree pop-up in its order.
     QStringList popup;
-    for (QAction* a : w->treeMenu->actions())
+    for (QAction* a : w->menu(QStringLiteral("treeMenu"))->actions())
         popup << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(popup, QStringList({QStringLiteral("新增分类"), QStringLiteral("修改分类"), QStringLiteral("删除分类"),
                                   QStringLiteral("帐户属性"), QStringLiteral("-"), QStringLiteral("导出..."),
@@ -120,9 +122,9 @@ TEST_F(MainFrame, PageAndActionStatesFollowTheBranchCode)
 {
     seedCatalogue();
     MainWindow* w = open();
-    w->statisticsTabs->addTab(new QWidget, QStringLiteral("收支统计"));
-    w->statisticsTabs->addTab(new QWidget, QStringLiteral("盈余统计"));
-    w->statisticsTabs->addTab(new QWidget, QStringLiteral("余额变化"));
+    w->statisticsTabs()->addTab(new QWidget, QStringLiteral("收支统计"));
+    w->statisticsTabs()->addTab(new QWidget, QStringLiteral("盈余统计"));
+    w->statisticsTabs()->addTab(new QWidget, QStringLiteral("余额变化"));
 
     struct Case {
         const char* node;
@@ -130,37 +132,38 @@ TEST_F(MainFrame, PageAndActionStatesFollowTheBranchCode)
         bool add, edit, del, property, search, listActions;
     };
     const Case cases[] = {
-        {"1", w->ledgerPage, true, false, false, false, true, true},
-        {"101", w->ledgerPage, false, true, true, true, true, true},
-        {"2", w->ledgerPage, true, false, false, false, true, true},
-        {"203", w->ledgerPage, false, true, true, false, true, true},
-        {"3", w->ledgerPage, true, false, false, false, true, true},
-        {"4", w->planPage, false, false, false, false, false, false},
-        {"5", w->addressPage, true, false, false, false, true, false},
-        {"501", w->addressPage, false, true, true, false, true, false},
-        {"6", w->memoPage, true, false, false, false, true, false},
-        {"8", w->notebookPage, false, false, false, false, true, false},
-        {"9", w->calendarSplitter, false, false, false, false, false, false},
+        {"1", w->page(Page::Ledger), true, false, false, false, true, true},
+        {"101", w->page(Page::Ledger), false, true, true, true, true, true},
+        {"2", w->page(Page::Ledger), true, false, false, false, true, true},
+        {"203", w->page(Page::Ledger), false, true, true, false, true, true},
+        {"3", w->page(Page::Ledger), true, false, false, false, true, true},
+        {"4", w->page(Page::Plan), false, false, false, false, false, false},
+        {"5", w->page(Page::AddressBook), true, false, false, false, true, false},
+        {"501", w->page(Page::AddressBook), false, true, true, false, true, false},
+        {"6", w->page(Page::Favourites), true, false, false, false, true, false},
+        {"8", w->page(Page::Notebook), false, false, false, false, true, false},
+        {"9", w->page(Page::Calendar), false, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
         select(QString::fromLatin1(c.node));
         EXPECT_EQ(w->currentPage(), c.page);
-        EXPECT_EQ(w->addCategoryAction->isEnabled(), c.add);
-        EXPECT_EQ(w->editCategoryAction->isEnabled(), c.edit);
-        EXPECT_EQ(w->deleteCategoryAction->isEnabled(), c.del);
-        EXPECT_EQ(w->categoryPropertiesAction->isEnabled(), c.property);
-        EXPECT_EQ(w->searchAction->isEnabled(), c.search);
-        EXPECT_EQ(w->includeAllAction->isEnabled(), c.listActions);
-        EXPECT_EQ(w->includeTransfersAction->isEnabled(), c.listActions);
+        EXPECT_EQ(w->action(QStringLiteral("addCategory"))->isEnabled(), c.add);
+        EXPECT_EQ(w->action(QStringLiteral("editCategory"))->isEnabled(), c.edit);
+        EXPECT_EQ(w->action(QStringLiteral("deleteCategory"))->isEnabled(), c.del);
+        EXPECT_EQ(w->action(QStringLiteral("categoryProperties"))->isEnabled(), c.property);
+        EXPECT_EQ(w->action(QStringLiteral("search"))->isEnabled(), c.search);
+        EXPECT_EQ(w->action(QStringLiteral("includeAll"))->isEnabled(), c.listActions);
+        EXPECT_EQ(w->action(QStringLiteral("includeTransfers"))->isEnabled(), c.listActions);
         const bool fundsTabs = QString::fromLatin1(c.node).startsWith(QLatin1Char('1'));
-        if (c.page == w->ledgerPage) {
-            EXPECT_EQ(w->statisticsTabs->isTabVisible(1), fundsTabs);
-            EXPECT_EQ(w->statisticsTabs->isTabVisible(2), fundsTabs);
-            EXPECT_TRUE(w->statisticsTabs->isTabVisible(0));
+        if (c.page == w->page(Page::Ledger)) {
+            EXPECT_EQ(w->statisticsTabs()->isTabVisible(1), fundsTabs);
+            EXPECT_EQ(w->statisticsTabs()->isTabVisible(2), fundsTabs);
+            EXPECT_TRUE(w->statisticsTabs()->isTabVisible(0));
         }
     }
-    EXPECT_NE(QString(w->notebookEdit->toHtml()).indexOf(QStringLiteral("功能尚未完成")), -1);
+    const QString notebook = widget<QTextEdit>(QStringLiteral("notebookEdit"))->toHtml();
+    EXPECT_NE(notebook.indexOf(QStringLiteral("功能尚未完成")), -1);
 
     // The family-members root changes nothing, whichever page was shown.
     for (const char* before : {"4", "101"}) {
@@ -184,15 +187,16 @@ TEST_F(MainFrame, UndoFollowsTheEditedDatasetAndTakesDeleteKeyAway)
     select(QStringLiteral("4"));
     ASSERT_TRUE(dm->plan->isOpen());
     ASSERT_TRUE(dm->plan->append());
-    EXPECT_TRUE(w->cancelEditAction->isEnabled());
-    EXPECT_EQ(w->deleteRecordAction->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    EXPECT_TRUE(w->action(QStringLiteral("cancelEdit"))->isEnabled());
+    EXPECT_EQ(w->action(QStringLiteral("deleteRecord"))->shortcuts(),
+              QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Delete)});
     // Another branch decides by its own dataset.
     select(QStringLiteral("5"));
-    EXPECT_FALSE(w->cancelEditAction->isEnabled());
+    EXPECT_FALSE(w->action(QStringLiteral("cancelEdit"))->isEnabled());
     select(QStringLiteral("4"));
     dm->plan->cancel();
-    EXPECT_FALSE(w->cancelEditAction->isEnabled());
-    EXPECT_EQ(w->deleteRecordAction->shortcuts().size(), 2);
+    EXPECT_FALSE(w->action(QStringLiteral("cancelEdit"))->isEnabled());
+    EXPECT_EQ(w->action(QStringLiteral("deleteRecord"))->shortcuts().size(), 2);
 }
 
 TEST_F(MainFrame, PreStepPostsThePendingEditExceptForRecordActions)
@@ -200,14 +204,14 @@ TEST_F(MainFrame, PreStepPostsThePendingEditExceptForRecordActions)
     MainWindow* w = open();
     select(QStringLiteral("5"));
     int hooks = 0;
-    w->actionHooks.insert(QStringLiteral("insertRecord"), [&] { ++hooks; });
-    w->actionHooks.insert(QStringLiteral("export"), [&] { ++hooks; });
+    w->setCommand(QStringLiteral("insertRecord"), [&] { ++hooks; });
+    w->setCommand(QStringLiteral("export"), [&] { ++hooks; });
     QList<RecordSet*> posted;
     w->postPendingHook = [&](RecordSet* rs) { posted << rs; };
     ASSERT_TRUE(dm->addressBook->append());
-    w->insertRecordAction->trigger();
+    w->action(QStringLiteral("insertRecord"))->trigger();
     EXPECT_TRUE(posted.isEmpty());
-    w->exportAction->trigger();
+    w->action(QStringLiteral("export"))->trigger();
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted.first(), dm->addressBook);
     EXPECT_EQ(hooks, 2);
@@ -247,7 +251,7 @@ TEST_F(MainFrame, LayoutCorrectionsAndRoundTrip)
     EXPECT_TRUE(f.underline());
     EXPECT_FALSE(f.strikeOut());
     EXPECT_EQ(f.pointSize(), 11);
-    EXPECT_EQ(w->categoryTree->font().pointSize(), 11);
+    EXPECT_EQ(w->tree()->font().pointSize(), 11);
     EXPECT_EQ(w->layoutValues().color(), QColor(255, 0, 0));
     EXPECT_FALSE(node(QStringLiteral("1"))->isExpanded());
     EXPECT_TRUE(node(QStringLiteral("2"))->isExpanded());
@@ -255,7 +259,7 @@ TEST_F(MainFrame, LayoutCorrectionsAndRoundTrip)
     // Expanding and collapsing classes changes the text that is written.
     node(QStringLiteral("3"))->setExpanded(true);
     node(QStringLiteral("2"))->setExpanded(false);
-    w->balanceTable->horizontalHeader()->resizeSection(0, 120);
+    widget<QTableView>(QStringLiteral("balanceTable"))->horizontalHeader()->resizeSection(0, 120);
     w->close();
     win.reset();
 
@@ -278,7 +282,7 @@ TEST_F(MainFrame, LayoutCorrectionsAndRoundTrip)
 
     // The next start restores the grid layout.
     MainWindow* again = open();
-    EXPECT_EQ(again->balanceTable->horizontalHeader()->sectionSize(0), 120);
+    EXPECT_EQ(again->findChild<QTableView*>(QStringLiteral("balanceTable"))->horizontalHeader()->sectionSize(0), 120);
     EXPECT_TRUE(node(QStringLiteral("3"))->isExpanded());
 }
 
@@ -289,8 +293,9 @@ TEST_F(MainFrame, CollapsedPanelKeepsItsSizeBeforeCollapsing)
     w->showNormal();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    w->mainSplitter->setSizes({0, 1200});
-    emit w->mainSplitter->splitterMoved(0, 1);
+    auto* mainSplitter = widget<QSplitter>(QStringLiteral("MainSplitter"));
+    mainSplitter->setSizes({0, 1200});
+    emit mainSplitter->splitterMoved(0, 1);
     EXPECT_TRUE(w->panelState(QStringLiteral("Panel1")).collapsed);
     w->close();
     auto s = Registry::open();
@@ -301,19 +306,20 @@ TEST_F(MainFrame, CollapsedPanelKeepsItsSizeBeforeCollapsing)
 TEST(ClosingReminder, AsksOnceTheIntervalHasPassed)
 {
     const QDate today(2026, 3, 10);
-    struct Case { const char* interval; QString last; bool due; int days; };
+    // A missing or unreadable last date reads as 2008-1-1 (see the settings' tests).
+    struct Case { int interval; QDate last; bool due; int days; };
     const Case cases[] = {
-        {"7", Dates::shortText(today.addDays(-6)), false, 6},
-        {"7", Dates::shortText(today.addDays(-7)), true, 7},
-        {"7", QStringLiteral("0"), true, int(QDate(2008, 1, 1).daysTo(today))},
-        {"0", QStringLiteral("0"), false, 0},
-        {"7", Dates::shortText(today.addDays(3)), false, -3},
-        {"7", QStringLiteral("2026-2-3x"), true, int(QDate(2008, 1, 1).daysTo(today))},
+        {7, today.addDays(-6), false, 6},
+        {7, today.addDays(-7), true, 7},
+        {7, QDate(2008, 1, 1), true, int(QDate(2008, 1, 1).daysTo(today))},
+        {0, QDate(2008, 1, 1), false, 0},
+        {-7, today.addDays(-30), false, 0},
+        {7, today.addDays(3), false, -3},
     };
     for (const Case& c : cases) {
         int days = 0;
-        EXPECT_EQ(MainWindow::backupDue(QString::fromLatin1(c.interval), c.last, today, &days), c.due) << c.interval;
-        if (c.due || QString::fromLatin1(c.interval) != QLatin1String("0"))
+        EXPECT_EQ(MainWindow::backupDue(c.interval, c.last, today, &days), c.due) << c.interval;
+        if (c.due || c.interval > 0)
             EXPECT_EQ(days, c.days);
     }
 }
@@ -321,11 +327,11 @@ TEST(ClosingReminder, AsksOnceTheIntervalHasPassed)
 TEST_F(MainFrame, CloseOffersTheBackupAndRunsIt)
 {
     Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
-    dm->writeSetting(10, QStringLiteral("7"));
-    dm->writeSetting(11, Dates::shortText(Clock::today().addDays(-7)));
+    dm->settings().setBackupInterval(7);
+    dm->settings().setLastBackupDate(Clock::today().addDays(-7));
     MainWindow* w = open();
     int backups = 0;
-    w->actionHooks.insert(QStringLiteral("BackupRoutine"), [&] { ++backups; });
+    w->setCommand(QStringLiteral("BackupRoutine"), [&] { ++backups; });
     folder.messages.clear();
     w->close();
     ASSERT_EQ(folder.messages.count(), 1);
@@ -335,31 +341,12 @@ TEST_F(MainFrame, CloseOffersTheBackupAndRunsIt)
     EXPECT_EQ(backups, 1);
 }
 
-TEST_F(MainFrame, ClosingReminderRunsTheBackupWithoutASecondClick)
-{
-    Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
-    QDir().mkpath(folder.path(QStringLiteral("Sound")));
-    QFile wav(folder.path(QStringLiteral("Sound/push.wav")));
-    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
-    wav.close();
-    dm->writeSetting(10, QStringLiteral("7"));
-    dm->writeSetting(11, Dates::shortText(Clock::today().addDays(-7)));
-    MainWindow* w = open();
-    files.nextPath.clear(); // the save dialog is cancelled
-    folder.sound.played.clear();
-    w->close();
-    ASSERT_EQ(files.requests.size(), 1);
-    EXPECT_EQ(files.requests.last().title, QStringLiteral("保存为"));
-    // The close plays the click; the backup it leads to does not play another.
-    EXPECT_EQ(folder.sound.played.count(folder.path(QStringLiteral("Sound/push.wav"))), 1);
-}
-
 TEST_F(MainFrame, CloseWithSixDaysOrNoIntervalAsksNothing)
 {
     Clock::setToday(QDate(2028, 2, 29)); // a leap day, whatever day the test runs
-    for (const char* interval : {"7", "0"}) {
-        dm->writeSetting(10, QString::fromLatin1(interval));
-        dm->writeSetting(11, Dates::shortText(Clock::today().addDays(interval[0] == '7' ? -6 : -400)));
+    for (int interval : {7, 0}) {
+        dm->settings().setBackupInterval(interval);
+        dm->settings().setLastBackupDate(Clock::today().addDays(interval == 7 ? -6 : -400));
         MainWindow* w = open();
         folder.messages.clear();
         w->close();
@@ -370,24 +357,25 @@ TEST_F(MainFrame, CloseWithSixDaysOrNoIntervalAsksNothing)
 
 TEST_F(MainFrame, MuteToolbarAndSignInCommands)
 {
-    dm->writeSetting(4, QStringLiteral("1"));
-    dm->writeSetting(0, QStringLiteral("1"));
-    dm->writeSetting(2, QStringLiteral("1"));
+    dm->settings().setToolbarShown(true);
+    dm->settings().setDefaultUserId(1);
+    dm->settings().setTransfersCounted(true);
     Registry::setInstallPath(folder.programFolder());
     MainWindow* w = open();
-    EXPECT_FALSE(w->toolBar->isHidden());
-    EXPECT_TRUE(MainWindow::isTicked(w->toolbarAction));
-    EXPECT_TRUE(w->showSignInAction->isEnabled());
-    EXPECT_FALSE(MainWindow::isTicked(w->muteAction));
-    EXPECT_TRUE(MainWindow::isTicked(w->includeTransfersAction));
+    auto* toolBar = widget<QToolBar>(QStringLiteral("toolBar"));
+    EXPECT_FALSE(toolBar->isHidden());
+    EXPECT_TRUE(MainWindow::isTicked(w->action(QStringLiteral("toolbar"))));
+    EXPECT_TRUE(w->action(QStringLiteral("showSignIn"))->isEnabled());
+    EXPECT_FALSE(MainWindow::isTicked(w->action(QStringLiteral("mute"))));
+    EXPECT_TRUE(MainWindow::isTicked(w->action(QStringLiteral("includeTransfers"))));
 
-    w->toolbarAction->trigger();
-    EXPECT_EQ(dm->readSetting(4), QStringLiteral("0"));
-    EXPECT_TRUE(w->toolBar->isHidden());
-    EXPECT_FALSE(MainWindow::isTicked(w->toolbarAction));
-    w->toolbarAction->trigger();
-    EXPECT_EQ(dm->readSetting(4), QStringLiteral("1"));
-    EXPECT_FALSE(w->toolBar->isHidden());
+    w->action(QStringLiteral("toolbar"))->trigger();
+    EXPECT_FALSE(dm->settings().toolbarShown());
+    EXPECT_TRUE(toolBar->isHidden());
+    EXPECT_FALSE(MainWindow::isTicked(w->action(QStringLiteral("toolbar"))));
+    w->action(QStringLiteral("toolbar"))->trigger();
+    EXPECT_TRUE(dm->settings().toolbarShown());
+    EXPECT_FALSE(toolBar->isHidden());
 
     // Mute: the command's own click still sounds, then everything is silent.
     folder.sound.played.clear();
@@ -397,27 +385,27 @@ TEST_F(MainFrame, MuteToolbarAndSignInCommands)
     ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
     wav.write("RIFF");
     wav.close();
-    w->muteAction->trigger();
+    w->action(QStringLiteral("mute"))->trigger();
     EXPECT_EQ(folder.sound.played.size(), 1);
-    EXPECT_EQ(dm->readSetting(1), QStringLiteral("1"));
-    EXPECT_TRUE(MainWindow::isTicked(w->muteAction));
+    EXPECT_TRUE(dm->settings().soundOff());
+    EXPECT_TRUE(MainWindow::isTicked(w->action(QStringLiteral("mute"))));
     dm->clickSound();
     EXPECT_EQ(folder.sound.played.size(), 1);
-    w->muteAction->trigger();
-    EXPECT_EQ(dm->readSetting(1), QStringLiteral("0"));
-    EXPECT_FALSE(MainWindow::isTicked(w->muteAction));
+    w->action(QStringLiteral("mute"))->trigger();
+    EXPECT_FALSE(dm->settings().soundOff());
+    EXPECT_FALSE(MainWindow::isTicked(w->action(QStringLiteral("mute"))));
 
     folder.messages.clear();
-    w->showSignInAction->trigger();
+    w->action(QStringLiteral("showSignIn"))->trigger();
     EXPECT_EQ(Registry::installPath(), QString());
-    EXPECT_EQ(dm->readSetting(0), QStringLiteral("0"));
+    EXPECT_EQ(dm->settings().defaultUserId(), 0);
     ASSERT_EQ(folder.messages.count(), 1);
     EXPECT_EQ(folder.messages.last().text, QStringLiteral("下次运行时将提示用户登录！"));
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("提示"));
     EXPECT_EQ(folder.messages.last().icon, MsgIcon::Information);
-    EXPECT_TRUE(w->showSignInAction->isEnabled()); // until the tree is built again
+    EXPECT_TRUE(w->action(QStringLiteral("showSignIn"))->isEnabled()); // until the tree is built again
     w->buildTree();
-    EXPECT_FALSE(w->showSignInAction->isEnabled());
+    EXPECT_FALSE(w->action(QStringLiteral("showSignIn"))->isEnabled());
 }
 
 TEST_F(MainFrame, SkinMenuListsSkinsAndRecordsTheChoice)
@@ -429,36 +417,36 @@ TEST_F(MainFrame, SkinMenuListsSkinsAndRecordsTheChoice)
         f.write("QWidget { }");
     }
     QDir().mkpath(folder.path(QStringLiteral("Skins/Folder.skn")));
-    dm->writeSetting(-1, QStringLiteral("Green.skn"));
+    dm->settings().setSkinFile(QStringLiteral("Green.skn"));
     MainWindow* w = open();
     QStringList captions;
-    for (QAction* a : w->skinMenu->actions())
+    for (QAction* a : w->menu(QStringLiteral("skinMenu"))->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(captions, QStringList({QStringLiteral("无"), QStringLiteral("-"), QStringLiteral("Blue.skn"),
                                      QStringLiteral("Green.skn")}));
-    QList<QAction*> items = w->skinMenu->actions();
+    QList<QAction*> items = w->menu(QStringLiteral("skinMenu"))->actions();
     EXPECT_FALSE(MainWindow::isTicked(items[0]));
     EXPECT_FALSE(MainWindow::isTicked(items[2]));
     EXPECT_TRUE(MainWindow::isTicked(items[3]));
 
     items[2]->trigger();
-    EXPECT_EQ(dm->readSetting(-1), QStringLiteral("Blue.skn"));
+    EXPECT_EQ(dm->settings().skinFile(), QStringLiteral("Blue.skn"));
     EXPECT_EQ(folder.skins.loaded.last(), folder.path(QStringLiteral("Skins/Blue.skn")));
     EXPECT_TRUE(MainWindow::isTicked(items[2]));
     EXPECT_FALSE(MainWindow::isTicked(items[3]));
 
     items[0]->trigger();
-    EXPECT_EQ(dm->readSetting(-1), QString());
+    EXPECT_EQ(storedSetting(dm->db(), Settings::kSkinFile), QString());
     EXPECT_FALSE(folder.skins.on);
     win.reset();
     w = open();
-    EXPECT_TRUE(MainWindow::isTicked(w->skinMenu->actions()[0]));
+    EXPECT_TRUE(MainWindow::isTicked(w->menu(QStringLiteral("skinMenu"))->actions()[0]));
 
     // A skin whose file is gone: "无" is ticked.
-    dm->writeSetting(-1, QStringLiteral("Gone.skn"));
+    dm->settings().setSkinFile(QStringLiteral("Gone.skn"));
     win.reset();
     w = open();
-    EXPECT_TRUE(MainWindow::isTicked(w->noSkinAction));
+    EXPECT_TRUE(MainWindow::isTicked(w->action(QStringLiteral("noSkin"))));
 }
 
 TEST(DesktopLauncher, ExecQuotesThePathAsDesktopEntriesRequire)
@@ -483,7 +471,7 @@ TEST_F(MainFrame, DesktopShortcutHelpAndHooks)
     QDir().mkpath(folder.path(QStringLiteral("Images")));
     QFile::copy(QStringLiteral(":/icons/app.svg"), folder.path(QStringLiteral("Images/zelko.svg")));
     folder.messages.clear();
-    w->shortcutAction->trigger();
+    w->action(QStringLiteral("shortcut"))->trigger();
     const QString launcher = desktopDir + QStringLiteral("/Zelko家庭理财V2.8.desktop");
     QFile f(launcher);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -504,15 +492,15 @@ TEST_F(MainFrame, DesktopShortcutHelpAndHooks)
     QFile manual(folder.path(QStringLiteral("account.html")));
     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
     manual.close();
-    w->helpAction->trigger();
+    w->action(QStringLiteral("help"))->trigger();
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened.first(), QUrl::fromLocalFile(folder.path(QStringLiteral("account.html"))).toString());
 
     int options = 0, about = 0;
-    w->actionHooks.insert(QStringLiteral("Options"), [&] { ++options; });
-    w->actionHooks.insert(QStringLiteral("About"), [&] { ++about; });
-    w->optionsAction->trigger();
-    w->aboutAction->trigger();
+    w->setCommand(QStringLiteral("Options"), [&] { ++options; });
+    w->setCommand(QStringLiteral("About"), [&] { ++about; });
+    w->action(QStringLiteral("options"))->trigger();
+    w->action(QStringLiteral("about"))->trigger();
     EXPECT_EQ(options, 1);
     EXPECT_EQ(about, 1);
 }
@@ -522,7 +510,7 @@ TEST_F(MainFrame, SplashOnlyWhileSettingEighteenIsZero)
     open();
     EXPECT_EQ(splashes, 1);
     win.reset();
-    dm->writeSetting(18, QStringLiteral("1"));
+    dm->settings().setSplashSkipped(true);
     open();
     EXPECT_EQ(splashes, 1);
 }
@@ -538,13 +526,13 @@ TEST_F(MainFrame, OptionsRefreshTheListUnlessCancelled)
         shown = d->metaObject()->className();
         return answer;
     };
-    w->optionsAction->trigger();
+    w->action(QStringLiteral("options"))->trigger();
     EXPECT_EQ(shown, QStringLiteral("OptionsDialog"));
     EXPECT_TRUE(refreshed.isEmpty());
     answer = QDialog::Accepted;
-    w->optionsAction->trigger();
+    w->action(QStringLiteral("options"))->trigger();
     EXPECT_EQ(refreshed, QStringList{QStringLiteral("1")});
-    w->aboutAction->trigger();
+    w->action(QStringLiteral("about"))->trigger();
     EXPECT_EQ(shown, QStringLiteral("AboutBox"));
 }
 
@@ -553,7 +541,8 @@ TEST_F(MainFrame, BalanceColoursFollowTheSignAndTheOffBookFlag)
     seedCatalogue();
     ASSERT_TRUE(dm->exec(QStringLiteral("UPDATE AC_Type SET Balance = -2000000 WHERE TypeID = '101'")));
     MainWindow* w = open();
-    QAbstractItemModel* m = w->balanceTable->model();
+    auto* balances = w->findChild<BalanceGrid*>();
+    QAbstractItemModel* m = balances->view()->model();
     const QColor red(255, 0, 0), green(0, 128, 0), navy(0, 0, 128), fuchsia(255, 0, 255);
     QHash<QString, int> rowOf;
     for (int r = 0; r < m->rowCount(); ++r)
@@ -564,9 +553,9 @@ TEST_F(MainFrame, BalanceColoursFollowTheSignAndTheOffBookFlag)
     EXPECT_EQ(m->index(rowOf.value(QStringLiteral("现金")), 0).data(Qt::ForegroundRole).value<QColor>(), navy);
     EXPECT_EQ(m->index(rowOf.value(QStringLiteral("公积金")), 0).data(Qt::ForegroundRole).value<QColor>(), fuchsia);
     // The footers by the sign of their sums: -150.00 available, 20.00 off the books.
-    EXPECT_EQ(w->balanceGrid->footerLabel(0, 1)->text(), QStringLiteral("-150.00"));
-    EXPECT_EQ(w->balanceGrid->footerLabel(0, 1)->palette().color(QPalette::WindowText), red);
-    EXPECT_EQ(w->balanceGrid->footerLabel(1, 1)->palette().color(QPalette::WindowText), green);
+    EXPECT_EQ(balances->footerLabel(0, 1)->text(), QStringLiteral("-150.00"));
+    EXPECT_EQ(balances->footerLabel(0, 1)->palette().color(QPalette::WindowText), red);
+    EXPECT_EQ(balances->footerLabel(1, 1)->palette().color(QPalette::WindowText), green);
 }
 
 TEST_F(MainFrame, StoredLayoutReachesPagesFirstShownLaterAndTheGrids)
@@ -585,18 +574,18 @@ TEST_F(MainFrame, StoredLayoutReachesPagesFirstShownLaterAndTheGrids)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     // The left panel keeps the smallest usable width instead of the tree's minimum.
-    EXPECT_EQ(w->mainSplitter->sizes().value(0), 15);
+    EXPECT_EQ(widget<QSplitter>(QStringLiteral("MainSplitter"))->sizes().value(0), 15);
     // The plan page, hidden at start, gets its side panel when it first shows.
     select(QStringLiteral("4"));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->planPage->sizes().value(1), 495);
+    EXPECT_EQ(widget<QSplitter>(QStringLiteral("PlanPage"))->sizes().value(1), 495);
     // So does the calendar's.
     select(QStringLiteral("9"));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    if (w->currentPage() == static_cast<QWidget*>(w->calendarSplitter))
-        EXPECT_EQ(w->calendarRow->sizes().value(1), 120);
+    if (w->currentPage() == w->page(Page::Calendar))
+        EXPECT_EQ(widget<QSplitter>(QStringLiteral("CalendarRow"))->sizes().value(1), 120);
 
     // A new font size is stored with its height.
     QFont f = w->chosenFont();

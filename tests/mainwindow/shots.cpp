@@ -35,9 +35,9 @@ int main(int argc, char** argv)
     auto dm = folder.makeDataModule();
     addUserRow(dm->db(), 1, QStringLiteral("张三"), QString());
     dm->currentUser = QStringLiteral("1");
-    dm->writeSetting(4, QStringLiteral("1"));
-    dm->writeSetting(18, QStringLiteral("1"));
-    dm->writeSetting(0, QStringLiteral("1"));
+    dm->settings().setToolbarShown(true);
+    dm->settings().setSplashSkipped(true);
+    dm->settings().setDefaultUserId(1);
     auto type = [&](const char* id, const char* name, bool fund, qint64 balance) {
         dm->exec(QStringLiteral("INSERT INTO AC_Type VALUES (?, ?, ?, ?, '1', ?, 1)"),
                  {QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(id).left(1), balance, fund});
@@ -93,12 +93,13 @@ int main(int argc, char** argv)
     w.grab().save(out + QStringLiteral("/mainwindow-expense.png"));
 
     w.selectNode(QStringLiteral("201"));
-    QTreeWidgetItem* n = w.categoryTree->currentItem();
-    const QRect r = w.categoryTree->visualItemRect(n);
-    w.treeMenu->popup(w.categoryTree->viewport()->mapToGlobal(r.center()));
+    QTreeWidgetItem* n = w.tree()->currentItem();
+    const QRect r = w.tree()->visualItemRect(n);
+    QMenu* treeMenu = w.menu(QStringLiteral("treeMenu"));
+    treeMenu->popup(w.tree()->viewport()->mapToGlobal(r.center()));
     settle();
-    w.treeMenu->grab().save(out + QStringLiteral("/tree-popup.png"));
-    w.treeMenu->hide();
+    treeMenu->grab().save(out + QStringLiteral("/tree-popup.png"));
+    treeMenu->hide();
 
     auto shoot = [&](QDialog* dlg, const QString& name) {
         dlg->show();
@@ -123,10 +124,11 @@ int main(int argc, char** argv)
         shoot(&a, QStringLiteral("accountdetailsdialog-add.png"));
     }
     // The settings menu with its ticks.
-    w.settingsMenu->popup(w.mapToGlobal(QPoint(90, 22)));
+    QMenu* settingsMenu = w.menu(QStringLiteral("settingsMenu"));
+    settingsMenu->popup(w.mapToGlobal(QPoint(90, 22)));
     settle();
-    w.settingsMenu->grab().save(out + QStringLiteral("/menu-settings.png"));
-    w.settingsMenu->hide();
+    settingsMenu->grab().save(out + QStringLiteral("/menu-settings.png"));
+    settingsMenu->hide();
 
     // Every icon of the window on one sheet.
     QWidget sheet;

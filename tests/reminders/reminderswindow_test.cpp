@@ -138,7 +138,7 @@ TEST_F(DueWindowTest, ListsWhatIsDuePostsOnlyTheTickedLinesAndTheAutomaticOnesWi
 
 TEST_F(DueWindowTest, SwitchedOffInTheOptionsTheWindowStaysClosedButAutomaticEntriesArePosted)
 {
-    dm->writeSetting(30, QStringLiteral("1"));
+    dm->settings().setDueWindowOpens(false);
     openWithReminders([](DueTodayDialog*) {});
     EXPECT_EQ(dueWindows, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AC_List WHERE Mark = '手机费'")), 1);
@@ -204,13 +204,14 @@ TEST_F(DueWindowTest, LedgerPopupMakesATemplateAndTheAddressBookABirthday)
     dm->exec(QStringLiteral("INSERT INTO AC_Address (ID, Name, TypeID, Birthday, UserID) VALUES (1, '奶奶', '501', '1950-9-26', 1)"));
     dm->exec(QStringLiteral("INSERT INTO AC_Address (ID, Name, TypeID, Birthday, UserID) VALUES (2, '小王', '501', '五月', 1)"));
     openWithReminders([](DueTodayDialog*) {});
-    QAction* recurring = win->gridMenu->findChild<QAction*>(QStringLiteral("makeRecurringAction"));
+    QMenu* gridMenu = win->menu(QStringLiteral("gridMenu"));
+    QAction* recurring = gridMenu->findChild<QAction*>(QStringLiteral("makeRecurringAction"));
     ASSERT_NE(recurring, nullptr);
 
     select(QStringLiteral("101"));
-    win->gridMenu->popup(QPoint(0, 0));
+    gridMenu->popup(QPoint(0, 0));
     EXPECT_TRUE(recurring->isVisible());
-    win->gridMenu->hide();
+    gridMenu->hide();
     win->execDialog = [](QDialog* d) {
         auto* t = qobject_cast<RecurringTemplateDialog*>(d);
         EXPECT_NE(t, nullptr);
@@ -234,10 +235,10 @@ TEST_F(DueWindowTest, LedgerPopupMakesATemplateAndTheAddressBookABirthday)
 
     // The address book: 奶奶's birthday as a lunar reminder; 小王's is no date.
     select(QStringLiteral("501"));
-    win->gridMenu->popup(QPoint(0, 0));
+    gridMenu->popup(QPoint(0, 0));
     EXPECT_FALSE(recurring->isVisible());
-    win->gridMenu->hide();
-    QAction* lunar = win->gridMenu->findChild<QAction*>(QStringLiteral("lunarBirthdayAction"));
+    gridMenu->hide();
+    QAction* lunar = gridMenu->findChild<QAction*>(QStringLiteral("lunarBirthdayAction"));
     ASSERT_NE(lunar, nullptr);
     dm->addressBook->setRecNo(1);
     ASSERT_EQ(dm->addressBook->text(QStringLiteral("Name")), QStringLiteral("奶奶"));
@@ -270,7 +271,7 @@ TEST_F(DueWindowTest, AlertsGridAddsAndSwitchesRemindersOffAndOn)
     EXPECT_EQ(scalar(QStringLiteral("SELECT AlertDate FROM AC_Alert WHERE UserID = 1 AND ID = 1")), QStringLiteral("2028-05-31"));
     // The 启用 check box of the grid: off empties AlertDate; on again, the
     // series counts from the due date.
-    RecordGrid* grid = win->alertsGroup->findChild<RecordGrid*>();
+    RecordGrid* grid = win->area(MainWindow::Area::Alerts)->findChild<RecordGrid*>();
     ASSERT_NE(grid, nullptr);
     const QModelIndex tick = grid->gridModel()->index(0, 0);
     EXPECT_EQ(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
@@ -291,7 +292,8 @@ TEST_F(DueWindowTest, TemplatesListEditsTheRepetitionAndWorksOutTheNextDate)
     dm->exec(QStringLiteral("DELETE FROM AC_Alert"));
     dm->exec(QStringLiteral("UPDATE AC_Recur SET AutoPost = 0"));
     openWithReminders([](DueTodayDialog*) {});
-    RecordGrid* grid = win->alertsPanel->findChild<RecordGrid*>(QStringLiteral("templatesGrid"));
+    QWidget* panel = win->area(MainWindow::Area::AlertsPanel);
+    RecordGrid* grid = panel->findChild<RecordGrid*>(QStringLiteral("templatesGrid"));
     ASSERT_NE(grid, nullptr);
     RecordSet* rs = grid->recordSet();
     ASSERT_EQ(rs->recordCount(), 3);

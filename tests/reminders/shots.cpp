@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     auto dm = folder.makeDataModule();
     addUserRow(dm->db(), 1, QStringLiteral("张三"), QString());
     dm->currentUser = QStringLiteral("1");
-    dm->writeSetting(18, QStringLiteral("1"));
+    dm->settings().setSplashSkipped(true);
     auto type = [&](const char* id, const char* name, bool fund) {
         dm->exec(QStringLiteral("INSERT INTO AC_Type VALUES (?, ?, ?, 0, '1', ?, 1)"),
                  {QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(id).left(1), fund});

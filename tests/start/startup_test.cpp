@@ -41,12 +41,12 @@ struct StartRun {
     }
 };
 
-void seedUsers(TestFolder& f, const QString& defaultUser)
+void seedUsers(TestFolder& f, int defaultUser)
 {
     auto dm = f.makeDataModule();
     addUserRow(dm->db(), 1, QStringLiteral("张三"), QStringLiteral("pw"));
     addUserRow(dm->db(), 2, QStringLiteral("李四"), QString());
-    dm->writeSetting(0, defaultUser);
+    dm->settings().setDefaultUserId(defaultUser);
 }
 } // namespace
 
@@ -87,15 +87,15 @@ TEST_F(StartupTest, WrongKeyReportsTheConnectionErrorOnlyAndEnds)
 TEST_F(StartupTest, DefaultUserSignsInWithoutAWindowOnlyInItsOwnFolder)
 {
     TestFolder f;
-    seedUsers(f, QStringLiteral("2"));
+    seedUsers(f, 2);
     Registry::setInstallPath(f.programFolder());
     StartRun r{f};
     r.go();
     EXPECT_EQ(r.result, Startup::Result::Ready);
     EXPECT_EQ(r.signInCalls, 0);
     EXPECT_EQ(r.dm->currentUser, QStringLiteral("2"));
-    EXPECT_EQ(r.dm->readSetting(3), QStringLiteral("0")); // not written on automatic sign-in
-    EXPECT_EQ(r.dm->readSetting(9), QStringLiteral("2.8")); // schema checked on the way
+    EXPECT_EQ(r.dm->settings().lastUserId(), 0); // not written on automatic sign-in
+    EXPECT_EQ(r.dm->settings().schemaVersion(), QStringLiteral("2.8")); // schema checked on the way
     r.dm.reset();
 
     // The same installation in another folder (or a path differing in letter case).
@@ -105,34 +105,34 @@ TEST_F(StartupTest, DefaultUserSignsInWithoutAWindowOnlyInItsOwnFolder)
         again.signInAs = QStringLiteral("1");
         again.go();
         EXPECT_EQ(again.signInCalls, 1) << qPrintable(other);
-        EXPECT_EQ(again.dm->readSetting(0), QStringLiteral("2")); // default user stays recorded
-        EXPECT_EQ(again.dm->readSetting(3), QStringLiteral("1"));
+        EXPECT_EQ(again.dm->settings().defaultUserId(), 2); // default user stays recorded
+        EXPECT_EQ(again.dm->settings().lastUserId(), 1);
     }
 }
 
 TEST_F(StartupTest, CancelledSignInEndsWithoutWritingAnything)
 {
     TestFolder f;
-    seedUsers(f, QStringLiteral("0"));
+    seedUsers(f, 0);
     StartRun r{f};
     r.go();
     EXPECT_EQ(r.result, Startup::Result::Cancelled);
     EXPECT_EQ(r.signInCalls, 1);
     auto dm = f.makeDataModule();
-    EXPECT_EQ(dm->readSetting(3), QStringLiteral("0"));
-    EXPECT_EQ(dm->readSetting(0), QStringLiteral("0"));
+    EXPECT_EQ(dm->settings().lastUserId(), 0);
+    EXPECT_EQ(dm->settings().defaultUserId(), 0);
 }
 
 TEST_F(StartupTest, SignInThroughTheWindowRecordsTheLastUser)
 {
     TestFolder f;
-    seedUsers(f, QStringLiteral("0"));
+    seedUsers(f, 0);
     StartRun r{f};
     r.signInAs = QStringLiteral("1");
     r.go();
     EXPECT_EQ(r.result, Startup::Result::Ready);
     EXPECT_EQ(r.dm->currentUser, QStringLiteral("1"));
-    EXPECT_EQ(r.dm->readSetting(3), QStringLiteral("1"));
+    EXPECT_EQ(r.dm->settings().lastUserId(), 1);
 }
 
 namespace {
@@ -147,7 +147,7 @@ QByteArray fileHash(const QString& path)
 TEST_F(StartupTest, ASecondCopyOnTheSameFileIsRefusedWithOneMessage)
 {
     TestFolder f;
-    seedUsers(f, QStringLiteral("0"));
+    seedUsers(f, 0);
     // Another copy of the program holds the data file.
     QLockFile running(DataFileLock::lockPath(f.databasePath()));
     running.setStaleLockTime(0);
@@ -176,7 +176,7 @@ TEST_F(StartupTest, ASecondCopyOnTheSameFileIsRefusedWithOneMessage)
 TEST_F(StartupTest, TheLockOfACrashedCopyIsTakenOver)
 {
     TestFolder f;
-    seedUsers(f, QStringLiteral("0"));
+    seedUsers(f, 0);
     // A lock file as a copy killed with kill -9 leaves it: its process is gone.
     QProcess gone;
     gone.start(QStringLiteral("true"), {});
@@ -236,7 +236,7 @@ TEST_F(StartupTest, AReadOnlyDataFileIsOneMessageAtStart)
     if (geteuid() == 0)
         GTEST_SKIP() << "the superuser writes read-only files";
     TestFolder f;
-    seedUsers(f, QStringLiteral("0"));
+    seedUsers(f, 0);
     QFile::setPermissions(f.databasePath(), QFile::ReadOwner | QFile::ReadUser);
     StartRun r{f};
     r.signInAs = QStringLiteral("1");
@@ -253,7 +253,7 @@ TEST_F(StartupTest, AReadOnlyDataFileIsOneMessageAtStart)
 TEST_F(StartupTest, TheFirstStartOfEachDayKeepsADatedCopy)
 {
     TestFolder f;
-    seedUsers(f, QStringLiteral("0"));
+    seedUsers(f, 0);
     const QString backup = f.path(QStringLiteral("Backup/"));
     auto copies = [&] { return QDir(backup).entryList({QStringLiteral("Account-*.mdb")}, QDir::Files, QDir::Name); };
     for (int day = 1; day <= 9; ++day) {
@@ -320,10 +320,10 @@ TEST_F(StartupTest, FirstStartCopiesTheDeliveredDatabaseIntoTheDataFolderAndUpgr
     ASSERT_TRUE(dm);
     EXPECT_EQ(dm->databasePath(), dataFolder + QStringLiteral("Data/Account.mdb"));
     EXPECT_EQ(dm->programFolder(), program.programFolder());
-    EXPECT_EQ(dm->readSetting(3), QStringLiteral("1"));
+    EXPECT_EQ(dm->settings().lastUserId(), 1);
     // An older file (a package upgrade) is brought to the current schema.
-    dm->writeSetting(9, QStringLiteral("2.7"));
-    dm->writeSetting(0, QStringLiteral("1"));
+    dm->settings().setSchemaVersion(QStringLiteral("2.7"));
+    dm->settings().setDefaultUserId(1);
     Registry::setInstallPath(dataFolder); // what user administration writes
     dm.reset();
 
@@ -332,7 +332,7 @@ TEST_F(StartupTest, FirstStartCopiesTheDeliveredDatabaseIntoTheDataFolderAndUpgr
     EXPECT_EQ(again, Startup::Result::Ready);
     ASSERT_TRUE(dm2);
     EXPECT_EQ(dm2->currentUser, QStringLiteral("1"));
-    EXPECT_EQ(dm2->readSetting(9), QStringLiteral("2.8"));
+    EXPECT_EQ(dm2->settings().schemaVersion(), QStringLiteral("2.8"));
     dm2.reset();
 
     // The template itself is never written.

@@ -87,9 +87,6 @@ TEST(StatsPeriods, LabelsAndBoundsOfEveryUnit)
     // Out-of-range settings are clamped, a reversed span has no periods.
     EXPECT_EQ(labels(periods(Quarter, D(2008, 1, 1), D(2008, 1, 1), 0, 9)), QStringList{"2008-03"});
     EXPECT_TRUE(periods(Day, D(2008, 1, 2), D(2008, 1, 1)).isEmpty());
-    EXPECT_EQ(unitFromSetting("3"), 3);
-    EXPECT_EQ(unitFromSetting("x"), 0);
-    EXPECT_EQ(unitFromSetting("7"), 0);
     EXPECT_EQ(unitTitle(Quarter), QStringLiteral("单位：季"));
 }
 
@@ -202,7 +199,7 @@ TEST_F(StatsDb, SumsAgreeWithTheLedgerFooters)
         }
     }
     // Weeks of March for the "支出" root: 3-3..3-9 and so on, labelled on Monday.
-    dm->writeSetting(16, "0");
+    dm->settings().setWeekLabelDay(0);
     view("2", "0", D(2008, 3, 1), D(2008, 3, 31));
     const IncomeExpense w = stats->incomeExpense(Week);
     EXPECT_EQ(labels(w.periods), (QStringList{"2008-2-25", "2008-3-3", "2008-3-10", "2008-3-17", "2008-3-24", "2008-3-31"}));

@@ -31,3 +31,18 @@ void addUserRow(Database& db, int id, const QString& name, const QString& passwo
     db.exec(QStringLiteral("INSERT INTO AC_User VALUES (?, ?, ?, ?, ?)"),
             {id, name, Passwords::hash(password), description, locked});
 }
+
+QString storedSetting(Database& db, const Settings::Entry& setting)
+{
+    QueryResult r;
+    if (!db.select(QStringLiteral("SELECT SettingValue FROM AC_Setting WHERE SettingID = ?"), {setting.number}, &r)
+        || r.isEmpty())
+        return QStringLiteral("0");
+    return r.value(0, 0).toString();
+}
+
+void storeSetting(Database& db, const Settings::Entry& setting, const QString& text)
+{
+    db.exec(QStringLiteral("DELETE FROM AC_Setting WHERE SettingID = ?"), {setting.number});
+    db.exec(QStringLiteral("INSERT INTO AC_Setting VALUES (?, ?, '', 0)"), {setting.number, text});
+}

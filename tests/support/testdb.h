@@ -31,3 +31,9 @@ private:
 // Adds a user with the given id, name and password (hashed) straight into AC_User.
 void addUserRow(Database& db, int id, const QString& name, const QString& password, bool locked = false,
                 const QString& description = QString());
+
+// The text stored for a setting, read straight from AC_Setting: "0" when it
+// has no row, as the program reads it.
+QString storedSetting(Database& db, const Settings::Entry& setting);
+// Stores a text as it is, such as a damaged value no accessor writes.
+void storeSetting(Database& db, const Settings::Entry& setting, const QString& text);

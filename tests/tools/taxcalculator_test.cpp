@@ -217,9 +217,9 @@ TEST_F(ToolsInstallTest, ToolCommandsOpenTheCalculators)
         });
     };
     closeSoon();
-    w->interestAction->trigger();
+    w->action(QStringLiteral("interest"))->trigger();
     closeSoon();
-    w->taxAction->trigger();
+    w->action(QStringLiteral("tax"))->trigger();
     EXPECT_EQ(titles, (QStringList{"利息计算器", "个税计算器"}));
     // The calculators' own connection is gone with them; the main one still works.
     EXPECT_TRUE(dm->query("SELECT COUNT(*) FROM Tax_Rate"));

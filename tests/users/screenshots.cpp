@@ -46,8 +46,8 @@ TEST_F(Shots, AllWindows)
     addUserRow(db(), 4, QStringLiteral("Alice"), QString());
     addUserRow(db(), 5, QStringLiteral("爸&妈"), QString());
     addUserRow(db(), 6, QStringLiteral("一个非常非常非常长的家庭成员名字"), QString());
-    dm->writeSetting(0, QStringLiteral("3"));
-    dm->writeSetting(3, QStringLiteral("1"));
+    dm->settings().setDefaultUserId(3);
+    dm->settings().setLastUserId(1);
 
     SignInDialog login(dm.get(), &msg);
     login.passwordEdit->setText(QStringLiteral("secret"));
@@ -65,10 +65,10 @@ TEST_F(Shots, AllWindows)
     admin.userList->setCurrentItem(admin.entryOf(QStringLiteral("一个非常非常非常长的家庭成员名字")));
     shoot(&admin, QStringLiteral("UserAdminDialog-long-name"));
     {
-        dm->writeSetting(3, QStringLiteral("6"));
+        dm->settings().setLastUserId(6);
         SignInDialog longName(dm.get(), &msg);
         shoot(&longName, QStringLiteral("SignInDialog-long-name"));
-        dm->writeSetting(3, QStringLiteral("1"));
+        dm->settings().setLastUserId(1);
     }
 
     ChangePasswordDialog pw(dm.get(), &msg, QStringLiteral("张三"));

@@ -242,15 +242,15 @@ TEST_F(LoginTest, ListOffersUnlockedUsersByNameAndPreselectsTheLastOne)
     addUserRow(db(), 4, QStringLiteral("Bob"), QString());
 
     struct Case {
-        const char* setting3;
+        int lastUser;
         const char* selected;
     };
-    const Case cases[] = {{"4", "Bob"}, {"1", "Zoe"}, {"3", "amy"} /* locked */, {"9", "amy"} /* deleted */,
-                          {"0", "amy"}};
+    const Case cases[] = {{4, "Bob"}, {1, "Zoe"}, {3, "amy"} /* locked */, {9, "amy"} /* deleted */,
+                          {0, "amy"}};
     for (const Case& c : cases) {
-        dm->writeSetting(3, QString::fromLatin1(c.setting3));
+        dm->settings().setLastUserId(c.lastUser);
         login->refillUserList();
-        SCOPED_TRACE(c.setting3);
+        SCOPED_TRACE(c.lastUser);
         EXPECT_EQ(names(login->userCombo),
                   (QStringList{QStringLiteral("amy"), QStringLiteral("Bob"), QStringLiteral("Zoe")}));
         EXPECT_EQ(login->userCombo->currentText(), QString::fromLatin1(c.selected));
@@ -316,7 +316,7 @@ TEST_F(LoginTest, ChoosingADefaultUserInAdministrationSignsThemInAtOnce)
         return a->result();
     };
     QTest::mouseClick(login->userAdminButton, Qt::LeftButton);
-    EXPECT_EQ(dm->readSetting(0), QStringLiteral("2"));
+    EXPECT_EQ(dm->settings().defaultUserId(), 2);
     EXPECT_EQ(Registry::installPath(), dm->programFolder());
     EXPECT_EQ(login->result(), QDialog::Accepted);
     EXPECT_EQ(dm->currentUser, QStringLiteral("2"));
@@ -327,7 +327,7 @@ TEST_F(LoginTest, AdministrationClosedWithoutDefaultUserKeepsTheWindowOpen)
 {
     addAdministrator();
     addUserRow(db(), 1, QStringLiteral("Alice"), QStringLiteral("pw"));
-    dm->writeSetting(0, QStringLiteral("1"));
+    dm->settings().setDefaultUserId(1);
     login->show();
     Users::modalHook() = [&](QDialog& d) {
         auto* a = qobject_cast<UserAdminDialog*>(&d);
@@ -336,7 +336,7 @@ TEST_F(LoginTest, AdministrationClosedWithoutDefaultUserKeepsTheWindowOpen)
         return a->result();
     };
     QTest::mouseClick(login->userAdminButton, Qt::LeftButton);
-    EXPECT_EQ(dm->readSetting(0), QStringLiteral("0"));
+    EXPECT_EQ(dm->settings().defaultUserId(), 0);
     EXPECT_EQ(dm->currentUser, QStringLiteral("0"));
     EXPECT_TRUE(login->isVisible());
     EXPECT_EQ(login->result(), QDialog::Rejected);

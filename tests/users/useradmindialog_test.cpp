@@ -26,7 +26,7 @@ protected:
         addUserRow(db(), 3, QStringLiteral("Carol"), QStringLiteral("c"));
         for (int id : {1, 2, 3})
             addRowsEverywhere(id);
-        dm->writeSetting(0, QStringLiteral("3"));
+        dm->settings().setDefaultUserId(3);
         open();
     }
     void TearDown() override
@@ -124,7 +124,7 @@ TEST_F(AdministrationTest, RefusalsLeaveEverythingAsItWas)
     }
     EXPECT_EQ(allRows(), before);
     EXPECT_EQ(listed().size(), 4);
-    EXPECT_EQ(dm->readSetting(0), QStringLiteral("3"));
+    EXPECT_EQ(dm->settings().defaultUserId(), 3);
     EXPECT_TRUE(Registry::installPath().isEmpty());
 }
 
@@ -153,9 +153,9 @@ TEST_F(AdministrationTest, NothingSelected)
     EXPECT_EQ(msg.count(), 0);
     EXPECT_FALSE(admin->isVisible());
     EXPECT_EQ(admin->result(), QDialog::Rejected);
-    EXPECT_EQ(dm->readSetting(0), QStringLiteral("3"));
+    EXPECT_EQ(dm->settings().defaultUserId(), 3);
 
-    dm->writeSetting(0, QStringLiteral("0"));
+    dm->settings().setDefaultUserId(0);
     open();
     admin->userList->clearSelection();
     admin->requirePasswordCheck->setChecked(false);
@@ -168,7 +168,7 @@ TEST_F(AdministrationTest, OkWithTheBoxTickedClearsTheDefaultUser)
 {
     QTest::keyClick(admin->userList, Qt::Key_Return); // Enter presses 确定
     EXPECT_EQ(admin->result(), QDialog::Accepted);
-    EXPECT_EQ(dm->readSetting(0), QStringLiteral("0"));
+    EXPECT_EQ(dm->settings().defaultUserId(), 0);
     EXPECT_TRUE(Registry::installPath().isEmpty());
 }
 
@@ -179,7 +179,7 @@ TEST_F(AdministrationTest, ChoosingTheDefaultUserStoresItAndTheInstallPath)
     QTest::mouseClick(admin->okButton, Qt::LeftButton);
     EXPECT_EQ(msg.count(), 0);
     EXPECT_EQ(admin->result(), QDialog::Accepted);
-    EXPECT_EQ(dm->readSetting(0), QStringLiteral("1"));
+    EXPECT_EQ(dm->settings().defaultUserId(), 1);
     EXPECT_EQ(Registry::installPath(), dm->programFolder());
     Registry::removeInstallPath();
 }
@@ -190,7 +190,7 @@ TEST_F(AdministrationTest, CancelChangesNothing)
     admin->requirePasswordCheck->setChecked(false);
     QTest::keyClick(admin->userList, Qt::Key_Escape);
     EXPECT_EQ(admin->result(), QDialog::Rejected);
-    EXPECT_EQ(dm->readSetting(0), QStringLiteral("3"));
+    EXPECT_EQ(dm->settings().defaultUserId(), 3);
 }
 
 TEST_F(AdministrationTest, CancellingEitherDeleteQuestionKeepsTheUser)
@@ -230,7 +230,7 @@ TEST_F(AdministrationTest, DeletingRemovesTheUsersRowsEverywhere)
     EXPECT_EQ(admin->selectedEntry(), admin->userList->topLevelItem(0));
 
     // The last ordinary users go: the administrator stays, selected.
-    dm->writeSetting(0, QStringLiteral("0"));
+    dm->settings().setDefaultUserId(0);
     for (const char* name : {"Bob", "Carol"}) {
         pick(QString::fromUtf8(name));
         QTest::mouseClick(admin->deleteButton, Qt::LeftButton);

@@ -1,7 +1,7 @@
 #include "billimport.h"
 
 #include "datamodule.h"
-#include "entrybatch.h"
+#include "ledger.h"
 #include "importer.h"
 
 #include <QRegularExpression>
@@ -412,7 +412,7 @@ QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries)
 {
     QList<qint64> ids;
     const int user = dm.currentUserId();
-    const bool transfersCounted = dm.readSetting(2) != QLatin1String("0");
+    const bool transfersCounted = dm.settings().transfersCounted();
     qint64 next = 1;
     if (!dm.query(QStringLiteral("SELECT max(ActID) FROM AC_List WHERE UserID = ?"), {user}))
         return {};
@@ -432,21 +432,23 @@ QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries)
     // Rows go in with their balance left for one pass per touched account:
     // shifting every later entry per row would cost a year's bill thousands
     // of updates a row.
-    EntryBatch batch(dm, user);
+    Ledger ledger(dm, user);
+    EntryBatch batch = ledger.batch();
     for (const BillEntry& e : entries) {
-        const qint64 id = next++;
         const bool transfer = e.kind == BillEntryKind::Transfer;
-        const Money in = e.kind == BillEntryKind::Income ? e.amount : Money();
-        const Money out = e.kind == BillEntryKind::Income ? Money() : e.amount;
-        const QString category = transfer ? kTransferOut : e.category;
-        const bool included = transfer ? transfersCounted : isCounted(category);
-        const QString note = e.note.left(250);
-        if (!batch.insert(id, e.date, in, out, e.account, category, note, transfer ? e.other : QString(), included))
+        Entry entry;
+        entry.number = next++;
+        entry.date = e.date;
+        entry.in = e.kind == BillEntryKind::Income ? e.amount : Money();
+        entry.out = e.kind == BillEntryKind::Income ? Money() : e.amount;
+        entry.category = transfer ? Entry::kTransferOut : e.category;
+        entry.account = e.account;
+        entry.counterpart = transfer ? e.other : QString();
+        entry.included = transfer ? transfersCounted : isCounted(entry.category);
+        entry.note = e.note.left(250);
+        if (!batch.add(entry))
             return {};
-        // The partner: amounts and accounts swapped, the same number, date and note.
-        if (transfer && !batch.insert(id, e.date, out, in, e.other, kTransferIn, note, e.account, included))
-            return {};
-        ids << id;
+        ids << entry.number;
     }
     if (!batch.finish())
         return {};

@@ -5,6 +5,7 @@
 #include "billpreviewdialog.h"
 #include "billreader.h"
 #include "datamodule.h"
+#include "ledgerrules.h"
 #include "mainwindow.h"
 
 #include <QFile>
@@ -86,9 +87,9 @@ void BillImportCommand::importBill()
                               &window_);
     if (showPreview(&preview) != QDialog::Accepted)
         return;
-    dm_.refresh(dm_.entries);
-    dm_.refresh(dm_.accounts);
-    dm_.requestPageRefresh();
+    // The entries went in as one batch: every view reads them again once.
+    if (LedgerRules* rules = window_.ledgerRules())
+        rules->ledger().batchCommitted();
     dm_.doneSound();
     messages_.info(QStringLiteral("账单导入完成：导入%1条记录。导入和跳过的明细见 Data/Import.log。")
                        .arg(preview.importResult().imported));
@@ -97,6 +98,6 @@ void BillImportCommand::importBill()
 BillImportCommand* installBillImport(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files)
 {
     auto* c = new BillImportCommand(window, dm, messages, files);
-    window.actionHooks[QStringLiteral("importBill")] = [c] { c->importBill(); };
+    window.setCommand(QStringLiteral("importBill"), [c] { c->importBill(); });
     return c;
 }

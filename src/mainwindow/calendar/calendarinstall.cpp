@@ -17,7 +17,7 @@ namespace {
 // footer. The festival settings are not kept anywhere yet, so it has no rows.
 void setUpFestivalGrid(MainWindow& window)
 {
-    QTableView* grid = window.alertsGrid;
+    QTableView* grid = window.alertsGrid();
     auto* model = new QStandardItemModel(0, 5, grid);
     const QStringList titles = {QStringLiteral("启用"), QStringLiteral("日期"), QStringLiteral("说明"),
                                 QStringLiteral("间隔"), QStringLiteral("单位")};
@@ -37,7 +37,8 @@ void setUpFestivalGrid(MainWindow& window)
     grid->horizontalHeader()->setStretchLastSection(false);
     grid->setColumnWidth(2, 300);
 
-    auto* footer = new QWidget(window.alertsGroup);
+    QWidget* group = window.area(MainWindow::Area::Alerts);
+    auto* footer = new QWidget(group);
     footer->setObjectName(QStringLiteral("alertsFooter"));
     auto* fl = new QHBoxLayout(footer);
     fl->setContentsMargins(0, 0, 0, 0);
@@ -53,18 +54,20 @@ void setUpFestivalGrid(MainWindow& window)
     };
     QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, footer, keepAligned);
     keepAligned();
-    window.alertsGroup->layout()->addWidget(footer);
+    group->layout()->addWidget(footer);
 }
 
 } // namespace
 
 void installCalendar(MainWindow& window, DataModule&, IMessageBox&, IFileDialog&, IDesktop&)
 {
-    auto* page = new CalendarPage(window.calendarArea);
-    if (!window.calendarArea->layout())
-        new QVBoxLayout(window.calendarArea);
-    window.calendarArea->layout()->addWidget(page);
+    QWidget* area = window.area(MainWindow::Area::Calendar);
+    auto* page = new CalendarPage(area);
+    area->layout()->addWidget(page);
     setUpFestivalGrid(window);
 }
 
-CalendarPage* calendarPageOf(MainWindow& window) { return window.calendarArea->findChild<CalendarPage*>(); }
+CalendarPage* calendarPageOf(MainWindow& window)
+{
+    return window.area(MainWindow::Area::Calendar)->findChild<CalendarPage*>();
+}

@@ -20,7 +20,7 @@ void applyTabVisibility(MainWindow& window, StatisticsTabs* t)
 {
     if (window.currentNode() && window.branchCode() == QLatin1String("7"))
         return;
-    QTabWidget* tabs = window.statisticsTabs;
+    QTabWidget* tabs = window.statisticsTabs();
     const bool funds = window.branchCode() == QLatin1String("1");
     // A hidden current tab would hand the view to its neighbour, the unfinished
     // family tab: the income and expense chart takes over instead.
@@ -32,18 +32,21 @@ void applyTabVisibility(MainWindow& window, StatisticsTabs* t)
 
 bool ledgerShown(MainWindow& window)
 {
-    return window.currentNode() && window.currentPage() == static_cast<QWidget*>(window.ledgerPage);
+    return window.currentNode() && window.currentPage() == window.page(MainWindow::Page::Ledger);
 }
 
 } // namespace
 
-StatisticsTabs* findStatisticsTabs(MainWindow& window) { return window.statisticsTabs->findChild<StatisticsTabs*>(); }
+StatisticsTabs* findStatisticsTabs(MainWindow& window)
+{
+    return window.statisticsTabs()->findChild<StatisticsTabs*>();
+}
 
 void installCharts(MainWindow& window, DataModule& dm, IMessageBox&, IFileDialog&, IDesktop&)
 {
     if (findStatisticsTabs(window))
         return;
-    auto* t = new StatisticsTabs(&dm, window.statisticsTabs);
+    auto* t = new StatisticsTabs(&dm, window.statisticsTabs());
     MainWindow* w = &window;
     t->currentNode = [w] {
         StatisticsTabs::Node n;
@@ -55,7 +58,7 @@ void installCharts(MainWindow& window, DataModule& dm, IMessageBox&, IFileDialog
         }
         return n;
     };
-    t->setStatus0 = [w](const QString& s) { w->statusPanels[0]->setText(s); };
+    t->setStatus0 = [w](const QString& s) { w->setStatusText(0, s); };
 
     // The active tab follows every ledger query; a node change that ran no
     // query (no list pages built in) still redraws.
@@ -89,8 +92,9 @@ void installCharts(MainWindow& window, DataModule& dm, IMessageBox&, IFileDialog
     t->applyFont(window.chosenFont());
     const int saved = window.layoutValues().statisticsTab;
     applyTabVisibility(window, t);
-    if (saved >= 0 && saved < window.statisticsTabs->count() && window.statisticsTabs->isTabVisible(saved))
-        window.statisticsTabs->setCurrentIndex(saved);
+    QTabWidget* tabs = window.statisticsTabs();
+    if (saved >= 0 && saved < tabs->count() && tabs->isTabVisible(saved))
+        tabs->setCurrentIndex(saved);
     if (ledgerShown(window))
         t->redraw();
 }

@@ -190,16 +190,16 @@ StatisticsTabs::StatisticsTabs(DataModule* dm, QTabWidget* tabs)
     surplusUnitBox = unitBox(corner, QStringLiteral("surplusUnitBox"));
     cornerLayout->addWidget(incomeExpenseUnitBox);
     cornerLayout->addWidget(surplusUnitBox);
-    incomeExpenseUnitBox->setCurrentIndex(Stats::unitFromSetting(dm->readSetting(7)));
-    surplusUnitBox->setCurrentIndex(Stats::unitFromSetting(dm->readSetting(8)));
+    incomeExpenseUnitBox->setCurrentIndex(dm->settings().incomeExpenseUnit());
+    surplusUnitBox->setCurrentIndex(dm->settings().surplusUnit());
     incomeExpenseUnitBox->hide();
     surplusUnitBox->hide();
     tabs->setCornerWidget(corner, Qt::TopRightCorner);
 
     connect(incomeExpenseUnitBox, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int i) { unitChanged(incomeExpenseUnitBox, 7, i); });
+            [this](int i) { unitChanged(incomeExpenseUnitBox, i); });
     connect(surplusUnitBox, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int i) { unitChanged(surplusUnitBox, 8, i); });
+            [this](int i) { unitChanged(surplusUnitBox, i); });
     connect(availableFundsButton, &QAbstractButton::clicked, this, [this] {
         showBalanceSeries(0);
         balanceChart->setTitleText(QStringLiteral("帐户：可用资金"));
@@ -262,14 +262,16 @@ void StatisticsTabs::applyFont(const QFont& f)
     arrangePieLabels();
 }
 
-void StatisticsTabs::unitChanged(QComboBox* box, int setting, int index)
+void StatisticsTabs::unitChanged(QComboBox* box, int index)
 {
     dm_->clickSound();
-    dm_->writeSetting(setting, QString::number(index));
-    if (box == incomeExpenseUnitBox)
+    if (box == incomeExpenseUnitBox) {
+        dm_->settings().setIncomeExpenseUnit(index);
         drawIncomeExpense(index);
-    else
+    } else {
+        dm_->settings().setSurplusUnit(index);
         drawSurplus(index);
+    }
 }
 
 void StatisticsTabs::redraw()

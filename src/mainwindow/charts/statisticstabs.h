@@ -48,8 +48,8 @@ public:
     ChartView* surplusChart;
     ChartView* balanceChart;
     QLabel* familyUnfinishedLabel; // "功能尚未完成" over the empty family chart
-    QComboBox* incomeExpenseUnitBox; // setting 7
-    QComboBox* surplusUnitBox;       // setting 8
+    QComboBox* incomeExpenseUnitBox; // its unit is kept in the settings
+    QComboBox* surplusUnitBox;       // its unit is kept in the settings
     QAbstractButton* availableFundsButton; // "可用资金"
     QAbstractButton* offBookFundsButton;   // "帐外资金"
     QListWidget* categoryLegend;           // every category of the pie, scrolling
@@ -73,7 +73,7 @@ public:
     void applyFont(const QFont& f);
 
 private:
-    void unitChanged(QComboBox* box, int setting, int index);
+    void unitChanged(QComboBox* box, int index);
     void setupTimeChart(ChartView* v, const QColor& top);
     DataModule* dm_;
     QFont font_;

@@ -226,8 +226,8 @@ void GridPages::buildLedgerPage(QWidget* page)
         cb->installEventFilter(keys);
         cb->setMinimumWidth(96);
     }
-    includedCombo->setCurrentIndex(qBound(0, dm_->readSetting(5).toInt(), 2));
-    rangeCombo->setCurrentIndex(qBound(0, dm_->readSetting(6).toInt(), 6));
+    includedCombo->setCurrentIndex(dm_->settings().includedFilter());
+    rangeCombo->setCurrentIndex(dm_->settings().ledgerRange());
     connect(includedCombo, qOverload<int>(&QComboBox::activated), this, [this](int i) { includedChosen(i); });
     connect(rangeCombo, qOverload<int>(&QComboBox::activated), this, [this](int i) { rangeChosen(i); });
     bar->addWidget(label);
@@ -1028,7 +1028,7 @@ void GridPages::includeAll()
     if (dm_->entries->isEditing())
         return; // re-reading the ledger would drop the row still being typed
     dm_->exec(QStringLiteral("UPDATE AC_List SET Included = 1 WHERE UserID = ?"), {dm_->currentUserId()});
-    dm_->writeSetting(2, QStringLiteral("1"));
+    dm_->settings().setTransfersCounted(true);
     if (host_.setTicked && host_.transfersAction)
         host_.setTicked(host_.transfersAction, true);
     if (dm_->entries->isOpen())
@@ -1042,11 +1042,11 @@ void GridPages::toggleTransfers()
     dm_->clickSound();
     if (dm_->entries->isEditing()) {
         if (host_.setTicked && host_.transfersAction) // the tick stays as it was
-            host_.setTicked(host_.transfersAction, dm_->readSetting(2) == QLatin1String("1"));
+            host_.setTicked(host_.transfersAction, dm_->settings().transfersCounted());
         return; // as above
     }
-    const bool on = dm_->readSetting(2) != QLatin1String("1");
-    dm_->writeSetting(2, on ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool on = !dm_->settings().transfersCounted();
+    dm_->settings().setTransfersCounted(on);
     if (host_.setTicked && host_.transfersAction)
         host_.setTicked(host_.transfersAction, on);
     dm_->exec(QStringLiteral("UPDATE AC_List SET Included = ? WHERE UserID = ? AND TypeID2 in ('200', '300')"),
@@ -1111,19 +1111,19 @@ void GridPages::listRefresh(const QString& b)
 
 // While a ledger row the rules refused is still being typed the list cannot
 // be re-read; the choice goes back to the one in force.
-static bool keepChoiceWhileEditing(DataModule* dm, QComboBox* cb, int setting)
+static bool keepChoiceWhileEditing(DataModule* dm, QComboBox* cb, int (Settings::*inForce)() const)
 {
     if (!dm->entries->isEditing())
         return false;
     const QSignalBlocker block(cb);
-    cb->setCurrentIndex(qBound(0, dm->readSetting(setting).toInt(), cb->count() - 1));
+    cb->setCurrentIndex((dm->settings().*inForce)());
     return true;
 }
 
 void GridPages::includedChosen(int index)
 {
     dm_->clickSound();
-    if (keepChoiceWhileEditing(dm_, includedCombo, 5))
+    if (keepChoiceWhileEditing(dm_, includedCombo, &Settings::includedFilter))
         return;
     filters.changeIncluded(index);
 }
@@ -1131,8 +1131,8 @@ void GridPages::includedChosen(int index)
 void GridPages::rangeChosen(int index)
 {
     dm_->clickSound();
-    if (keepChoiceWhileEditing(dm_, rangeCombo, 6))
+    if (keepChoiceWhileEditing(dm_, rangeCombo, &Settings::ledgerRange))
         return;
-    dm_->writeSetting(6, QString::number(index));
+    dm_->settings().setLedgerRange(index);
     listRefresh(branch());
 }

@@ -62,8 +62,8 @@ public:
     // --- widgets ----------------------------------------------------------------
     QWidget* filterBar;               // above the ledger grid
     QLabel* dateRangeLabel;           // the range in force
-    QComboBox* includedCombo;         // Included filter (setting 5)
-    QComboBox* rangeCombo;            // date-range choice (setting 6)
+    QComboBox* includedCombo;         // Included filter, kept in the settings
+    QComboBox* rangeCombo;            // date-range choice, kept in the settings
     RecordGrid* ledgerGrid;
     QWidget* planGroup;               // "理财计划表"
     RecordGrid* planGrid;

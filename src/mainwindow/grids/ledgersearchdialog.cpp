@@ -140,10 +140,7 @@ LedgerSearchDialog::LedgerSearchDialog(DataModule* dm, IMessageBox* messages, Gr
 
     // Once per run.
     const QDate today = pages_ ? pages_->today() : Clock::today();
-    int n = dm_->readSetting(13).toInt();
-    if (n <= 0)
-        n = 30;
-    n = std::min(n, DataModule::kMaxRecentDays);
+    const int n = dm_->settings().recentDays();
     startDateEdit->setText(today.addDays(-n).toString(QStringLiteral("yyyy-MM-dd")));
     endDateEdit->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
 }

@@ -13,13 +13,6 @@ QString placeholders(int n)
     return q.join(QLatin1Char(','));
 }
 
-int settingNumber(DataModule* dm, int id, int fallback)
-{
-    bool ok = false;
-    const int v = dm->readSetting(id).trimmed().toInt(&ok);
-    return ok && v > 0 ? v : fallback;
-}
-
 bool containsText(const QString& value, const QString& part)
 {
     return part.isEmpty() || value.contains(part, Qt::CaseInsensitive);
@@ -157,7 +150,7 @@ void RecordFilters::buildCriteria(const LedgerQuery& q, QString* criteria, QVari
         c += QStringLiteral("AND (AbsAmount <= ?) ");
         p << m.raw();
     }
-    c += includedCondition(dm_->readSetting(5).toInt());
+    c += includedCondition(dm_->settings().includedFilter());
     if (c.startsWith(QLatin1String("AND ")))
         c.remove(0, 4);
     *criteria = c;
@@ -195,9 +188,9 @@ void RecordFilters::computeDateRange(int index, const GridNode& node)
         end = QDate();
         break;
     default: {
-        const int n = std::min(settingNumber(dm_, 13, 30), DataModule::kMaxRecentDays);
-        const int m = settingNumber(dm_, 14, 5);
-        const int k = settingNumber(dm_, 15, 30);
+        const int n = dm_->settings().recentDays();
+        const int m = dm_->settings().minimumEntries();
+        const int k = dm_->settings().latestEntries();
         start = t.addDays(-n);
         if (node.isValid()) {
             // The node's conditions without the date bounds.
@@ -259,7 +252,7 @@ bool RecordFilters::changeIncluded(int index)
 {
     if (dm_->entries->isEditing())
         return false; // as above: the row being typed stays
-    dm_->writeSetting(5, QString::number(index));
+    dm_->settings().setIncludedFilter(index);
     QString c = dm_->viewCondition;
     const int at = c.indexOf(QLatin1String("AND (Included"));
     if (at >= 0)

@@ -56,14 +56,15 @@ protected:
 
 TEST_F(BillCommandTest, OfferedInTheRecordAndPopUpMenusWhereTheLedgerImportIs)
 {
-    EXPECT_EQ(win->importBillAction->text(), QStringLiteral("导入支付宝/微信账单..."));
-    EXPECT_TRUE(win->recordMenu->actions().contains(win->importBillAction));
-    EXPECT_TRUE(win->gridMenu->actions().contains(win->importBillAction));
-    EXPECT_TRUE(win->importBillAction->isEnabled());
+    QAction* importBill = win->action(QStringLiteral("importBill"));
+    EXPECT_EQ(importBill->text(), QStringLiteral("导入支付宝/微信账单..."));
+    EXPECT_TRUE(win->menu(QStringLiteral("recordMenu"))->actions().contains(importBill));
+    EXPECT_TRUE(win->menu(QStringLiteral("gridMenu"))->actions().contains(importBill));
+    EXPECT_TRUE(importBill->isEnabled());
     select(QStringLiteral("501"));
-    EXPECT_FALSE(win->importBillAction->isEnabled());
+    EXPECT_FALSE(importBill->isEnabled());
     select(QStringLiteral("201"));
-    EXPECT_TRUE(win->importBillAction->isEnabled());
+    EXPECT_TRUE(importBill->isEnabled());
 }
 
 TEST_F(BillCommandTest, CancelInThePreviewWritesNothing)
@@ -79,7 +80,7 @@ TEST_F(BillCommandTest, CancelInThePreviewWritesNothing)
         QTest::mouseClick(d->cancelButton, Qt::LeftButton);
         return d->result();
     };
-    win->importBillAction->trigger();
+    win->action(QStringLiteral("importBill"))->trigger();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(entries(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_BillAccount")), QStringLiteral("0"));
@@ -104,7 +105,7 @@ TEST_F(BillCommandTest, ImportPostsTheTickedRowsAndRemembersTheMethods)
         QTest::mouseClick(d->importButton, Qt::LeftButton);
         return d->result();
     };
-    win->importBillAction->trigger();
+    win->action(QStringLiteral("importBill"))->trigger();
     ASSERT_GE(folder.messages.count(), 1);
     EXPECT_TRUE(folder.messages.last().text.contains(QStringLiteral("账单导入完成"))) << folder.messages.last().text.toStdString();
     EXPECT_GT(entries(), 0);
@@ -127,7 +128,7 @@ TEST_F(BillCommandTest, RefusedFilesSayWhatWasExpectedAndWriteNothing)
             ADD_FAILURE() << "no preview for a refused file";
             return 0;
         };
-        win->importBillAction->trigger();
+        win->action(QStringLiteral("importBill"))->trigger();
         ASSERT_EQ(folder.messages.count(), 1);
         EXPECT_EQ(folder.messages.last().title, QStringLiteral("错误"));
         EXPECT_EQ(folder.messages.last().icon, MsgIcon::Critical);
@@ -162,7 +163,7 @@ TEST_F(BillCommandTest, AZipAsksItsPasswordAndSaysWhenItIsWrong)
         EXPECT_EQ(d->entriesTable->rowCount(), 6);
         return 0;
     };
-    win->importBillAction->trigger();
+    win->action(QStringLiteral("importBill"))->trigger();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(previews, 1);
     ASSERT_EQ(folder.messages.count(), 1);

@@ -243,10 +243,10 @@ TEST_F(BillImportTest, EditedRulesDecideTheCategory)
 
 TEST_F(BillImportTest, TheTablesComeWithTheVersionStepAndGoWithTheUser)
 {
-    EXPECT_EQ(dm->readSetting(19), QStringLiteral("1"));
-    EXPECT_EQ(dm->readSetting(9), QStringLiteral("2.8"));
+    EXPECT_EQ(dm->settings().billTablesVersion(), 1);
+    EXPECT_EQ(dm->settings().schemaVersion(), QStringLiteral("2.8"));
     SchemaVersion::check(*dm); // again: nothing changes
-    EXPECT_EQ(dm->readSetting(19), QStringLiteral("1"));
+    EXPECT_EQ(dm->settings().billTablesVersion(), 1);
     ASSERT_TRUE(commit(planOf(alipayBill())).ok);
     ASSERT_TRUE(UserStore::deleteUser(*dm, dm->currentUserId()));
     for (const char* table : {"AC_BillAccount", "AC_BillPayee", "AC_BillOrder"})

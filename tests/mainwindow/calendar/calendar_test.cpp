@@ -201,13 +201,13 @@ TEST_F(CalendarInMainWindow, PageAndFestivalGrid)
     installCalendar(*w, *dm, folder.messages, files, desktop);
     CalendarPage* page = calendarPageOf(*w);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->parentWidget(), w->calendarArea);
+    EXPECT_EQ(page->parentWidget(), w->area(MainWindow::Area::Calendar));
     EXPECT_EQ(w->findChild<CalendarWidget*>(QStringLiteral("monthCalendar")), page->monthCalendar);
 
     select(QStringLiteral("9"));
-    EXPECT_EQ(w->currentPage(), static_cast<QWidget*>(w->calendarSplitter));
+    EXPECT_EQ(w->currentPage(), w->page(MainWindow::Page::Calendar));
 
-    QAbstractItemModel* m = w->alertsGrid->model();
+    QAbstractItemModel* m = w->alertsGrid()->model();
     ASSERT_NE(m, nullptr);
     const QStringList titles = {QStringLiteral("启用"), QStringLiteral("日期"), QStringLiteral("说明"),
                                 QStringLiteral("间隔"), QStringLiteral("单位")};
@@ -215,11 +215,12 @@ TEST_F(CalendarInMainWindow, PageAndFestivalGrid)
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), titles.at(c));
     EXPECT_EQ(m->rowCount(), 0);
-    EXPECT_EQ(w->alertsGrid->horizontalHeader()->sortIndicatorSection(), 1);
-    auto* footer = w->alertsGroup->findChild<QLabel*>(QStringLiteral("alertsFooterLabel"));
+    EXPECT_EQ(w->alertsGrid()->horizontalHeader()->sortIndicatorSection(), 1);
+    auto* alertsGroup = widget<QGroupBox>(QStringLiteral("alertsGroup"));
+    auto* footer = alertsGroup->findChild<QLabel*>(QStringLiteral("alertsFooterLabel"));
     ASSERT_NE(footer, nullptr);
     EXPECT_EQ(footer->text(), QStringLiteral("合计"));
-    EXPECT_EQ(w->alertsGroup->title(), QStringLiteral("节日设置"));
+    EXPECT_EQ(alertsGroup->title(), QStringLiteral("节日设置"));
 
     // Optional picture of the page for a visual check.
     const QString shots = qEnvironmentVariable("ZELKO_CALENDAR_SHOTS");

@@ -33,7 +33,7 @@ protected:
     {
         MainFixture::SetUp();
         seedCatalogue();
-        dm->writeSetting(6, QStringLiteral("6")); // all records
+        dm->settings().setLedgerRange(6); // all records
         entry(1, "2026-01-05", 0, 250000, "101", "201", 987500);
         entry(2, "2026-02-10", 10000000, 0, "102", "301", 1500000);
         entry(3, "2026-02-11", 0, 300000, "101", "202", 957500);
@@ -49,13 +49,13 @@ protected:
                              {id, QString::fromLatin1(date), in, out, QString::fromLatin1(account),
                               QString::fromLatin1(category), balance, in + out}));
     }
-    void showTab(QWidget* page) { win->statisticsTabs->setCurrentWidget(page); }
+    void showTab(QWidget* page) { win->statisticsTabs()->setCurrentWidget(page); }
     StatisticsTabs* tabs = nullptr;
 };
 
 TEST_F(ChartsInstall, FillsTheTabsAndFollowsTheNode)
 {
-    QTabWidget* tabWidget = win->statisticsTabs;
+    QTabWidget* tabWidget = win->statisticsTabs();
     ASSERT_EQ(tabWidget->count(), 5);
     QStringList captions;
     for (int i = 0; i < tabWidget->count(); ++i)
@@ -91,7 +91,7 @@ TEST_F(ChartsInstall, FillsTheTabsAndFollowsTheNode)
 
     // A new entry and the list refresh that follows it redraw the tab.
     entry(4, "2026-02-12", 0, 10000, "101", "201", 956500);
-    dm->requestPageRefresh();
+    win->listRefresh();
     EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 26.00"));
     EXPECT_TRUE(folder.messages.shown.isEmpty());
 }
@@ -105,7 +105,7 @@ TEST_F(ChartsInstall, UnitBoxWritesItsSettingAndRedraws)
     folder.sound.played.clear();
     tabs->incomeExpenseUnitBox->setCurrentIndex(2);
     emit tabs->incomeExpenseUnitBox->activated(2);
-    EXPECT_EQ(dm->readSetting(7), QStringLiteral("2"));
+    EXPECT_EQ(dm->settings().incomeExpenseUnit(), 2);
     EXPECT_EQ(folder.sound.played.size(), 1);
     EXPECT_EQ(tabs->incomeExpenseChart->titleText(), QStringLiteral("单位：月"));
     QBarSeries* s = bars(tabs->incomeExpenseChart);
@@ -121,7 +121,7 @@ TEST_F(ChartsInstall, UnitBoxWritesItsSettingAndRedraws)
     EXPECT_TRUE(tabs->incomeExpenseUnitBox->isHidden());
     tabs->surplusUnitBox->setCurrentIndex(2);
     emit tabs->surplusUnitBox->activated(2);
-    EXPECT_EQ(dm->readSetting(8), QStringLiteral("2"));
+    EXPECT_EQ(dm->settings().surplusUnit(), 2);
     s = bars(tabs->surplusChart);
     ASSERT_NE(s, nullptr);
     QBarSet* set = s->barSets().at(0);
@@ -159,7 +159,7 @@ TEST_F(ChartsInstall, BalanceChartOfTheFundsAndOfOneAccount)
     EXPECT_TRUE(series[1]->isVisible());
 
     select(QStringLiteral("102"));
-    EXPECT_EQ(win->statisticsTabs->currentWidget(), tabs->balanceTab);
+    EXPECT_EQ(win->statisticsTabs()->currentWidget(), tabs->balanceTab);
     EXPECT_EQ(tabs->balanceChart->titleText(), QStringLiteral("帐户：工资卡"));
     EXPECT_TRUE(tabs->availableFundsButton->isHidden());
     series = tabs->balanceChart->chart()->series();
@@ -172,7 +172,7 @@ TEST_F(ChartsInstall, BalanceChartOfTheFundsAndOfOneAccount)
 
 TEST_F(ChartsInstall, FamilyMembersKeepsTheTabsAndAHiddenTabGivesWayToTheFirst)
 {
-    QTabWidget* tabWidget = win->statisticsTabs;
+    QTabWidget* tabWidget = win->statisticsTabs();
     select(QStringLiteral("101"));
     showTab(tabs->surplusTab);
     // The family members root leaves the account's page and its tabs alone.
@@ -190,9 +190,9 @@ TEST_F(ChartsInstall, FamilyMembersKeepsTheTabsAndAHiddenTabGivesWayToTheFirst)
 TEST_F(ChartsInstall, ThePieFollowsTheCountedEntriesLikeTheFooters)
 {
     entry(5, "2026-02-12", 0, 50000, "101", "200", 952500); // a transfer out of 5.00
-    dm->writeSetting(2, QStringLiteral("1"));
+    dm->settings().setTransfersCounted(true);
     showTab(tabs->categoryTab);
-    dm->requestPageRefresh();
+    win->listRefresh();
     EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 1,060.00"));
     ASSERT_NE(win->gridPages(), nullptr);
     // 不选转帐: the transfer no longer counts, in the footers and in the pie at once.
@@ -210,7 +210,7 @@ TEST_F(ChartsInstall, ThePieLegendListsEveryCategoryAndSmallSlicesHaveNoLabel)
         entry(10 + i, "2026-02-12", 0, 10000 * (i < 4 ? 50 : 1), "101", id.toLatin1().constData(), 0);
     }
     showTab(tabs->categoryTab);
-    dm->requestPageRefresh();
+    win->listRefresh();
     auto* pie = qobject_cast<QPieSeries*>(tabs->categoryPieChart->chart()->series().value(0));
     ASSERT_NE(pie, nullptr);
     ASSERT_GE(pie->count(), 14);

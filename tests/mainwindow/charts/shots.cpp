@@ -33,11 +33,11 @@ int main(int argc, char** argv)
     auto dm = folder.makeDataModule();
     addUserRow(dm->db(), 1, QStringLiteral("张三"), QString());
     dm->currentUser = QStringLiteral("1");
-    dm->writeSetting(4, QStringLiteral("1"));
-    dm->writeSetting(18, QStringLiteral("1"));
-    dm->writeSetting(0, QStringLiteral("1"));
-    dm->writeSetting(6, QStringLiteral("6")); // all records
-    dm->writeSetting(8, QStringLiteral("2")); // surplus by month
+    dm->settings().setToolbarShown(true);
+    dm->settings().setSplashSkipped(true);
+    dm->settings().setDefaultUserId(1);
+    dm->settings().setLedgerRange(6); // all records
+    dm->settings().setSurplusUnit(2); // surplus by month
     auto type = [&](const char* id, const char* name, bool fund) {
         dm->exec(QStringLiteral("INSERT INTO AC_Type VALUES (?, ?, ?, 0, '1', ?, 1)"),
                  {QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(id).left(1), fund});
@@ -127,13 +127,13 @@ int main(int argc, char** argv)
     shot(QStringLiteral("6-surplus-month"));
     t->statisticsTabs->setCurrentWidget(t->balanceTab);
     shot(QStringLiteral("7-balance"));
-    for (QTreeWidgetItem* i : w.categoryTree->findItems(QStringLiteral("工资卡"), Qt::MatchRecursive | Qt::MatchContains)) {
-        w.categoryTree->setCurrentItem(i);
+    for (QTreeWidgetItem* i : w.tree()->findItems(QStringLiteral("工资卡"), Qt::MatchRecursive | Qt::MatchContains)) {
+        w.tree()->setCurrentItem(i);
         break;
     }
     shot(QStringLiteral("8-balance-account"));
-    for (QTreeWidgetItem* i : w.categoryTree->findItems(QStringLiteral("支出"), Qt::MatchRecursive | Qt::MatchExactly)) {
-        w.categoryTree->setCurrentItem(i);
+    for (QTreeWidgetItem* i : w.tree()->findItems(QStringLiteral("支出"), Qt::MatchRecursive | Qt::MatchExactly)) {
+        w.tree()->setCurrentItem(i);
         break;
     }
     t->statisticsTabs->setCurrentWidget(t->categoryTab);
