@@ -147,19 +147,6 @@ bool ImportLog::save(const QString& path) const
 // ---------------------------------------------------------------------------------
 // Kinds and recognition
 
-ImportKind Importer::kindOfBranch(const QString& branch)
-{
-    if (branch == QLatin1String("1") || branch == QLatin1String("2") || branch == QLatin1String("3"))
-        return ImportKind::Ledger;
-    if (branch == QLatin1String("4"))
-        return ImportKind::Plan;
-    if (branch == QLatin1String("5"))
-        return ImportKind::Address;
-    if (branch == QLatin1String("6"))
-        return ImportKind::Memo;
-    return ImportKind::None;
-}
-
 QStringList Importer::titles(ImportKind k)
 {
     switch (k) {

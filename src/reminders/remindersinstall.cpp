@@ -1,6 +1,7 @@
 #include "remindersinstall.h"
 
 #include "alertrules.h"
+#include "branchpage.h"
 #include "calendarinstall.h"
 #include "calendarpage.h"
 #include "calendarwidget.h"
@@ -343,9 +344,9 @@ void addPopupActions(MainWindow& window, DataModule& dm, IMessageBox& messages)
     QAction* lunarBirthday = menu->addAction(QStringLiteral("添加生日提醒（农历年）"));
     lunarBirthday->setObjectName(QStringLiteral("lunarBirthdayAction"));
     QObject::connect(menu, &QMenu::aboutToShow, menu, [&window, separator, recurring, birthday, lunarBirthday] {
-        const QString branch = window.branchCode();
-        const bool ledger = branch == QLatin1String("1") || branch == QLatin1String("2") || branch == QLatin1String("3");
-        const bool address = branch == QLatin1String("5");
+        const BranchPage list = listPageOf(branchOf(window.branchCode()));
+        const bool ledger = list == BranchPage::Ledger;
+        const bool address = list == BranchPage::AddressBook;
         separator->setVisible(ledger || address);
         recurring->setVisible(ledger);
         birthday->setVisible(address);
