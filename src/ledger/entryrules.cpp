@@ -1,18 +1,19 @@
 #include "entryrules.h"
 
 #include "balances.h"
+#include "branch.h"
 #include "clock.h"
 #include "datamodule.h"
 #include "ledgerrules.h"
 
 namespace {
 
-const QString kTransferOut = QStringLiteral("200");
-const QString kTransferIn = QStringLiteral("300");
-const QString kSeparator = QStringLiteral("299");
+const QString kTransferOut = CategoryCodes::transferOut;
+const QString kTransferIn = CategoryCodes::transferIn;
+const QString kSeparator = CategoryCodes::separator;
 
-bool isTransfer(const QString& category) { return category == kTransferOut || category == kTransferIn; }
-bool isExpense(const QString& category) { return category.startsWith(QLatin1Char('2')); }
+using CategoryCodes::isTransfer;
+bool isExpense(const QString& category) { return branchOf(category) == Branch::Expense; }
 
 // Field names of the grid columns the rules focus.
 const QString fActDate = QStringLiteral("ActDate");
@@ -97,17 +98,17 @@ void EntryRules::setAmountColumns(const QString& category)
 
 bool EntryRules::isLiveAccount(const QString& code)
 {
-    return dm_->query(QStringLiteral("SELECT 1 FROM AC_Type WHERE UserID = ? AND TypeID = ? AND TypeFlag = '1' "
+    return dm_->query(QStringLiteral("SELECT 1 FROM AC_Type WHERE UserID = ? AND TypeID = ? AND TypeFlag = ? "
                                      "AND UseFlag <> '0'"),
-                      {user(), code})
+                      {user(), code, classCode(Branch::Funds)})
            && !dm_->lastResult().isEmpty();
 }
 
 bool EntryRules::isLiveCategory(const QString& code)
 {
     return dm_->query(QStringLiteral("SELECT 1 FROM AC_Type WHERE (UserID = ? OR UserID = 0) AND TypeID = ? "
-                                     "AND TypeFlag IN ('2', '3') AND UseFlag <> '0'"),
-                      {user(), code})
+                                     "AND TypeFlag IN (?, ?) AND UseFlag <> '0'"),
+                      {user(), code, classCode(Branch::Expense), classCode(Branch::Income)})
            && !dm_->lastResult().isEmpty();
 }
 
