@@ -186,8 +186,9 @@ void setUpTemplatesGrid(MainWindow& window, DataModule& dm, IMessageBox& message
     units->open();
     auto* categories = new RecordSet(&dm.db(), &window);
     categories->setSql(QStringLiteral("SELECT TypeID, TypeName FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND "
-                                      "(TypeFlag = '1' OR TypeFlag = '2' OR TypeFlag = '3') ORDER BY UserID DESC"),
-                       {dm.currentUserId()});
+                                      "(TypeFlag = ? OR TypeFlag = ? OR TypeFlag = ?) ORDER BY UserID DESC"),
+                       {dm.currentUserId(), classCode(Branch::Funds), classCode(Branch::Expense),
+                        classCode(Branch::Income)});
     categories->setReadOnly(true);
     categories->open();
 
@@ -373,7 +374,7 @@ void showDueToday(MainWindow& window, DataModule& dm)
     if (due.isEmpty() || !DueToday::windowEnabled(dm))
         return;
     DueTodayDialog dialog(rules, due, today, &window);
-    dialog.openCalendar = [&window] { window.selectNode(QStringLiteral("9")); };
+    dialog.openCalendar = [&window] { window.selectNode(classCode(Branch::Festivals)); };
     if (window.execDialog)
         window.execDialog(&dialog);
     else
