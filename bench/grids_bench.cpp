@@ -173,12 +173,12 @@ int main(int argc, char** argv)
     // As in the main window: after a write the balances and the page on view are read again.
     rules.setViewRefresh([&] {
         dm.refresh(dm.accounts);
-        grids.listRefresh(QString(node.branch()));
+        grids.listRefresh(node.branch());
     });
     for (RecordSet* q : {dm.accounts, dm.categoryChoices})
         q->open();
     grids.rangeCombo->setCurrentIndex(5); // this year
-    grids.listRefresh(QStringLiteral("1"));
+    grids.listRefresh(Branch::Funds);
 
     const QByteArray yearStart = QDate(today.year(), 1, 1).toString(Qt::ISODate).toLatin1();
     const QByteArray yearEnd = QDate(today.year(), 12, 31).toString(Qt::ISODate).toLatin1();
@@ -196,7 +196,7 @@ int main(int argc, char** argv)
          [&] {
              return measure(reps, [&](int i) {
                  node = nodes[i % 4];
-                 grids.listRefresh(QString(node.branch()));
+                 grids.listRefresh(node.branch());
              });
          },
          [&] {
@@ -219,13 +219,13 @@ int main(int argc, char** argv)
          [&] {
              grids.rangeCombo->setCurrentIndex(5);
              node = nodes[1];
-             grids.listRefresh(QStringLiteral("1"));
+             grids.listRefresh(Branch::Funds);
              RecordSet* rs = dm.entries;
              return measure(reps, [&](int) {
                  grids.insertRecord();
                  rs->setValue(QStringLiteral("TypeID2"), QStringLiteral("201"));
                  rs->setValue(QStringLiteral("OutAmount"), QVariant::fromValue(Money::fromRaw(123400)));
-                 grids.postPending(QStringLiteral("1"));
+                 grids.postPending(Branch::Funds);
              });
          },
          [&] {
@@ -250,7 +250,7 @@ int main(int argc, char** argv)
          [&] {
              node = nodes[0];
              grids.rangeCombo->setCurrentIndex(6); // every entry
-             grids.listRefresh(QStringLiteral("1"));
+             grids.listRefresh(Branch::Funds);
              std::printf("# export: %d entries on the ledger page\n", grids.ledgerGrid->model()->rowCount());
              return measure(3, [&](int) {
                  const TableFile::Rows rows = InterchangeCommands::gridRows(grids.ledgerGrid, true);

@@ -6,6 +6,7 @@
 // Every value typed by the user reaches SQL as a bound parameter; description
 // texts match literally (a quote, % or _ is just a character).
 
+#include "branch.h"
 #include "datamodule.h"
 #include "clock.h"
 
@@ -16,10 +17,10 @@
 // The selected tree node as the lists need it.
 struct GridNode {
     QString typeId;   // empty: no current node
-    QString typeFlag; // "0" root, "1" account, "2"/"3" categories, ...
+    QString typeFlag; // CategoryCodes::classRow for a root, else its class's code
     bool isValid() const { return !typeId.isEmpty(); }
-    bool isRoot() const { return typeFlag == QLatin1String("0"); }
-    QChar branch() const { return typeId.isEmpty() ? QChar() : typeId.at(0); }
+    bool isRoot() const { return typeFlag == CategoryCodes::classRow; }
+    Branch branch() const { return branchOf(typeId); }
 };
 
 struct LedgerFooters {
