@@ -229,14 +229,26 @@ int main(int argc, char** argv)
              });
          },
          [&] {
-             return measure(reps, [&](int) {
+             // The row and the balance committed as the program commits them
+             // (the same connection, so the same flush), then the view read once;
+             // the rows are taken out again afterwards, untimed.
+             const double ms = measure(reps, [&](int i) {
+                 const QByteArray insert = "INSERT INTO AC_List VALUES (" + QByteArray::number(999000 + i)
+                                           + ", date('now'), 0, 123400, '101', '201', '', 0, NULL, 1, 1, 123400)";
                  exec(db, "BEGIN");
-                 exec(db, "INSERT INTO AC_List VALUES (999999, date('now'), 0, 123400, '101', '201', '', 0, NULL, 1, 1, 123400)");
+                 exec(db, insert.constData());
                  exec(db, "UPDATE AC_Type SET Balance = Balance - 123400 WHERE UserID = 1 AND TypeID = '101'");
-                 exec(db, "ROLLBACK");
+                 exec(db, "COMMIT");
                  rawView(db, "(ActDate >= ?) AND (ActDate <= ?) AND (UserID = ?) AND (TypeID in ('101'))", yearStart,
                          yearEnd);
              });
+             exec(db, "BEGIN");
+             exec(db, "DELETE FROM AC_List WHERE UserID = 1 AND ActID >= 999000 AND ActID < 999100");
+             const QByteArray restore = "UPDATE AC_Type SET Balance = Balance + " + QByteArray::number(123400 * reps)
+                                        + " WHERE UserID = 1 AND TypeID = '101'";
+             exec(db, restore.constData());
+             exec(db, "COMMIT");
+             return ms;
          }},
     };
 
