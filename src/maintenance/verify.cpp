@@ -1,6 +1,5 @@
 #include "verify.h"
 
-#include "balances.h"
 #include "branch.h"
 
 #include "datamodule.h"
@@ -56,7 +55,7 @@ const QString kWhereEntry = QStringLiteral(" WHERE UserID = ? AND TypeID = ? AND
 
 } // namespace
 
-DataVerify::DataVerify(DataModule* dm) : dm_(dm) {}
+DataVerify::DataVerify(DataModule* dm) : dm_(dm), ledger_(*dm) {}
 
 QString DataVerify::logPath() const { return dm_->dataFolder() + QStringLiteral("Data/Verify.log"); }
 
@@ -81,12 +80,12 @@ QString DataVerify::nameOf(const QString& code, bool withSystemRows, QString* fl
 
 Money DataVerify::balanceBefore(const QString& account, const QDate& date, qint64 actId)
 {
-    return Balances::before(*dm_, user_, account, date, actId);
+    return ledger_.balanceBefore(account, date, actId);
 }
 
 bool DataVerify::balanceShift(const QString& account, const QDate& date, Money delta, qint64 actId)
 {
-    return Balances::shift(*dm_, user_, account, date, delta, actId);
+    return ledger_.balanceShift(account, date, delta, actId);
 }
 
 bool DataVerify::entryBalances(DataModule* dm, const QVariant& user, const QString& account, Money* last,
@@ -376,13 +375,17 @@ bool DataVerify::pass2()
                 return false;
             if (dm_->lastResult().isEmpty()) {
                 log(QStringLiteral("转帐对应记录不存在，已自动插入！") + tail());
-                const Money balance = balanceBefore(relate, d, actId) + change;
-                if (!dm_->exec(QStringLiteral("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                               {actId, d, out.raw(), in.raw(), relate, expected, mark, balance.raw(), account, included,
-                                user_, absAmount.raw()})
-                    || !balanceShift(relate, d, change, actId))
-                    return false;
-                return true;
+                Entry half;
+                half.number = actId;
+                half.date = d;
+                half.in = in;
+                half.out = out;
+                half.account = account;
+                half.category = category;
+                half.note = mark;
+                half.counterpart = relate;
+                half.included = included;
+                return ledger_.restorePartner(half);
             }
             const QueryResult partner = dm_->lastResult();
             const QVariantList partnerKey{user_, relate, actId};
