@@ -174,12 +174,12 @@ int main(int argc, char** argv)
     // As in the main window: after a write the balances and the page on view are read again.
     rules.setViewRefresh([&] {
         dm.refresh(dm.accounts);
-        grids.listRefresh(QString(node.branch()));
+        grids.listRefresh(node.branch());
     });
     for (RecordSet* q : {dm.accounts, dm.categoryChoices})
         q->open();
     grids.rangeCombo->setCurrentIndex(5); // this year
-    grids.listRefresh(QStringLiteral("1"));
+    grids.listRefresh(Branch::Funds);
 
     const QByteArray yearStart = QDate(today.year(), 1, 1).toString(Qt::ISODate).toLatin1();
     const QByteArray yearEnd = QDate(today.year(), 12, 31).toString(Qt::ISODate).toLatin1();
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
          [&] {
              return measure(reps, [&](int i) {
                  node = nodes[i % 4];
-                 grids.listRefresh(QString(node.branch()));
+                 grids.listRefresh(node.branch());
              });
          },
          [&] {
@@ -220,24 +220,36 @@ int main(int argc, char** argv)
          [&] {
              grids.rangeCombo->setCurrentIndex(5);
              node = nodes[1];
-             grids.listRefresh(QStringLiteral("1"));
+             grids.listRefresh(Branch::Funds);
              RecordSet* rs = dm.entries;
              return measure(reps, [&](int) {
                  grids.insertRecord();
                  rs->setValue(QStringLiteral("TypeID2"), QStringLiteral("201"));
                  rs->setValue(QStringLiteral("OutAmount"), QVariant::fromValue(Money::fromRaw(123400)));
-                 grids.postPending(QStringLiteral("1"));
+                 grids.postPending(Branch::Funds);
              });
          },
          [&] {
-             return measure(reps, [&](int) {
+             // The row and the balance committed as the program commits them
+             // (the same connection, so the same flush), then the view read once;
+             // the rows are taken out again afterwards, untimed.
+             const double ms = measure(reps, [&](int i) {
+                 const QByteArray insert = "INSERT INTO AC_List VALUES (" + QByteArray::number(999000 + i)
+                                           + ", date('now'), 0, 123400, '101', '201', '', 0, NULL, 1, 1, 123400)";
                  exec(db, "BEGIN");
-                 exec(db, "INSERT INTO AC_List VALUES (999999, date('now'), 0, 123400, '101', '201', '', 0, NULL, 1, 1, 123400)");
+                 exec(db, insert.constData());
                  exec(db, "UPDATE AC_Type SET Balance = Balance - 123400 WHERE UserID = 1 AND TypeID = '101'");
-                 exec(db, "ROLLBACK");
+                 exec(db, "COMMIT");
                  rawView(db, "(ActDate >= ?) AND (ActDate <= ?) AND (UserID = ?) AND (TypeID in ('101'))", yearStart,
                          yearEnd);
              });
+             exec(db, "BEGIN");
+             exec(db, "DELETE FROM AC_List WHERE UserID = 1 AND ActID >= 999000 AND ActID < 999100");
+             const QByteArray restore = "UPDATE AC_Type SET Balance = Balance + " + QByteArray::number(123400 * reps)
+                                        + " WHERE UserID = 1 AND TypeID = '101'";
+             exec(db, restore.constData());
+             exec(db, "COMMIT");
+             return ms;
          }},
     };
 
@@ -251,7 +263,7 @@ int main(int argc, char** argv)
          [&] {
              node = nodes[0];
              grids.rangeCombo->setCurrentIndex(6); // every entry
-             grids.listRefresh(QStringLiteral("1"));
+             grids.listRefresh(Branch::Funds);
              std::printf("# export: %d entries on the ledger page\n", grids.ledgerGrid->model()->rowCount());
              return measure(3, [&](int) {
                  const TableFile::Rows rows = InterchangeCommands::gridRows(grids.ledgerGrid, true);

@@ -1,5 +1,7 @@
 #include "datamodule.h"
 
+#include "branch.h"
+
 #include <QFileInfo>
 
 DataModule::DataModule(const QString& programFolder, const QString& dataFolder, const Services& services,
@@ -217,13 +219,13 @@ void DataModule::bindToCurrentUser()
     alerts->setTableCondition(byUser, user);
     const QString classRows = QStringLiteral(
         "SELECT * FROM AC_Type WHERE UserID = ? AND TypeFlag = ? AND UseFlag <> '0' ORDER BY TypeID");
-    accounts->setSql(classRows, {currentUserId(), QStringLiteral("1")});
-    addressGroups->setSql(classRows, {currentUserId(), QStringLiteral("5")});
+    accounts->setSql(classRows, {currentUserId(), classCode(Branch::Funds)});
+    addressGroups->setSql(classRows, {currentUserId(), classCode(Branch::AddressBook)});
     fulfilment->setSql(QStringLiteral("SELECT * FROM AC_Fullfill WHERE UserID = ? ORDER BY MonthNo"), user);
-    categoryChoices->setSql(QStringLiteral("SELECT * FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND (TypeFlag = '2' OR "
-                                     "TypeFlag = '3') AND UseFlag <> '0' ORDER BY TypeID"),
-                      user);
-    favouriteGroups->setSql(classRows, {currentUserId(), QStringLiteral("6")});
+    categoryChoices->setSql(QStringLiteral("SELECT * FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND (TypeFlag = ? OR "
+                                     "TypeFlag = ?) AND UseFlag <> '0' ORDER BY TypeID"),
+                      {currentUserId(), classCode(Branch::Expense), classCode(Branch::Income)});
+    favouriteGroups->setSql(classRows, {currentUserId(), classCode(Branch::Favourites)});
 }
 
 QString DataModule::currentUserName()

@@ -1,5 +1,6 @@
 #include "importer.h"
 
+#include "branch.h"
 #include "catalogue.h"
 #include "datamodule.h"
 #include "dates.h"
@@ -10,9 +11,6 @@
 
 namespace {
 
-const QString kTransferOut = QStringLiteral("200");
-const QString kTransferIn = QStringLiteral("300");
-const QString kSeparator = QStringLiteral("299");
 const QString kRefusedEnd = QStringLiteral("]！");
 const QString kNoteEnd = QStringLiteral("]!");
 const int kMostMonths = 99999;
@@ -45,19 +43,6 @@ bool isWebAddress(const QString& text)
 
 // ---------------------------------------------------------------------------------
 // Kinds and recognition
-
-ImportKind Importer::kindOfBranch(const QString& branch)
-{
-    if (branch == QLatin1String("1") || branch == QLatin1String("2") || branch == QLatin1String("3"))
-        return ImportKind::Ledger;
-    if (branch == QLatin1String("4"))
-        return ImportKind::Plan;
-    if (branch == QLatin1String("5"))
-        return ImportKind::Address;
-    if (branch == QLatin1String("6"))
-        return ImportKind::Memo;
-    return ImportKind::None;
-}
 
 QStringList Importer::titles(ImportKind k)
 {
@@ -208,9 +193,9 @@ QString Importer::findType(const QString& name, const QString& flag, bool withSh
     bool ok;
     if (flag.isEmpty()) // a category: expense or income, the side's class first
         ok = dm_.query(QStringLiteral("SELECT TypeID FROM AC_Type WHERE (UserID = 0 OR UserID = ?) "
-                                      "AND trim(TypeName) = ? COLLATE NOCASE AND (TypeFlag = '3' OR TypeFlag = '2') "
+                                      "AND trim(TypeName) = ? COLLATE NOCASE AND (TypeFlag = ? OR TypeFlag = ?) "
                                       "AND UseFlag <> '0' ORDER BY (TypeFlag = ?) DESC, TypeID"),
-                       {user, name, preferFlag});
+                       {user, name, classCode(Branch::Income), classCode(Branch::Expense), preferFlag});
     else if (withShared)
         ok = dm_.query(QStringLiteral("SELECT TypeID FROM AC_Type WHERE (UserID = 0 OR UserID = ?) "
                                       "AND trim(TypeName) = ? COLLATE NOCASE AND TypeFlag = ? AND UseFlag <> '0' "
@@ -356,8 +341,8 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
                 return QString();
             return dm_.lastResult().text(0, QStringLiteral("TypeName")).trimmed();
         };
-        ledger_->outName = nameOf(kTransferOut);
-        ledger_->inName = nameOf(kTransferIn);
+        ledger_->outName = nameOf(CategoryCodes::transferOut);
+        ledger_->inName = nameOf(CategoryCodes::transferIn);
         ledger_->actId = nextId(QStringLiteral("AC_List"), QStringLiteral("ActID"));
     }
     LedgerRun& run = *ledger_;
@@ -427,23 +412,23 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
         if (in > cent && out > cent) { refuse(QStringLiteral("行，收入/支出金额都有值[日期：")); done(); continue; }
 
         if (acctName.isEmpty()) { refuse(QStringLiteral("行，交易帐户名为空[日期：")); done(); continue; }
-        QString account = lookupType(acctName, QStringLiteral("1"), false);
+        QString account = lookupType(acctName, classCode(Branch::Funds), false);
         if (account.isEmpty() && !failed()) {
-            account = createType(acctName, QStringLiteral("1"), false, o);
+            account = createType(acctName, classCode(Branch::Funds), false, o);
             if (account.isEmpty()) { refuse(QStringLiteral("行，交易帐户无法自动生成[日期：")); done(); continue; }
             log.add(created(n, QStringLiteral("帐户"), acctName));
         }
         if (catName.isEmpty()) { refuse(QStringLiteral("行，收支类型为空[日期：")); done(); continue; }
-        const bool expenseSide = !(out < cent);
-        QString category = lookupType(catName, QString(), true, expenseSide ? QStringLiteral("2") : QStringLiteral("3"));
+        const QString side = classCode(out < cent ? Branch::Income : Branch::Expense);
+        QString category = lookupType(catName, QString(), true, side);
         if (category.isEmpty() && !failed()) {
-            category = createType(catName, expenseSide ? QStringLiteral("2") : QStringLiteral("3"), true, o);
+            category = createType(catName, side, true, o);
             if (category.isEmpty()) { refuse(QStringLiteral("行，收支类型无法自动生成[日期：")); done(); continue; }
             log.add(created(n, QStringLiteral("收支类型"), catName));
         }
-        if (category == kSeparator) { refuse(QStringLiteral("行，不是有效的收支类型[日期：")); done(); continue; }
+        if (category == CategoryCodes::separator) { refuse(QStringLiteral("行，不是有效的收支类型[日期：")); done(); continue; }
 
-        const bool transfer = category == kTransferOut || category == kTransferIn;
+        const bool transfer = CategoryCodes::isTransfer(category);
         bool included = true;
         QString relate;
         if (!transfer) {
@@ -459,9 +444,9 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
         } else {
             included = transfersCounted;
             if (relName.isEmpty()) { refuse(QStringLiteral("行，对应帐户为空[日期：")); done(); continue; }
-            relate = lookupType(relName, QStringLiteral("1"), false);
+            relate = lookupType(relName, classCode(Branch::Funds), false);
             if (relate.isEmpty() && !failed()) {
-                relate = createType(relName, QStringLiteral("1"), false, o);
+                relate = createType(relName, classCode(Branch::Funds), false, o);
                 if (relate.isEmpty()) { refuse(QStringLiteral("行，对应帐户无法自动生成[日期：")); done(); continue; }
                 log.add(created(n, QStringLiteral("帐户"), relName));
             }
@@ -510,7 +495,7 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
             const QString partnerCategory = Entry::partnerCategory(category);
             // The file's line of the other half (amounts compared as amounts,
             // so "0.00" and an empty cell are alike).
-            const QString partnerName = partnerCategory == kTransferOut ? outName : inName;
+            const QString partnerName = partnerCategory == CategoryCodes::transferOut ? outName : inName;
             for (int j : linesByPair.value(pairKey(dateText, partnerName, note, relName, acctName))) {
                 if (j == i || consumed.at(j))
                     continue;
@@ -621,7 +606,7 @@ void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog&
 {
     const int user = dm_.currentUserId();
     const QString table = address ? QStringLiteral("AC_Address") : QStringLiteral("AC_Memo");
-    const QString flag = address ? QStringLiteral("5") : QStringLiteral("6");
+    const QString flag = classCode(address ? Branch::AddressBook : Branch::Favourites);
     const QStringList titles = Importer::titles(address ? ImportKind::Address : ImportKind::Memo);
     // File columns after name and group, and the table columns they fill.
     const QStringList columns = address ? QStringList{QStringLiteral("Phone"), QStringLiteral("QQ"), QStringLiteral("Email"),

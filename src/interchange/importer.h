@@ -29,8 +29,6 @@ public:
     explicit Importer(DataModule& dm);
     ~Importer();
 
-    // The kind of data taken by a tree node's branch code ("1" ... "9").
-    static ImportKind kindOfBranch(const QString& branch);
     static QStringList titles(ImportKind k);
     static QString formatError(ImportKind k);
 

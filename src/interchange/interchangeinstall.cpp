@@ -1,4 +1,5 @@
 #include "interchangeinstall.h"
+#include "branchpage.h"
 
 #include "datamodule.h"
 #include "recordgrid.h"
@@ -52,21 +53,17 @@ QString settleName(const QString& chosen, const QString& filter, TableFile::Kind
     return TableFile::withExtension(chosen, *kind);
 }
 
-bool isLedger(const QString& b)
-{
-    return b == QLatin1String("1") || b == QLatin1String("2") || b == QLatin1String("3");
-}
+bool isLedger(Branch b) { return InterchangeCommands::kindOf(b) == ImportKind::Ledger; }
 
-QString printTitle(const QString& b)
+QString printTitle(Branch b)
 {
-    if (isLedger(b))
-        return QStringLiteral("收 支 明 细");
-    if (b == QLatin1String("4"))
-        return QStringLiteral("理 财 计 划");
-    if (b == QLatin1String("5"))
-        return QStringLiteral("通 讯 录");
-    if (b == QLatin1String("6"))
-        return QStringLiteral("备 忘 录");
+    switch (InterchangeCommands::kindOf(b)) {
+    case ImportKind::Ledger: return QStringLiteral("收 支 明 细");
+    case ImportKind::Plan: return QStringLiteral("理 财 计 划");
+    case ImportKind::Address: return QStringLiteral("通 讯 录");
+    case ImportKind::Memo: return QStringLiteral("备 忘 录");
+    case ImportKind::None: break;
+    }
     return QString();
 }
 
@@ -86,6 +83,17 @@ QList<int> shownColumns(RecordGrid* grid, bool ledger)
 }
 
 } // namespace
+
+ImportKind InterchangeCommands::kindOf(Branch b)
+{
+    switch (listPageOf(b)) {
+    case BranchPage::Ledger: return ImportKind::Ledger;
+    case BranchPage::Plan: return ImportKind::Plan;
+    case BranchPage::AddressBook: return ImportKind::Address;
+    case BranchPage::Favourites: return ImportKind::Memo;
+    default: return ImportKind::None;
+    }
+}
 
 InterchangeCommands::InterchangeCommands(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
                                          IDesktop& desktop)
@@ -220,7 +228,7 @@ void InterchangeCommands::importRecords()
         dm_.doneSound();
         desktop_.openUrl(QUrl::fromLocalFile(logFile).toString());
     };
-    const ImportKind kind = Importer::kindOfBranch(frm_.branchCode());
+    const ImportKind kind = kindOf(branchOf(frm_.branchCode()));
     if (kind == ImportKind::None) {
         log.save(logFile);
         openLog();
@@ -303,9 +311,9 @@ void InterchangeCommands::refreshAfterImport(ImportKind k, const Importer::Outco
 void InterchangeCommands::exportRecords()
 {
     dm_.clickSound();
-    const QString b = frm_.branchCode();
+    const Branch b = branchOf(frm_.branchCode());
     RecordGrid* grid = frm_.gridPages() ? frm_.gridPages()->gridOf(b) : nullptr;
-    if (!grid || Importer::kindOfBranch(b) == ImportKind::None)
+    if (!grid || kindOf(b) == ImportKind::None)
         return;
     QString filter;
     const QString chosen = files_.saveFile(fileRequest(QStringLiteral("保存为"), &filter));
@@ -425,9 +433,9 @@ void InterchangeCommands::previewGrid(RecordGrid* grid, bool ledger, const QStri
 void InterchangeCommands::printRecords()
 {
     dm_.clickSound();
-    const QString b = frm_.branchCode();
+    const Branch b = branchOf(frm_.branchCode());
     RecordGrid* grid = frm_.gridPages() ? frm_.gridPages()->gridOf(b) : nullptr;
-    if (Importer::kindOfBranch(b) == ImportKind::None)
+    if (kindOf(b) == ImportKind::None)
         return;
     if (isLedger(b)) {
         // The active tab's position among the visible tabs: 0 the list,

@@ -2,6 +2,7 @@
 // The import, export and print commands of the main window ("导入...",
 // "导出...", "打印...") working on the list of the current page.
 
+#include "branch.h"
 #include "gridprint.h"
 #include "importer.h"
 #include "tablefile.h"
@@ -27,6 +28,10 @@ public:
     void importRecords();
     void exportRecords();
     void printRecords();
+
+    // The kind of data the list of a branch takes and gives; None for a
+    // branch without a list.
+    static ImportKind kindOf(Branch b);
 
     // The list of a grid as it shows it: titles of the visible columns in
     // their order, one row per record, and for the ledger its footer row.

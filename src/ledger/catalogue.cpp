@@ -1,5 +1,6 @@
 #include "catalogue.h"
 
+#include "branch.h"
 #include "datamodule.h"
 
 namespace {
@@ -52,13 +53,13 @@ QString Catalogue::createQuietly(const QString& name, const QString& classCode, 
         return QString();
     }
     if (!dm_->query(QStringLiteral("SELECT max(TypeID) AS TypeID FROM AC_Type WHERE (UserID = 0 OR UserID = ?) "
-                                   "AND TypeID <> '299' AND TypeFlag = ?"),
-                    {user, classCode}))
+                                   "AND TypeID <> ? AND TypeFlag = ?"),
+                    {user, CategoryCodes::separator, classCode}))
         return QString();
     const QString highest = dm_->lastResult().isEmpty() ? QString() : dm_->lastResult().text(0, QStringLiteral("TypeID"));
     const QString candidate = highest.isEmpty() ? classCode + QStringLiteral("01")
                                                 : QString::number(highest.toInt() + 1);
-    if (candidate.left(1) != classCode || candidate == QLatin1String("299") || candidate.size() != 3) {
+    if (candidate.left(1) != classCode || candidate == CategoryCodes::separator || candidate.size() != 3) {
         *refusal = Refusal::Full;
         return QString();
     }

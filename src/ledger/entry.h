@@ -3,6 +3,7 @@
 // it. A transfer is two entries with the same number: the paying account's
 // (category 200, an amount out) and the receiving account's (300, in).
 
+#include "branch.h"
 #include "money.h"
 
 #include <QDate>
@@ -11,9 +12,9 @@
 struct Entry {
     // The stored codes of the two transfer categories and of the separator
     // line of the category list, which is no category at all.
-    static inline const QString kTransferOut = QStringLiteral("200");
-    static inline const QString kTransferIn = QStringLiteral("300");
-    static inline const QString kSeparator = QStringLiteral("299");
+    static inline const QString kTransferOut = CategoryCodes::transferOut;
+    static inline const QString kTransferIn = CategoryCodes::transferIn;
+    static inline const QString kSeparator = CategoryCodes::separator;
 
     // The stored column of each field: a refusal names the field at fault by it.
     static inline const QString fNumber = QStringLiteral("ActID");
@@ -40,9 +41,9 @@ struct Entry {
     Money amount() const { return in - out; }
     bool isTransfer() const { return isTransfer(category); }
 
-    static bool isTransfer(const QString& category) { return category == kTransferOut || category == kTransferIn; }
+    static bool isTransfer(const QString& category) { return CategoryCodes::isTransfer(category); }
     // Expense categories (and the paying half of a transfer) keep their amount out.
-    static bool isExpense(const QString& category) { return category.startsWith(QLatin1Char('2')); }
+    static bool isExpense(const QString& category) { return branchOf(category) == Branch::Expense; }
     static QString partnerCategory(const QString& category)
     {
         return category == kTransferOut ? kTransferIn : kTransferOut;

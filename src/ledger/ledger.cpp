@@ -27,17 +27,17 @@ QString Ledger::staleMessage()
 
 bool Ledger::isLiveAccount(const QString& code)
 {
-    return dm_.query(QStringLiteral("SELECT 1 FROM AC_Type WHERE UserID = ? AND TypeID = ? AND TypeFlag = '1' "
+    return dm_.query(QStringLiteral("SELECT 1 FROM AC_Type WHERE UserID = ? AND TypeID = ? AND TypeFlag = ? "
                                     "AND UseFlag <> '0'"),
-                     {user(), code})
+                     {user(), code, classCode(Branch::Funds)})
            && !dm_.lastResult().isEmpty();
 }
 
 bool Ledger::isLiveCategory(const QString& code)
 {
     return dm_.query(QStringLiteral("SELECT 1 FROM AC_Type WHERE (UserID = ? OR UserID = 0) AND TypeID = ? "
-                                    "AND TypeFlag IN ('2', '3') AND UseFlag <> '0'"),
-                     {user(), code})
+                                    "AND TypeFlag IN (?, ?) AND UseFlag <> '0'"),
+                     {user(), code, classCode(Branch::Expense), classCode(Branch::Income)})
            && !dm_.lastResult().isEmpty();
 }
 

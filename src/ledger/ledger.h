@@ -45,6 +45,10 @@ public:
     // a new entry starts from last, when given, as if it had been typed last.
     void batchCommitted(const Entry* last = nullptr);
 
+    // The data check: the missing other half of a stored transfer half, with
+    // its balance, and the entries after it shifted. False when a statement failed.
+    bool restorePartner(const Entry& half) { return insertPartner(half, -half.amount()); }
+
     // The checks of a new entry (stored null) or of a change, in the order the
     // user is told of them. liveCodes, when given, keeps what the catalogue
     // said of each code (a batch asks once per code).

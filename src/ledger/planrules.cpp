@@ -1,5 +1,6 @@
 #include "planrules.h"
 
+#include "branch.h"
 #include "clock.h"
 #include "datamodule.h"
 #include "fieldrules.h"
@@ -181,9 +182,9 @@ void PlanRules::removed(RecordSet&) { recalc(); }
 
 bool PlanRules::updateExistingFunds(const QDate& start)
 {
-    if (!dm_->query(QStringLiteral("SELECT TypeID FROM AC_Type WHERE UserID = ? AND TypeFlag = '1' AND UseFlag <> '0' "
+    if (!dm_->query(QStringLiteral("SELECT TypeID FROM AC_Type WHERE UserID = ? AND TypeFlag = ? AND UseFlag <> '0' "
                                    "AND FundFlag = 0 ORDER BY TypeID"),
-                    {user()}))
+                    {user(), classCode(Branch::Funds)}))
         return false;
     const QueryResult accounts = dm_->lastResult();
     Money sum;
@@ -251,9 +252,9 @@ void PlanRules::recalc()
         dm_->exec(QStringLiteral(
                       "INSERT INTO AC_Fullfill SELECT substr(ActDate, 1, 7) AS MonthNo, Sum(InAmount - OutAmount) AS "
                       "SaveAmount, 0 AS Fullfill, UserID FROM AC_List WHERE UserID = ? AND ActDate >= ? AND ActDate < ? "
-                      "AND TypeID IN (SELECT TypeID FROM AC_Type WHERE UserID = ? AND TypeFlag = '1' AND UseFlag <> '0' "
+                      "AND TypeID IN (SELECT TypeID FROM AC_Type WHERE UserID = ? AND TypeFlag = ? AND UseFlag <> '0' "
                       "AND FundFlag = 0) GROUP BY UserID, substr(ActDate, 1, 7)"),
-                  {user(), S, E, user()});
+                  {user(), S, E, user(), classCode(Branch::Funds)});
         if (M != 0) {
             const Money m = divide(T - F, M);
             if (m >= Money::fromRaw(100))

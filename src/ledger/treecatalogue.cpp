@@ -1,6 +1,7 @@
 #include "treecatalogue.h"
 #include "clock.h"
 
+#include "branch.h"
 #include "catalogue.h"
 #include "dates.h"
 
@@ -58,16 +59,24 @@ bool rekey(DataModule& dm, const QString& cls, const QString& from, const QStrin
 {
     const int user = dm.currentUserId();
     QStringList statements;
-    if (cls == QLatin1String("1")) {
+    switch (branchOf(cls)) {
+    case Branch::Funds:
         statements << QStringLiteral("UPDATE AC_List SET TypeID = ? WHERE UserID = ? AND TypeID = ?")
                    << QStringLiteral("UPDATE AC_List SET RelateTypeID = ? WHERE UserID = ? AND RelateTypeID = ?")
                    << QStringLiteral("UPDATE AC_Info SET TypeID = ? WHERE UserID = ? AND TypeID = ?");
-    } else if (cls == QLatin1String("2") || cls == QLatin1String("3")) {
+        break;
+    case Branch::Expense:
+    case Branch::Income:
         statements << QStringLiteral("UPDATE AC_List SET TypeID2 = ? WHERE UserID = ? AND TypeID2 = ?");
-    } else if (cls == QLatin1String("5")) {
+        break;
+    case Branch::AddressBook:
         statements << QStringLiteral("UPDATE AC_Address SET TypeID = ? WHERE UserID = ? AND TypeID = ?");
-    } else if (cls == QLatin1String("6")) {
+        break;
+    case Branch::Favourites:
         statements << QStringLiteral("UPDATE AC_Memo SET TypeID = ? WHERE UserID = ? AND TypeID = ?");
+        break;
+    default:
+        break;
     }
     statements << QStringLiteral("UPDATE AC_Type SET TypeID = ? WHERE UserID = ? AND TypeID = ?");
     bool ok = true;

@@ -2,6 +2,7 @@
 
 #include "backuprestore.h"
 #include "balances.h"
+#include "branch.h"
 #include "ledger.h"
 
 #include "catalogue.h"
@@ -145,7 +146,9 @@ bool V1Import::importAll(const V1Data& data)
     for (const char* sql : deletions)
         if (!dm_->exec(QString::fromLatin1(sql), {user_}))
             return false;
-    if (!dm_->exec(QStringLiteral("DELETE FROM AC_Type WHERE UserID = ? AND TypeID < ?"), {user_, QStringLiteral("4")}))
+    // The accounts and both kinds of categories: every code ordered before the plan's.
+    if (!dm_->exec(QStringLiteral("DELETE FROM AC_Type WHERE UserID = ? AND TypeID < ?"),
+                   {user_, classCode(Branch::Plan)}))
         return false;
     lines_ << kDone;
 
@@ -153,7 +156,7 @@ bool V1Import::importAll(const V1Data& data)
     lines_ << QString() << QStringLiteral("导入分类 ... ");
     QList<V1Type> types;
     for (const V1Type& t : data.types)
-        if (!t.typeFlag.isEmpty() && t.typeFlag != QLatin1String("0"))
+        if (!t.typeFlag.isEmpty() && t.typeFlag != CategoryCodes::classRow)
             types << t;
     std::stable_sort(types.begin(), types.end(), [](const V1Type& a, const V1Type& b) { return a.typeId < b.typeId; });
     for (const V1Type& t : types) {
@@ -168,8 +171,9 @@ bool V1Import::importAll(const V1Data& data)
             return false;
     }
     const QString expenseAdjust =
-        adjustmentCategory(QStringLiteral("2"), QStringLiteral("其它支出"), QStringLiteral("其它杂支"));
-    const QString incomeAdjust = adjustmentCategory(QStringLiteral("3"), QStringLiteral("其它收入"), QStringLiteral("其他"));
+        adjustmentCategory(classCode(Branch::Expense), QStringLiteral("其它支出"), QStringLiteral("其它杂支"));
+    const QString incomeAdjust =
+        adjustmentCategory(classCode(Branch::Income), QStringLiteral("其它收入"), QStringLiteral("其他"));
     if (dm_->db().transactionFailed())
         return false;
     lines_ << kDone;
@@ -204,7 +208,7 @@ bool V1Import::importAll(const V1Data& data)
             ok = a >= zero ? insertEntry(batch, n, d, a, zero, t, incomeAdjust, adjustNote, QString())
                            : insertEntry(batch, n, d, zero, -a, t, expenseAdjust, adjustNote, QString());
         } else if (c != QLatin1String("000")) {
-            ok = c.startsWith(QLatin1Char('2')) ? insertEntry(batch, n, d, zero, -a, t, c, r.mark, QString())
+            ok = branchOf(c) == Branch::Expense ? insertEntry(batch, n, d, zero, -a, t, c, r.mark, QString())
                                                 : insertEntry(batch, n, d, a, zero, t, c, r.mark, QString());
         } else if (a < zero) {
             const V1Record* next = i + 1 < records.size() ? &records.at(i + 1) : nullptr;
@@ -233,7 +237,7 @@ bool V1Import::importAll(const V1Data& data)
 
     // Account balances against the imported entries.
     if (!dm_->query(QStringLiteral("SELECT * FROM AC_Type WHERE UserID = ? AND TypeFlag = ? ORDER BY TypeID"),
-                    {user_, QStringLiteral("1")}))
+                    {user_, classCode(Branch::Funds)}))
         return false;
     const QueryResult accounts = dm_->lastResult();
     for (int i = 0; i < accounts.size(); ++i) {

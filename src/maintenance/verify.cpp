@@ -1,6 +1,6 @@
 #include "verify.h"
 
-#include "balances.h"
+#include "branch.h"
 
 #include "datamodule.h"
 #include "dates.h"
@@ -14,23 +14,27 @@ const QString kDone = QStringLiteral("      ... 成功！");
 const QString kUnknown = QStringLiteral("未知");
 
 struct SystemRow {
-    const char* code;
+    QString code;
     const char* name;
-    const char* flag;
+    QString flag;
     const char* use;
 };
 
 const SystemRow kSystemRows[] = {
-    {"1", "资金", "0", "1"},  {"2", "支出", "0", "1"},
-    {"200", "转出", "2", "2"}, {"299", "----------------------", "2", "2"},
-    {"3", "收入", "0", "1"},  {"300", "转入", "3", "2"},
-    {"4", "理财计划", "0", "1"}, {"5", "通讯录", "0", "1"},
-    {"6", "收藏夹", "0", "1"},
+    {classCode(Branch::Funds), "资金", CategoryCodes::classRow, "1"},
+    {classCode(Branch::Expense), "支出", CategoryCodes::classRow, "1"},
+    {CategoryCodes::transferOut, "转出", classCode(Branch::Expense), "2"},
+    {CategoryCodes::separator, "----------------------", classCode(Branch::Expense), "2"},
+    {classCode(Branch::Income), "收入", CategoryCodes::classRow, "1"},
+    {CategoryCodes::transferIn, "转入", classCode(Branch::Income), "2"},
+    {classCode(Branch::Plan), "理财计划", CategoryCodes::classRow, "1"},
+    {classCode(Branch::AddressBook), "通讯录", CategoryCodes::classRow, "1"},
+    {classCode(Branch::Favourites), "收藏夹", CategoryCodes::classRow, "1"},
 };
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
-bool isTransfer(const QString& c) { return c == QLatin1String("200") || c == QLatin1String("300"); }
+using CategoryCodes::isTransfer;
 
 // The entry tail of a finding line.
 QString entryTail(const QString& date, Money amount, const QString& category, const QString& account,
@@ -51,7 +55,7 @@ const QString kWhereEntry = QStringLiteral(" WHERE UserID = ? AND TypeID = ? AND
 
 } // namespace
 
-DataVerify::DataVerify(DataModule* dm) : dm_(dm) {}
+DataVerify::DataVerify(DataModule* dm) : dm_(dm), ledger_(*dm) {}
 
 QString DataVerify::logPath() const { return dm_->dataFolder() + QStringLiteral("Data/Verify.log"); }
 
@@ -76,12 +80,12 @@ QString DataVerify::nameOf(const QString& code, bool withSystemRows, QString* fl
 
 Money DataVerify::balanceBefore(const QString& account, const QDate& date, qint64 actId)
 {
-    return Balances::before(*dm_, user_, account, date, actId);
+    return ledger_.balanceBefore(account, date, actId);
 }
 
 bool DataVerify::balanceShift(const QString& account, const QDate& date, Money delta, qint64 actId)
 {
-    return Balances::shift(*dm_, user_, account, date, delta, actId);
+    return ledger_.balanceShift(account, date, delta, actId);
 }
 
 bool DataVerify::entryBalances(DataModule* dm, const QVariant& user, const QString& account, Money* last,
@@ -122,7 +126,7 @@ bool DataVerify::run()
     };
     int total = 2 * count(QStringLiteral("SELECT count(*) AS RecCount FROM AC_List WHERE UserID = ?"), {user_});
     total += count(QStringLiteral("SELECT count(*) AS RecCount FROM AC_Type WHERE UserID = ? AND TypeFlag = ?"),
-                   {user_, QStringLiteral("1")});
+                   {user_, classCode(Branch::Funds)});
     for (const char* t : {"AC_Info", "AC_Plan", "AC_Address", "AC_Memo", "AC_Recur"})
         total += count(QStringLiteral("SELECT count(*) AS RecCount FROM %1 WHERE UserID = ?").arg(q(t)), {user_});
     progress.max(total);
@@ -172,13 +176,13 @@ bool DataVerify::pass1()
 {
     log(QStringLiteral("检查类别完整性 ... "));
     for (const SystemRow& r : kSystemRows) {
-        if (!dm_->query(QStringLiteral("SELECT * FROM AC_Type WHERE UserID = 0 AND TypeID = ?"), {q(r.code)}))
+        if (!dm_->query(QStringLiteral("SELECT * FROM AC_Type WHERE UserID = 0 AND TypeID = ?"), {r.code}))
             return false;
         if (!dm_->lastResult().isEmpty())
             continue;
         log(QStringLiteral("“") + q(r.name) + QStringLiteral("”记录不存在，已自动插入！"));
         if (!dm_->exec(QStringLiteral("INSERT INTO AC_Type VALUES (?, ?, ?, 0, ?, 0, 0)"),
-                       {q(r.code), q(r.name), q(r.flag), q(r.use)}))
+                       {r.code, q(r.name), r.flag, q(r.use)}))
             return false;
     }
     return true;
@@ -242,7 +246,8 @@ bool DataVerify::renumberDuplicates()
             return false;
         if (isTransfer(category) && !relate.isEmpty()) {
             // The partner: the opposite half in the other account, latest first.
-            const QString opposite = category == QLatin1String("200") ? QStringLiteral("300") : QStringLiteral("200");
+            const QString opposite =
+                category == CategoryCodes::transferOut ? CategoryCodes::transferIn : CategoryCodes::transferOut;
             if (!dm_->query(QStringLiteral("SELECT rowid AS RowNo, ActDate, InAmount, OutAmount FROM AC_List "
                                            "WHERE UserID = ? AND TypeID = ? AND ActID = ? AND TypeID2 = ? "
                                            "AND RelateTypeID = ? ORDER BY rowid DESC"),
@@ -292,7 +297,7 @@ bool DataVerify::pass2()
         QString flag;
         bool found = false;
         QString accountName = nameOf(account, false, &flag, &found);
-        const bool inAccount = found && flag == QLatin1String("1");
+        const bool inAccount = found && flag == classCode(Branch::Funds);
         if (!inAccount) {
             if (!found)
                 accountName = kUnknown;
@@ -305,7 +310,7 @@ bool DataVerify::pass2()
         if (!found) {
             categoryName = kUnknown;
             log(QStringLiteral("交易类型不存在，请手工修改！") + entryTail(date, absAmount, categoryName, accountName, mark));
-        } else if (flag != QLatin1String("2") && flag != QLatin1String("3")) {
+        } else if (flag != classCode(Branch::Expense) && flag != classCode(Branch::Income)) {
             log(QStringLiteral("交易类型不是收支类，请手工修改！")
                 + entryTail(date, absAmount, categoryName, accountName, mark));
         }
@@ -328,14 +333,14 @@ bool DataVerify::pass2()
             log(QStringLiteral("收入和支出金额不能为负") + amounts(in, out) + QStringLiteral("，请手工修改！") + tail());
         } else if (!in.belowCent() && !out.belowCent()) {
             log(QStringLiteral("收入和支出金额不能都有值") + amounts(in, out) + QStringLiteral("，请手工修改！") + tail());
-        } else if (category.startsWith(QLatin1Char('2')) && !in.belowCent()) {
+        } else if (branchOf(category) == Branch::Expense && !in.belowCent()) {
             log(QStringLiteral("支出交易收入金额有值") + amounts(in, out) + QStringLiteral("，已自动修改！") + tail());
             if (!dm_->exec(QStringLiteral("UPDATE AC_List SET InAmount = 0, OutAmount = ?") + kWhereEntry,
                            QVariantList{in.raw()} + key))
                 return false;
             out = in;
             in = Money();
-        } else if (category.startsWith(QLatin1Char('3')) && !out.belowCent()) {
+        } else if (branchOf(category) == Branch::Income && !out.belowCent()) {
             log(QStringLiteral("收入交易支出金额有值") + amounts(in, out) + QStringLiteral("，已自动修改！") + tail());
             if (!dm_->exec(QStringLiteral("UPDATE AC_List SET InAmount = ?, OutAmount = 0") + kWhereEntry,
                            QVariantList{out.raw()} + key))
@@ -353,7 +358,7 @@ bool DataVerify::pass2()
             const QString relateName = nameOf(relate, false, &flag, &found);
             if (!found)
                 log(QStringLiteral("对应帐户不存在，请手工修改！") + tail());
-            else if (flag != QLatin1String("1"))
+            else if (flag != classCode(Branch::Funds))
                 log(QStringLiteral("对应帐户不是帐户类[对应帐户：") + relateName + QStringLiteral("]，请手工修改！") + tail());
             // A partner is only written or repaired between two real
             // accounts: one "repaired" into a category or a missing code would
@@ -361,21 +366,26 @@ bool DataVerify::pass2()
             // entry outside any account must not move a real account's entries.
             // An entry naming its own account has no partner to compare with
             // either: the look-up would find the entry itself.
-            if (!inAccount || !found || flag != QLatin1String("1") || relate == account)
+            if (!inAccount || !found || flag != classCode(Branch::Funds) || relate == account)
                 return true;
-            const QString expected = category == QLatin1String("200") ? QStringLiteral("300") : QStringLiteral("200");
+            const QString expected =
+                category == CategoryCodes::transferOut ? CategoryCodes::transferIn : CategoryCodes::transferOut;
             const Money change = out - in;
             if (!dm_->query(QStringLiteral("SELECT * FROM AC_List") + kWhereEntry, {user_, relate, actId}))
                 return false;
             if (dm_->lastResult().isEmpty()) {
                 log(QStringLiteral("转帐对应记录不存在，已自动插入！") + tail());
-                const Money balance = balanceBefore(relate, d, actId) + change;
-                if (!dm_->exec(QStringLiteral("INSERT INTO AC_List VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                               {actId, d, out.raw(), in.raw(), relate, expected, mark, balance.raw(), account, included,
-                                user_, absAmount.raw()})
-                    || !balanceShift(relate, d, change, actId))
-                    return false;
-                return true;
+                Entry half;
+                half.number = actId;
+                half.date = d;
+                half.in = in;
+                half.out = out;
+                half.account = account;
+                half.category = category;
+                half.note = mark;
+                half.counterpart = relate;
+                half.included = included;
+                return ledger_.restorePartner(half);
             }
             const QueryResult partner = dm_->lastResult();
             const QVariantList partnerKey{user_, relate, actId};
@@ -453,7 +463,7 @@ bool DataVerify::pass4()
 {
     log(QStringLiteral("检查总分余额一致 ... "));
     if (!dm_->query(QStringLiteral("SELECT * FROM AC_Type WHERE UserID = ? AND TypeFlag = ? ORDER BY TypeID"),
-                    {user_, QStringLiteral("1")}))
+                    {user_, classCode(Branch::Funds)}))
         return false;
     const QueryResult accounts = dm_->lastResult();
     for (int i = 0; i < accounts.size(); ++i) {
@@ -494,7 +504,7 @@ bool DataVerify::pass5()
         QString flag;
         bool found = false;
         const QString name = nameOf(code, false, &flag, &found);
-        if (found && flag == QLatin1String("1"))
+        if (found && flag == classCode(Branch::Funds))
             continue;
         const QString fields = QStringLiteral("户名:") + info.text(i, QStringLiteral("ActName")) + QStringLiteral(", 卡号:")
                                + info.text(i, QStringLiteral("CardNo")) + QStringLiteral(", 帐号:")
@@ -629,7 +639,8 @@ bool DataVerify::checkFiledRows(const FiledRows& t)
 
 bool DataVerify::pass7()
 {
-    return checkFiledRows({QStringLiteral("检查通讯录记录完整性 ... "), QStringLiteral("AC_Address"), QStringLiteral("5"),
+    return checkFiledRows({QStringLiteral("检查通讯录记录完整性 ... "), QStringLiteral("AC_Address"),
+                           classCode(Branch::AddressBook),
                            QStringLiteral("类别不是通讯录，请手工修改！"), QStringLiteral("--- 姓名:"), QStringLiteral("Name"),
                            QStringLiteral(", 电话："), QStringLiteral("Phone"), QStringLiteral(", Email:"),
                            QStringLiteral("Email")});
@@ -637,7 +648,8 @@ bool DataVerify::pass7()
 
 bool DataVerify::pass8()
 {
-    return checkFiledRows({QStringLiteral("检查收藏夹记录完整性 ... "), QStringLiteral("AC_Memo"), QStringLiteral("6"),
+    return checkFiledRows({QStringLiteral("检查收藏夹记录完整性 ... "), QStringLiteral("AC_Memo"),
+                           classCode(Branch::Favourites),
                            QStringLiteral("类别不是收藏夹，请手工修改！"), QStringLiteral("--- 名称:"), QStringLiteral("Name"),
                            QStringLiteral(", 网址："), QStringLiteral("URL"), QStringLiteral(", 说明:"),
                            QStringLiteral("Description")});
@@ -653,7 +665,7 @@ bool DataVerify::pass9()
     const QueryResult rows = dm_->lastResult();
     // A code in use: "1", or "2" for the system members (transfer categories).
     auto inUse = [this](const QString& code, const QString& flags) {
-        if (code.isEmpty() || code == QLatin1String("299"))
+        if (code.isEmpty() || code == CategoryCodes::separator)
             return false;
         if (!dm_->query(QStringLiteral("SELECT TypeFlag, UseFlag FROM AC_Type WHERE (UserID = 0 OR UserID = ?) "
                                        "AND TypeID = ? ORDER BY UserID DESC"),
@@ -670,11 +682,11 @@ bool DataVerify::pass9()
             continue; // switched off already: nothing posts from it
         const QString category = rows.text(i, QStringLiteral("TypeID2"));
         QString wrong;
-        if (!inUse(rows.text(i, QStringLiteral("TypeID")), QStringLiteral("1")))
+        if (!inUse(rows.text(i, QStringLiteral("TypeID")), classCode(Branch::Funds)))
             wrong = QStringLiteral("交易帐户不存在或已删除");
-        else if (!inUse(category, QStringLiteral("23")))
+        else if (!inUse(category, classCode(Branch::Expense) + classCode(Branch::Income)))
             wrong = QStringLiteral("收支类型不存在或已删除");
-        else if (isTransfer(category) && !inUse(rows.text(i, QStringLiteral("RelateTypeID")), QStringLiteral("1")))
+        else if (isTransfer(category) && !inUse(rows.text(i, QStringLiteral("RelateTypeID")), classCode(Branch::Funds)))
             wrong = QStringLiteral("对应帐户不存在或已删除");
         if (wrong.isEmpty())
             continue;

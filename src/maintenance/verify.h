@@ -6,6 +6,7 @@
 // What can be repaired without guessing is repaired; every finding is one
 // line of Data/Verify.log. Each pass is one unit of work.
 
+#include "ledger.h"
 #include "money.h"
 #include "clock.h"
 
@@ -73,5 +74,6 @@ private:
 
     DataModule* dm_;
     QVariant user_;
+    Ledger ledger_; // the signed-in member's, whose entries are checked
     QStringList lines_;
 };

@@ -1,5 +1,7 @@
 #include "icons.h"
 
+#include "branch.h"
+
 #include <QFile>
 
 static void initResources() { Q_INIT_RESOURCE(icons); }
@@ -18,23 +20,26 @@ QIcon get(const QString& name)
 
 QIcon forNode(const QString& typeId, const QString& typeFlag, bool fundFlag)
 {
-    if (typeFlag == QLatin1String("0"))
+    if (typeFlag == CategoryCodes::classRow)
         return get(QStringLiteral("class") + typeId);
-    if (typeFlag == QLatin1String("1"))
+    switch (branchOf(typeFlag)) {
+    case Branch::Funds:
         return get(fundFlag ? QStringLiteral("account-offbook") : QStringLiteral("account"));
-    if (typeFlag == QLatin1String("2"))
+    case Branch::Expense:
         return get(fundFlag ? QStringLiteral("expense-counted") : QStringLiteral("expense"));
-    if (typeFlag == QLatin1String("3"))
+    case Branch::Income:
         return get(fundFlag ? QStringLiteral("income-counted") : QStringLiteral("income"));
-    if (typeFlag == QLatin1String("5"))
+    case Branch::AddressBook:
         return get(QStringLiteral("member-address"));
-    if (typeFlag == QLatin1String("6"))
+    case Branch::Favourites:
         return get(QStringLiteral("member-favourite"));
-    if (typeFlag == QLatin1String("7"))
+    case Branch::FamilyMembers:
         return get(QStringLiteral("member-family"));
-    if (typeFlag == QLatin1String("8"))
+    case Branch::Notebook:
         return get(QStringLiteral("member-note"));
-    return get(QStringLiteral("member-other"));
+    default:
+        return get(QStringLiteral("member-other"));
+    }
 }
 
 } // namespace Icons

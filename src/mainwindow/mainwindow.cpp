@@ -5,6 +5,7 @@
 #include "addcategorydialog.h"
 #include "addgroupdialog.h"
 #include "balancegrid.h"
+#include "branchpage.h"
 #include "categorytree.h"
 #include "datamodule.h"
 #include "dates.h"
@@ -202,9 +203,7 @@ void MainWindow::installPages()
     rules_->setViewRefresh([this] {
         if (dm_->accounts->isOpen())
             dm_->refresh(dm_->accounts);
-        const QString b = branchCode();
-        const bool ledgerOnView = currentNode_ && (b == QLatin1String("1") || b == QLatin1String("2")
-                                                   || b == QLatin1String("3"));
+        const bool ledgerOnView = currentNode_ && pageOf(branchOf(branchCode())) == BranchPage::Ledger;
         if (dm_->entries->isOpen() && !ledgerOnView)
             dm_->refresh(dm_->entries);
         listRefresh();
@@ -234,7 +233,7 @@ void MainWindow::installPages()
     actionHooks.insert(QStringLiteral("includeAll"), [g] { g->includeAll(); });
     actionHooks.insert(QStringLiteral("includeTransfers"), [g] { g->toggleTransfers(); });
     actionHooks.insert(QStringLiteral("search"), [g] { g->search(); });
-    listRefreshHook = [g](const QString& b) { g->listRefresh(b); };
+    listRefreshHook = [g](const QString& b) { g->listRefresh(branchOf(b)); };
     connect(dm_->accounts, &RecordSet::reset, this, [this] { balanceGrid->updateFooters(); });
 }
 
@@ -376,24 +375,16 @@ void MainWindow::actionPreStep(QAction* a)
                                     QStringLiteral("help"),   QStringLiteral("calculator")};
     if (exempt.contains(a->objectName()))
         return;
-    postPending(branchCode());
+    postPending(branchOf(branchCode()));
 }
 
-void MainWindow::postPending(const QString& b)
+void MainWindow::postPending(Branch b)
 {
     if (gridPages_ && !postPendingHook) {
         gridPages_->postPending(b);
         return;
     }
-    RecordSet* rs = nullptr;
-    if (b == QLatin1String("1") || b == QLatin1String("2") || b == QLatin1String("3"))
-        rs = dm_->entries;
-    else if (b == QLatin1String("4"))
-        rs = dm_->plan;
-    else if (b == QLatin1String("5"))
-        rs = dm_->addressBook;
-    else if (b == QLatin1String("6"))
-        rs = dm_->favourites;
+    RecordSet* rs = listRecordSet(*dm_, b);
     if (!rs || !rs->isEditing())
         return;
     if (postPendingHook)
@@ -510,7 +501,7 @@ void MainWindow::buildRegions()
     });
     connect(categoryTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         treeSelectionChanged();
-        if (CategoryTree::typeFlag(item) == QLatin1String("1")) {
+        if (branchOf(CategoryTree::typeFlag(item)) == Branch::Funds) {
             const int row = balanceGrid->model()->rowOf(CategoryTree::typeId(item));
             if (row >= 0)
                 balanceTable->selectRow(row);
@@ -1073,7 +1064,7 @@ void MainWindow::buildTree()
     QTreeWidgetItem* root = nullptr;
     QTreeWidgetItem* first = nullptr;
     for (const TreeCatalogue::TypeRow& r : rows) {
-        if (r.typeFlag == QLatin1String("0")) {
+        if (r.typeFlag == CategoryCodes::classRow) {
             root = addNode(nullptr, r.typeId, r.typeName, r.typeFlag, r.fundFlag);
             if (!first)
                 first = root;
@@ -1122,15 +1113,22 @@ QString MainWindow::currentTypeFlag() const { return CategoryTree::typeFlag(curr
 QString MainWindow::branchCode() const { return currentTypeId().left(1); }
 QWidget* MainWindow::currentPage() const { return clientArea->currentWidget(); }
 
-RecordSet* MainWindow::decidingDataset(const QString& b) const
+RecordSet* MainWindow::decidingDataset(Branch b) const
 {
-    if (b == QLatin1String("4"))
+    switch (pageOf(b)) {
+    case BranchPage::Plan:
         return dm_->plan;
-    if (b == QLatin1String("5"))
+    case BranchPage::AddressBook:
         return dm_->addressBook;
-    if (b == QLatin1String("6") || b == QLatin1String("8") || b == QLatin1String("9") || b == QLatin1String("A"))
+    case BranchPage::Favourites:
+    // The notebook, the calendar and the diary go by the favourites too.
+    case BranchPage::Notebook:
+    case BranchPage::Calendar:
+    case BranchPage::Diary:
         return dm_->favourites;
-    return dm_->entries;
+    default:
+        return dm_->entries;
+    }
 }
 
 void MainWindow::pageSwitch()
@@ -1153,49 +1151,50 @@ void MainWindow::pageSwitch()
         setTabs(false);
         return;
     }
-    const QString b = branchCode();
+    const Branch b = branchOf(branchCode());
+    const BranchPage shown = pageOf(b);
     // The family members root changes nothing.
-    if (b == QLatin1String("7"))
+    if (shown == BranchPage::None)
         return;
     if (!CategoryTree::isRoot(currentNode_)) {
-        categoryPropertiesAction->setEnabled(b == QLatin1String("1"));
+        categoryPropertiesAction->setEnabled(b == Branch::Funds);
         addCategoryAction->setEnabled(false);
         editCategoryAction->setEnabled(true);
         deleteCategoryAction->setEnabled(true);
     } else {
         categoryPropertiesAction->setEnabled(false);
-        addCategoryAction->setEnabled(!(b == QLatin1String("4") || b == QLatin1String("7") || b == QLatin1String("8")
-                             || b == QLatin1String("9")));
+        addCategoryAction->setEnabled(!(b == Branch::Plan || b == Branch::FamilyMembers || b == Branch::Notebook
+                             || b == Branch::Festivals));
         editCategoryAction->setEnabled(false);
         deleteCategoryAction->setEnabled(false);
     }
     QWidget* page = ledgerPage;
     bool search = true;
     bool listActions = false;
-    if (b == QLatin1String("4")) {
+    if (shown == BranchPage::Plan) {
         page = planPage;
         search = false;
-    } else if (b == QLatin1String("5")) {
+    } else if (shown == BranchPage::AddressBook) {
         page = addressPage;
-    } else if (b == QLatin1String("6")) {
+    } else if (shown == BranchPage::Favourites) {
         page = memoPage;
-    } else if (b == QLatin1String("8")) {
+    } else if (shown == BranchPage::Notebook) {
         page = notebookPage;
-    } else if (b == QLatin1String("9")) {
+    } else if (shown == BranchPage::Calendar) {
         page = calendarSplitter;
         search = false;
-    } else if (b == QLatin1String("A")) {
+    } else if (shown == BranchPage::Diary) {
         page = investmentsGrid;
     } else {
         listActions = true;
-        setTabs(b == QLatin1String("1"));
+        setTabs(b == Branch::Funds);
     }
     clientArea->setCurrentWidget(page);
-    shownBranch_ = b;
+    shownBranch_ = branchCode();
     searchAction->setEnabled(search);
     includeTransfersAction->setEnabled(listActions);
     includeAllAction->setEnabled(listActions);
-    importBillAction->setEnabled(b == QLatin1String("1") || b == QLatin1String("2") || b == QLatin1String("3"));
+    importBillAction->setEnabled(listPageOf(b) == BranchPage::Ledger);
     updateUndoState();
 }
 
@@ -1203,7 +1202,7 @@ void MainWindow::updateUndoState()
 {
     if (shownBranch_.isEmpty())
         return;
-    RecordSet* rs = decidingDataset(shownBranch_);
+    RecordSet* rs = decidingDataset(branchOf(shownBranch_));
     const bool editing = rs && rs->isEditing();
     cancelEditAction->setEnabled(editing);
     if (editing)
@@ -1217,7 +1216,7 @@ void MainWindow::listRefresh()
     const QString b = branchCode();
     if (!currentNode_)
         return;
-    if (b == QLatin1String("4"))
+    if (listPageOf(branchOf(b)) == BranchPage::Plan)
         statusPanels[1]->clear();
     if (listRefreshHook)
         listRefreshHook(b);
@@ -1230,34 +1229,28 @@ void MainWindow::refreshBalances()
     balanceGrid->updateFooters();
 }
 
-void MainWindow::refreshClassLists(const QString& cls, bool withDataset, bool recalcFooters)
+void MainWindow::refreshClassLists(Branch cls, bool withDataset, bool recalcFooters)
 {
     auto reopen = [this](RecordSet* rs) {
         if (rs->isOpen())
             dm_->refresh(rs);
     };
-    if (cls == QLatin1String("1"))
+    if (cls == Branch::Funds)
         reopen(dm_->accounts);
-    else if (cls == QLatin1String("2") || cls == QLatin1String("3"))
+    else if (cls == Branch::Expense || cls == Branch::Income)
         reopen(dm_->categoryChoices);
-    else if (cls == QLatin1String("5"))
+    else if (cls == Branch::AddressBook)
         reopen(dm_->addressGroups);
-    else if (cls == QLatin1String("6"))
+    else if (cls == Branch::Favourites)
         reopen(dm_->favouriteGroups);
     if (!withDataset)
         return;
-    if (cls == QLatin1String("1") || cls == QLatin1String("2") || cls == QLatin1String("3")) {
-        if (!dm_->entries->isEditing())
-            reopen(dm_->entries);
-        if (cls == QLatin1String("1") && recalcFooters)
-            balanceGrid->updateFooters();
-    } else if (cls == QLatin1String("5")) {
-        if (!dm_->addressBook->isEditing())
-            reopen(dm_->addressBook);
-    } else if (cls == QLatin1String("6")) {
-        if (!dm_->favourites->isEditing())
-            reopen(dm_->favourites);
-    }
+    // The plan has no members, so no change of the catalogue touches it.
+    RecordSet* rs = cls == Branch::Plan ? nullptr : listRecordSet(*dm_, cls);
+    if (rs && !rs->isEditing())
+        reopen(rs);
+    if (cls == Branch::Funds && recalcFooters)
+        balanceGrid->updateFooters();
 }
 
 static int runDialog(const std::function<int(QDialog*)>& exec, QDialog* d)
@@ -1281,9 +1274,10 @@ void MainWindow::addCategory()
         if (runDialog(execDialog, &d) == QDialog::Accepted)
             code = d.newCode();
     };
-    if (c == QLatin1String("1"))
+    const Branch b = branchOf(c);
+    if (b == Branch::Funds)
         run(AccountDetailsDialog(dm_, desktop_, AccountDetailsDialog::Add, c, this));
-    else if (c == QLatin1String("2") || c == QLatin1String("3"))
+    else if (b == Branch::Expense || b == Branch::Income)
         run(AddCategoryDialog(dm_, AddCategoryDialog::Add, c, this));
     else
         run(AddGroupDialog(dm_, AddCategoryDialog::Add, c, this));
@@ -1291,7 +1285,7 @@ void MainWindow::addCategory()
     if (code.isEmpty() || !TreeCatalogue::readType(*dm_, code, &row))
         return;
     addNode(cls, row.typeId, row.typeName, row.typeFlag, row.fundFlag);
-    refreshClassLists(c, false, false);
+    refreshClassLists(b, false, false);
 }
 
 void MainWindow::editCategory()
@@ -1310,9 +1304,10 @@ void MainWindow::editCategory()
         if (accepted)
             name = d.nameEdit->text();
     };
-    if (flag == QLatin1String("1"))
+    const Branch cls = branchOf(flag);
+    if (cls == Branch::Funds)
         run(AccountDetailsDialog(dm_, desktop_, AccountDetailsDialog::Edit, code, this));
-    else if (flag == QLatin1String("2") || flag == QLatin1String("3"))
+    else if (cls == Branch::Expense || cls == Branch::Income)
         run(AddCategoryDialog(dm_, AddCategoryDialog::Edit, code, this));
     else
         run(AddGroupDialog(dm_, AddCategoryDialog::Edit, code, this));
@@ -1325,7 +1320,7 @@ void MainWindow::editCategory()
         n->setData(0, CategoryTree::FundFlagRole, row.fundFlag);
         n->setIcon(0, Icons::forNode(code, flag, row.fundFlag));
     }
-    refreshClassLists(code.left(1), true, true);
+    refreshClassLists(branchOf(code), true, true);
 }
 
 void MainWindow::deleteCategory()
@@ -1341,7 +1336,7 @@ void MainWindow::deleteCategory()
         return;
     DataModule::Work work(*dm_);
     bool ok = true;
-    if (flag == QLatin1String("1")) {
+    if (branchOf(flag) == Branch::Funds) {
         TreeCatalogue::TypeRow row;
         if (TreeCatalogue::readType(*dm_, code, &row) && !row.balance.belowCent()
             && !messages_->confirm(QStringLiteral("重要提示"), QStringLiteral("帐户余额不是0，是否继续？"), MsgIcon::Question))
@@ -1355,12 +1350,13 @@ void MainWindow::deleteCategory()
     if (currentNode_ == n)
         currentNode_ = nullptr;
     treeSelectionChanged();
-    refreshClassLists(code.left(1), true, true);
+    refreshClassLists(branchOf(code), true, true);
 }
 
 void MainWindow::showCategoryProperties()
 {
-    if (!currentNode_ || CategoryTree::isRoot(currentNode_) || CategoryTree::typeFlag(currentNode_) != QLatin1String("1"))
+    if (!currentNode_ || CategoryTree::isRoot(currentNode_)
+        || branchOf(CategoryTree::typeFlag(currentNode_)) != Branch::Funds)
         return;
     dm_->clickSound();
     AccountDetailsDialog d(dm_, desktop_, AccountDetailsDialog::View, CategoryTree::typeId(currentNode_), this);
@@ -1383,8 +1379,8 @@ void MainWindow::dropCategory(QTreeWidgetItem* source, QTreeWidgetItem* target)
     const QString b = CategoryTree::typeId(target);
     // A row being edited holds the old codes (its key among them): it is
     // stored first, and nothing moves while it cannot be.
-    postPending(a.left(1));
-    if (RecordSet* rs = decidingDataset(a.left(1)); rs && rs->isEditing())
+    postPending(branchOf(a));
+    if (RecordSet* rs = decidingDataset(branchOf(a)); rs && rs->isEditing())
         return;
     QString newCode;
     if (!TreeCatalogue::moveMember(*dm_, a, b, &newCode))
@@ -1409,7 +1405,7 @@ void MainWindow::dropCategory(QTreeWidgetItem* source, QTreeWidgetItem* target)
     categoryTree->setCurrentItem(source);
     building_ = false;
     currentNode_ = source;
-    refreshClassLists(a.left(1), true, false);
+    refreshClassLists(branchOf(a), true, false);
     pageSwitch();
     listRefresh();
     emit nodeChanged();
@@ -1422,7 +1418,7 @@ void MainWindow::balanceRowClicked(int row)
     QTreeWidgetItem* first = categoryTree->topLevelItem(0);
     if (!first || id.isEmpty())
         return;
-    if (CategoryTree::typeFlag(first) == QLatin1String("0"))
+    if (CategoryTree::typeFlag(first) == CategoryCodes::classRow)
         first->setExpanded(true);
     for (int i = 0; i < first->childCount(); ++i)
         if (CategoryTree::typeId(first->child(i)) == id) {

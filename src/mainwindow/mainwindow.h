@@ -10,6 +10,7 @@
 // pop-up menu, and give the commands whose work lives elsewhere that work
 // with setCommand(); it runs after the action pre-step.
 
+#include "branch.h"
 #include "layoutstore.h"
 
 #include <QHash>
@@ -191,7 +192,7 @@ private:
                         const QKeySequence& key = QKeySequence(), const QString& hint = QString());
     void runAction(QAction* a);
     void actionPreStep(QAction* a);
-    void postPending(const QString& branch);
+    void postPending(Branch branch);
     void readLayout();
     void writeLayout();
     void buildSkinMenu();
@@ -201,11 +202,11 @@ private:
     void treeSelectionChanged();
     void applyPanel(Panel& p);
     void panelMoved(QSplitter* s);
-    void refreshClassLists(const QString& cls, bool withDataset, bool recalcFooters);
+    void refreshClassLists(Branch cls, bool withDataset, bool recalcFooters);
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& typeId, const QString& name,
                              const QString& flag, bool fund);
     void setNodeCode(QTreeWidgetItem* n, const QString& code);
-    RecordSet* decidingDataset(const QString& branch) const;
+    RecordSet* decidingDataset(Branch branch) const;
     void runHook(const QString& name);
 
     // --- regions ------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "duetodaydialog.h"
 
+#include "branch.h"
 #include "datamodule.h"
 #include "dialogkeys.h"
 #include "ledgerrules.h"
@@ -147,7 +148,7 @@ void DueTodayDialog::fillEntries(QTreeWidget* target, const QList<Occurrence>& o
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         QString account = name(o.account);
         if (!o.relate.isEmpty())
-            account += (o.category == QLatin1String("200") ? QStringLiteral(" → ") : QStringLiteral(" ← "))
+            account += (o.category == CategoryCodes::transferOut ? QStringLiteral(" → ") : QStringLiteral(" ← "))
                        + name(o.relate);
         item->setText(2, account);
         item->setText(3, name(o.category));

@@ -1,5 +1,6 @@
 #include "recurringtemplatedialog.h"
 
+#include "branch.h"
 #include "datamodule.h"
 #include "dialogkeys.h"
 
@@ -52,7 +53,7 @@ RecurringTemplateDialog::RecurringTemplateDialog(DataModule* dm, IMessageBox* me
     };
     QString account = nameOf(entry.account);
     if (!entry.relate.isEmpty())
-        account += (entry.category == QLatin1String("200") ? QStringLiteral(" → ") : QStringLiteral(" ← "))
+        account += (entry.category == CategoryCodes::transferOut ? QStringLiteral(" → ") : QStringLiteral(" ← "))
                    + nameOf(entry.relate);
     auto* entryGroup = new QGroupBox(QStringLiteral("记录"), this);
     entryLabel = new QLabel(entryGroup);

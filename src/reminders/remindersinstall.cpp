@@ -1,6 +1,7 @@
 #include "remindersinstall.h"
 
 #include "alertrules.h"
+#include "branchpage.h"
 #include "calendarinstall.h"
 #include "calendarpage.h"
 #include "calendarwidget.h"
@@ -186,8 +187,9 @@ void setUpTemplatesGrid(MainWindow& window, DataModule& dm, IMessageBox& message
     units->open();
     auto* categories = new RecordSet(&dm.db(), &window);
     categories->setSql(QStringLiteral("SELECT TypeID, TypeName FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND "
-                                      "(TypeFlag = '1' OR TypeFlag = '2' OR TypeFlag = '3') ORDER BY UserID DESC"),
-                       {dm.currentUserId()});
+                                      "(TypeFlag = ? OR TypeFlag = ? OR TypeFlag = ?) ORDER BY UserID DESC"),
+                       {dm.currentUserId(), classCode(Branch::Funds), classCode(Branch::Expense),
+                        classCode(Branch::Income)});
     categories->setReadOnly(true);
     categories->open();
 
@@ -346,9 +348,9 @@ void addPopupActions(MainWindow& window, DataModule& dm, IMessageBox& messages)
     QAction* lunarBirthday = menu->addAction(QStringLiteral("添加生日提醒（农历年）"));
     lunarBirthday->setObjectName(QStringLiteral("lunarBirthdayAction"));
     QObject::connect(menu, &QMenu::aboutToShow, menu, [&window, separator, recurring, birthday, lunarBirthday] {
-        const QString branch = window.branchCode();
-        const bool ledger = branch == QLatin1String("1") || branch == QLatin1String("2") || branch == QLatin1String("3");
-        const bool address = branch == QLatin1String("5");
+        const BranchPage list = listPageOf(branchOf(window.branchCode()));
+        const bool ledger = list == BranchPage::Ledger;
+        const bool address = list == BranchPage::AddressBook;
         separator->setVisible(ledger || address);
         recurring->setVisible(ledger);
         birthday->setVisible(address);
@@ -375,7 +377,7 @@ void showDueToday(MainWindow& window, DataModule& dm)
     if (due.isEmpty() || !dm.settings().dueWindowOpens())
         return;
     DueTodayDialog dialog(rules, due, today, &window);
-    dialog.openCalendar = [&window] { window.selectNode(QStringLiteral("9")); };
+    dialog.openCalendar = [&window] { window.selectNode(classCode(Branch::Festivals)); };
     dialog.remindersChanged = [&window] { window.listRefresh(); };
     if (window.execDialog)
         window.execDialog(&dialog);

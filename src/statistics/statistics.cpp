@@ -1,5 +1,6 @@
 #include "statistics.h"
 
+#include "branch.h"
 #include "dates.h"
 
 #include <QHash>
@@ -15,7 +16,7 @@ Money absolute(Money m) { return m < Money() ? -m : m; }
 QDate quarterStart(const QDate& d) { return QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1); }
 
 // The accounts whose surplus counts: enabled, in the books.
-const char* kFundAccounts = "TypeID IN (SELECT TypeID FROM AC_Type WHERE UserID = ? AND TypeFlag = '1' "
+const char* kFundAccounts = "TypeID IN (SELECT TypeID FROM AC_Type WHERE UserID = ? AND TypeFlag = ? "
                             "AND UseFlag <> '0' AND FundFlag = 0)";
 
 } // namespace
@@ -176,8 +177,9 @@ IncomeExpense Statistics::incomeExpense(int unit)
     QDate s, e;
     span(&s, &e);
     out.periods = periods(unit, s, e, labelDay(), labelMonth());
-    out.income = perPeriod(QStringLiteral("TypeID2 LIKE '3%' AND Included = 1"), {}, out.periods);
-    out.expense = perPeriod(QStringLiteral("TypeID2 LIKE '2%' AND Included = 1"), {}, out.periods);
+    const QString side = QStringLiteral("TypeID2 LIKE ? AND Included = 1");
+    out.income = perPeriod(side, {classCode(Branch::Income) + QLatin1Char('%')}, out.periods);
+    out.expense = perPeriod(side, {classCode(Branch::Expense) + QLatin1Char('%')}, out.periods);
     for (Money& m : out.income)
         m = absolute(m);
     for (Money& m : out.expense)
@@ -220,7 +222,8 @@ Surplus Statistics::surplus(int unit)
     QDate s, e;
     span(&s, &e);
     out.periods = periods(unit, s, e, labelDay(), labelMonth());
-    out.values = perPeriod(QString::fromLatin1(kFundAccounts), {dm_->currentUserId()}, out.periods);
+    out.values = perPeriod(QString::fromLatin1(kFundAccounts), {dm_->currentUserId(), classCode(Branch::Funds)},
+                           out.periods);
     return out;
 }
 
@@ -251,10 +254,10 @@ BalanceHistory Statistics::balances(const QString& account)
     };
     QHash<QString, Acc> accounts;
     Money inside, outside;
-    if (dm_->query(QStringLiteral("SELECT TypeID, FundFlag FROM AC_Type WHERE UserID = ? AND TypeFlag = '1' "
+    if (dm_->query(QStringLiteral("SELECT TypeID, FundFlag FROM AC_Type WHERE UserID = ? AND TypeFlag = ? "
                                   "AND UseFlag <> '0'")
                        + accountCond + QStringLiteral(" ORDER BY TypeID"),
-                   QVariantList{user} + accountParam)) {
+                   QVariantList{user, classCode(Branch::Funds)} + accountParam)) {
         const QueryResult rows = dm_->lastResult();
         for (int r = 0; r < rows.size(); ++r) {
             Acc a;

@@ -2,6 +2,7 @@
 // invariants afterwards, the checks and their log lines, plan, address-book
 // and favourites rows, recognition, and the one-transaction guarantee.
 #include "importer.h"
+#include "interchangeinstall.h"
 
 #include "datamodule.h"
 #include "testdb.h"
@@ -271,7 +272,7 @@ TEST_F(ImportTest, Recognition)
     EXPECT_FALSE(Importer::recognise(ImportKind::Address, &address));
     Rows empty;
     EXPECT_FALSE(Importer::recognise(ImportKind::Ledger, &empty));
-    EXPECT_EQ(Importer::kindOfBranch(QStringLiteral("7")), ImportKind::None);
+    EXPECT_EQ(InterchangeCommands::kindOf(branchOf(QStringLiteral("7"))), ImportKind::None);
     EXPECT_EQ(Importer::formatError(ImportKind::Plan), QStringLiteral("数据格式错误，请检查导入文件是否理财计划！"));
 }
 

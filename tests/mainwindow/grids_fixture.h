@@ -89,7 +89,7 @@ protected:
     {
         node.typeId = typeId;
         node.typeFlag = flag;
-        pages->listRefresh(QString(node.branch()));
+        pages->listRefresh(node.branch());
     }
     RecordSet* ledger() { return dm->entries; }
 

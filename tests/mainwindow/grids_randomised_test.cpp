@@ -66,7 +66,7 @@ TEST_F(GridRandomised, InvariantsHoldAfterEveryStepTypedIntoTheGrid)
         if (pick(2) == 0)
             QTest::keyClick(grid, Qt::Key_Down);
         else
-            pages->postPending(QStringLiteral("1"));
+            pages->postPending(Branch::Funds);
         QApplication::processEvents();
     };
 

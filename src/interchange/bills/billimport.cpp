@@ -1,5 +1,6 @@
 #include "billimport.h"
 
+#include "branch.h"
 #include "datamodule.h"
 #include "ledger.h"
 #include "importer.h"
@@ -8,9 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kTransferOut = QStringLiteral("200");
-const QString kTransferIn = QStringLiteral("300");
 
 bool closedStatus(const QString& s)
 {
@@ -92,15 +90,15 @@ UserCatalogue loadCatalogue(DataModule& dm)
 {
     UserCatalogue c;
     if (!dm.query(QStringLiteral("SELECT TypeID, TypeName, TypeFlag FROM AC_Type WHERE UserID = ? "
-                                 "AND TypeFlag IN ('1', '2', '3') AND UseFlag <> '0' ORDER BY TypeID"),
-                  {dm.currentUserId()}))
+                                 "AND TypeFlag IN (?, ?, ?) AND UseFlag <> '0' ORDER BY TypeID"),
+                  {dm.currentUserId(), classCode(Branch::Funds), classCode(Branch::Expense), classCode(Branch::Income)}))
         return c;
     const QueryResult r = dm.lastResult();
     for (int i = 0; i < r.size(); ++i) {
         const QString id = r.text(i, QStringLiteral("TypeID"));
-        const QString flag = r.text(i, QStringLiteral("TypeFlag"));
+        const Branch cls = branchOf(r.text(i, QStringLiteral("TypeFlag")));
         c.names.insert(id, r.text(i, QStringLiteral("TypeName")).trimmed());
-        (flag == QLatin1String("1") ? c.accountCodes : flag == QLatin1String("2") ? c.expense : c.income) << id;
+        (cls == Branch::Funds ? c.accountCodes : cls == Branch::Expense ? c.expense : c.income) << id;
     }
     return c;
 }
@@ -391,17 +389,17 @@ QString problem(DataModule& dm, const BillEntry& e)
         return QStringLiteral("日期不正确");
     if (e.amount.belowCent() || e.amount < Money())
         return QStringLiteral("交易金额不能为0或负");
-    if (e.account.isEmpty() || !e.account.startsWith(QLatin1Char('1')))
+    if (branchOf(e.account) != Branch::Funds)
         return QStringLiteral("请选择交易帐户");
     if (e.kind == BillEntryKind::Transfer) {
-        if (e.other.isEmpty() || !e.other.startsWith(QLatin1Char('1')))
+        if (branchOf(e.other) != Branch::Funds)
             return QStringLiteral("请选择对应帐户");
         if (e.other == e.account)
             return QStringLiteral("交易帐户和对应帐户不能为同一帐户");
     } else if (e.category.isEmpty()) {
         return QStringLiteral("请选择收支类型");
-    } else if (!e.category.startsWith(e.kind == BillEntryKind::Income ? QLatin1Char('3') : QLatin1Char('2'))
-               || e.category == QLatin1String("299")) {
+    } else if (branchOf(e.category) != (e.kind == BillEntryKind::Income ? Branch::Income : Branch::Expense)
+               || e.category == CategoryCodes::separator) {
         return e.kind == BillEntryKind::Income ? QStringLiteral("请选择收入类的收支类型")
                                                : QStringLiteral("请选择支出类的收支类型");
     }

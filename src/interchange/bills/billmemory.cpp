@@ -1,5 +1,6 @@
 #include "billmemory.h"
 
+#include "branch.h"
 #include "datamodule.h"
 
 void BillMemory::load()
@@ -59,9 +60,9 @@ QList<BillRule> BillMemory::defaultRules()
         {"1", "商户消费|扫二维码付款|生活服务|医疗健康|酒店旅游|数码电器|美容美发", "其它支出"},
     };
     QHash<QString, QString> byName;
-    if (dm_.query(QStringLiteral("SELECT TypeID, TypeName FROM AC_Type WHERE UserID = ? AND TypeFlag IN ('2', '3') "
+    if (dm_.query(QStringLiteral("SELECT TypeID, TypeName FROM AC_Type WHERE UserID = ? AND TypeFlag IN (?, ?) "
                                  "AND UseFlag <> '0' ORDER BY TypeID"),
-                  {dm_.currentUserId()})) {
+                  {dm_.currentUserId(), classCode(Branch::Expense), classCode(Branch::Income)})) {
         const QueryResult r = dm_.lastResult();
         for (int i = r.size() - 1; i >= 0; --i)
             byName.insert(r.text(i, QStringLiteral("TypeName")).trimmed(), r.text(i, QStringLiteral("TypeID")));

@@ -1,5 +1,6 @@
 #include "billpreviewdialog.h"
 
+#include "branch.h"
 #include "datamodule.h"
 
 #include <QColor>
@@ -79,13 +80,14 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     setObjectName(QStringLiteral("BillPreviewDialog"));
     setWindowTitle(QStringLiteral("导入支付宝/微信账单"));
     if (dm_.query(QStringLiteral("SELECT TypeID, TypeName, TypeFlag FROM AC_Type WHERE UserID = ? "
-                                 "AND TypeFlag IN ('1', '2', '3') AND UseFlag <> '0' ORDER BY TypeID"),
-                  {dm_.currentUserId()})) {
+                                 "AND TypeFlag IN (?, ?, ?) AND UseFlag <> '0' ORDER BY TypeID"),
+                  {dm_.currentUserId(), classCode(Branch::Funds), classCode(Branch::Expense),
+                   classCode(Branch::Income)})) {
         const QueryResult r = dm_.lastResult();
         for (int i = 0; i < r.size(); ++i) {
             const auto p = qMakePair(r.text(i, QStringLiteral("TypeID")), r.text(i, QStringLiteral("TypeName")).trimmed());
-            const QString flag = r.text(i, QStringLiteral("TypeFlag"));
-            (flag == QLatin1String("1") ? accountChoices_ : flag == QLatin1String("2") ? expenseChoices_ : incomeChoices_) << p;
+            const Branch cls = branchOf(r.text(i, QStringLiteral("TypeFlag")));
+            (cls == Branch::Funds ? accountChoices_ : cls == Branch::Expense ? expenseChoices_ : incomeChoices_) << p;
         }
     }
     // Methods the user has not mapped yet are asked here, before the rows.

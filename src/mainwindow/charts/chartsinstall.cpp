@@ -1,5 +1,6 @@
 #include "chartsinstall.h"
 
+#include "branchpage.h"
 #include "categorytree.h"
 #include "gridpages.h"
 #include "statisticstabs.h"
@@ -18,10 +19,11 @@ namespace {
 // the page on screen, and with it its tabs.
 void applyTabVisibility(MainWindow& window, StatisticsTabs* t)
 {
-    if (window.currentNode() && window.branchCode() == QLatin1String("7"))
+    const Branch b = branchOf(window.branchCode());
+    if (window.currentNode() && pageOf(b) == BranchPage::None)
         return;
     QTabWidget* tabs = window.statisticsTabs();
-    const bool funds = window.branchCode() == QLatin1String("1");
+    const bool funds = b == Branch::Funds;
     // A hidden current tab would hand the view to its neighbour, the unfinished
     // family tab: the income and expense chart takes over instead.
     if (!funds && (tabs->currentWidget() == t->surplusTab || tabs->currentWidget() == t->balanceTab))

@@ -1,5 +1,6 @@
 #include "statisticstabs.h"
 
+#include "branch.h"
 #include "chartview.h"
 
 #include <QApplication>
@@ -501,7 +502,7 @@ void StatisticsTabs::drawBalance()
     clearSeries(c);
     balanceChart->hideReadout();
     const Node n = currentNode ? currentNode() : Node();
-    const bool account = n.typeFlag == QLatin1String("1");
+    const bool account = branchOf(n.typeFlag) == Branch::Funds;
     if (!account) {
         balanceChart->setTitleText(QStringLiteral("帐户：可用资金"));
         availableFundsButton->show();

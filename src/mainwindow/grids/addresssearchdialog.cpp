@@ -8,7 +8,7 @@
 using SearchDialogParts::textBox;
 
 AddressSearchDialog::AddressSearchDialog(DataModule* dm, GridPages* pages, QWidget* parent)
-    : SideBookSearchDialog(dm, pages, QStringLiteral("5"), parent)
+    : SideBookSearchDialog(dm, pages, Branch::AddressBook, parent)
 {
     setWindowTitle(QStringLiteral("通讯录查询"));
     setObjectName(QStringLiteral("AddressSearchDialog"));

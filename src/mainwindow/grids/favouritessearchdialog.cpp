@@ -8,7 +8,7 @@
 using SearchDialogParts::textBox;
 
 FavouritesSearchDialog::FavouritesSearchDialog(DataModule* dm, GridPages* pages, QWidget* parent)
-    : SideBookSearchDialog(dm, pages, QStringLiteral("6"), parent)
+    : SideBookSearchDialog(dm, pages, Branch::Favourites, parent)
 {
     setWindowTitle(QStringLiteral("备忘录查询"));
     setObjectName(QStringLiteral("FavouritesSearchDialog"));

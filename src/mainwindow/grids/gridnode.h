@@ -1,13 +1,14 @@
 #pragma once
 // The selected tree node as the lists need it.
 
-#include <QChar>
+#include "branch.h"
+
 #include <QString>
 
 struct GridNode {
     QString typeId;   // empty: no current node
-    QString typeFlag; // "0" root, "1" account, "2"/"3" categories, ...
+    QString typeFlag; // CategoryCodes::classRow for a root, else its class's code
     bool isValid() const { return !typeId.isEmpty(); }
-    bool isRoot() const { return typeFlag == QLatin1String("0"); }
-    QChar branch() const { return typeId.isEmpty() ? QChar() : typeId.at(0); }
+    bool isRoot() const { return typeFlag == CategoryCodes::classRow; }
+    Branch branch() const { return branchOf(typeId); }
 };

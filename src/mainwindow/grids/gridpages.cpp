@@ -1,6 +1,7 @@
 #include "gridpages.h"
 
 #include "addresssearchdialog.h"
+#include "branchpage.h"
 #include "favouritessearchdialog.h"
 #include "fieldrules.h"
 #include "ledgerrules.h"
@@ -180,11 +181,7 @@ GridPages::~GridPages()
         delete d.data();
 }
 
-QString GridPages::branch() const
-{
-    const GridNode n = node();
-    return n.isValid() ? QString(n.branch()) : QString();
-}
+Branch GridPages::branch() const { return node().branch(); }
 
 GridNode GridPages::node() const { return host_.currentNode ? host_.currentNode() : GridNode(); }
 
@@ -303,9 +300,10 @@ void GridPages::buildLedgerPage(QWidget* page)
         const QString name = ledgerGrid->gridModel()->columns().at(column).columnName();
         if (role == Qt::BackgroundRole) {
             const QString t2 = rs->value(row, QStringLiteral("TypeID2")).toString();
-            if (t2.startsWith(QLatin1Char('2')))
+            const Branch side = branchOf(t2);
+            if (side == Branch::Expense)
                 return tooltipBase();
-            if (t2.startsWith(QLatin1Char('3')))
+            if (side == Branch::Income)
                 return kMoneyGreen;
             return QApplication::palette().color(QPalette::Base);
         }
@@ -326,7 +324,7 @@ void GridPages::buildLedgerPage(QWidget* page)
     };
     ledgerGrid->onColumnExit = [this](int column) { return ledgerColumnExit(column); };
     ledgerGrid->onEditRequest = [this] {
-        if (branch() >= QLatin1String("1") && branch() <= QLatin1String("3"))
+        if (listPageOf(branch()) == BranchPage::Ledger)
             editRecord();
     };
     connect(ledgerGrid, &RecordGrid::footersNeeded, this, [this] { updateLedgerFooters(); });
@@ -343,7 +341,7 @@ QString GridPages::ledgerSortOrder(const QString& column, const QString& d) cons
     if (column == QLatin1String("TypeName2"))
         return QStringLiteral("TypeID2") + d + QStringLiteral(", ActDate ASC, ActID ASC");
     if (column == QLatin1String("TypeName")) {
-        if (node().typeId < QLatin1String("4"))
+        if (pageOf(node().branch()) == BranchPage::Ledger)
             return QStringLiteral("TypeID") + d + QStringLiteral(", ActDate ASC, ActID ASC");
         return QStringLiteral("TypeID") + d + QStringLiteral(", Name ASC");
     }
@@ -369,7 +367,7 @@ bool GridPages::ledgerColumnExit(int column)
             messages_->show(QStringLiteral("提示"), QStringLiteral("收支类型不能为空！"), MsgIcon::Information);
             return false;
         }
-        if (t2 == QLatin1String("299")) {
+        if (t2 == CategoryCodes::separator) {
             messages_->show(QStringLiteral("提示"), QStringLiteral("不是有效的收支类型，请重新输入！"),
                             MsgIcon::Information);
             return false;
@@ -473,7 +471,7 @@ void GridPages::buildPlanPage(QWidget* page, QWidget* fulfil)
     };
     planGrid->onColumnExit = [this](int column) { return planColumnExit(column); };
     planGrid->onEditRequest = [this] {
-        if (branch() == QLatin1String("4"))
+        if (listPageOf(branch()) == BranchPage::Plan)
             editRecord();
     };
     connect(planGrid->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
@@ -729,7 +727,7 @@ void GridPages::buildAddressPage(QWidget* page)
     col(QStringLiteral("Company"), QStringLiteral("公司名称"), 105);
     col(QStringLiteral("Title"), QStringLiteral("职位"), 70);
     col(QStringLiteral("Misc"), QStringLiteral("备注"), 350);
-    finishSidePage(page, addressGrid, c, QColor(254, 216, 238), tooltipBase(), QStringLiteral("5"));
+    finishSidePage(page, addressGrid, c, QColor(254, 216, 238), tooltipBase(), Branch::AddressBook);
 }
 
 void GridPages::buildMemoPage(QWidget* page)
@@ -751,14 +749,14 @@ void GridPages::buildMemoPage(QWidget* page)
     url.hint = QStringLiteral("点击链接可以打开网页");
     col(QStringLiteral("Description"), QStringLiteral("说明"), 408).hint =
         QStringLiteral("请不要在软件中保存银行卡/帐户密码、信用卡号和其它重要密码！");
-    finishSidePage(page, favouritesGrid, c, QColor(228, 255, 225), QColor(255, 245, 232), QStringLiteral("6"));
+    finishSidePage(page, favouritesGrid, c, QColor(228, 255, 225), QColor(255, 245, 232), Branch::Favourites);
 }
 
 // The rest of the address book or favourites grid: sorted by its first
 // column, which stays in place; links open on a click; Enter edits the row
 // while the tree is on the page's own branch.
 void GridPages::finishSidePage(QWidget* page, RecordGrid* g, const QVector<GridColumn>& columns, const QColor& odd,
-                               const QColor& even, const QString& ownBranch)
+                               const QColor& even, Branch ownBranch)
 {
     g->setColumns(columns);
     g->setMarker(0, RecordGrid::Ascending);
@@ -825,20 +823,18 @@ void GridPages::connectRules()
 
 // --- record actions --------------------------------------------------------------------------
 
-RecordGrid* GridPages::gridOf(const QString& b) const
+RecordGrid* GridPages::gridOf(Branch b) const
 {
-    if (b == QLatin1String("4"))
-        return planGrid;
-    if (b == QLatin1String("5"))
-        return addressGrid;
-    if (b == QLatin1String("6"))
-        return favouritesGrid;
-    if (b == QLatin1String("1") || b == QLatin1String("2") || b == QLatin1String("3"))
-        return ledgerGrid;
-    return nullptr;
+    switch (listPageOf(b)) {
+    case BranchPage::Ledger: return ledgerGrid;
+    case BranchPage::Plan: return planGrid;
+    case BranchPage::AddressBook: return addressGrid;
+    case BranchPage::Favourites: return favouritesGrid;
+    default: return nullptr;
+    }
 }
 
-RecordSet* GridPages::datasetOf(const QString& b) const
+RecordSet* GridPages::datasetOf(Branch b) const
 {
     RecordGrid* g = gridOf(b);
     return g ? g->recordSet() : nullptr;
@@ -850,7 +846,7 @@ bool GridPages::gridHasFocus(RecordGrid* g) const
     return g && f && (f == g || g->isAncestorOf(f));
 }
 
-void GridPages::postPending(const QString& b)
+void GridPages::postPending(Branch b)
 {
     if (RecordGrid* g = gridOf(b))
         g->pendingPost();
@@ -868,7 +864,7 @@ void GridPages::insertSideRow(RecordSet* rs, RecordGrid* g)
 
 void GridPages::insertRecord()
 {
-    const QString b = branch();
+    const Branch b = branch();
     RecordGrid* g = gridOf(b);
     if (!g)
         return;
@@ -879,9 +875,10 @@ void GridPages::insertRecord()
     g->setFocus();
     if (g == ledgerGrid) {
         const GridNode n = node();
-        if (rules_ && n.typeFlag == QLatin1String("1"))
+        const Branch cls = branchOf(n.typeFlag);
+        if (rules_ && cls == Branch::Funds)
             rules_->setDefaultAccount(n.typeId);
-        else if (rules_ && (n.typeFlag == QLatin1String("2") || n.typeFlag == QLatin1String("3")))
+        else if (rules_ && (cls == Branch::Expense || cls == Branch::Income))
             rules_->setDefaultCategory(n.typeId);
         g->anyDescending() ? rs->insert() : rs->append();
     } else if (g == planGrid) {
@@ -927,7 +924,7 @@ void GridPages::cancelEdit()
 
 void GridPages::deleteRecord()
 {
-    const QString b = branch();
+    const Branch b = branch();
     dm_->clickSound();
     if (!messages_->confirm(QStringLiteral("提示"), QStringLiteral("确实要删除这条记录吗？"), MsgIcon::Question))
         return;
@@ -1049,8 +1046,8 @@ void GridPages::toggleTransfers()
     dm_->settings().setTransfersCounted(on);
     if (host_.setTicked && host_.transfersAction)
         host_.setTicked(host_.transfersAction, on);
-    dm_->exec(QStringLiteral("UPDATE AC_List SET Included = ? WHERE UserID = ? AND TypeID2 in ('200', '300')"),
-              {on ? 1 : 0, dm_->currentUserId()});
+    dm_->exec(QStringLiteral("UPDATE AC_List SET Included = ? WHERE UserID = ? AND TypeID2 in (?, ?)"),
+              {on ? 1 : 0, dm_->currentUserId(), CategoryCodes::transferOut, CategoryCodes::transferIn});
     if (dm_->entries->isOpen())
         dm_->refresh(dm_->entries);
     updateLedgerFooters();
@@ -1059,47 +1056,53 @@ void GridPages::toggleTransfers()
 
 void GridPages::search()
 {
-    const QString b = branch();
-    if (b == QLatin1String("1") || b == QLatin1String("2") || b == QLatin1String("3")) {
+    switch (listPageOf(branch())) {
+    case BranchPage::Ledger:
         dm_->clickSound();
         if (dm_->entries->isEditing())
             return; // a refused row is still being typed (see keepChoiceWhileEditing)
         ledgerSearch->exec();
-    } else if (b == QLatin1String("5")) {
+        break;
+    case BranchPage::AddressBook:
         dm_->clickSound();
         addressSearch->exec();
-    } else if (b == QLatin1String("6")) {
+        break;
+    case BranchPage::Favourites:
         dm_->clickSound();
         favouritesSearch->exec();
+        break;
+    default:
+        break;
     }
 }
 
 // --- list refresh and filters ----------------------------------------------------------------
 
-void GridPages::listRefresh(const QString& b)
+void GridPages::listRefresh(Branch b)
 {
     const GridNode n = node();
-    if (b == QLatin1String("1") || b == QLatin1String("2") || b == QLatin1String("3")) {
+    const BranchPage list = listPageOf(b);
+    if (list == BranchPage::Ledger) {
         if (dm_->entries->isEditing())
             return;
         filters.computeDateRange(rangeCombo->currentIndex(), n);
         dateRangeLabel->setText(filters.rangeCaption());
         filters.runLedgerQuery(RecordFilters::queryForNode(n, dm_->viewStart, dm_->viewEnd));
-    } else if (b == QLatin1String("4")) {
+    } else if (list == BranchPage::Plan) {
         if (host_.setStatus1)
             host_.setStatus1(QString());
         if (rules_)
             rules_->planRecalc();
         showPlanFigures();
         updateFulfilmentFooters();
-    } else if (b == QLatin1String("5")) {
+    } else if (list == BranchPage::AddressBook) {
         if (dm_->addressBook->isEditing())
             return;
         RecordFilters::AddressQuery q;
         if (n.isValid() && !n.isRoot())
             q.typeId = n.typeId;
         filters.filterAddress(q);
-    } else if (b == QLatin1String("6")) {
+    } else if (list == BranchPage::Favourites) {
         if (dm_->favourites->isEditing())
             return;
         RecordFilters::MemoQuery q;

@@ -88,17 +88,17 @@ public:
     void includeAll();
     void toggleTransfers();
     void search();
-    // The list refresh of a branch ("1"-"6").
-    void listRefresh(const QString& branch);
+    // The list refresh of a branch (the ledger, plan, address book or favourites).
+    void listRefresh(Branch branch);
     // A choice in the filter bar's Included list or date-range list.
     void includedChosen(int index);
     void rangeChosen(int index);
 
     // Pending-edit post of the grid of a branch (the action pre-step).
-    void postPending(const QString& branch);
+    void postPending(Branch branch);
 
-    RecordGrid* gridOf(const QString& branch) const;
-    RecordSet* datasetOf(const QString& branch) const;
+    RecordGrid* gridOf(Branch branch) const;
+    RecordSet* datasetOf(Branch branch) const;
     const RecordSlots& recordSlots() const { return slots_; }
 
     // Footers and figures.
@@ -127,7 +127,7 @@ private:
     void buildAddressPage(QWidget* page);
     void buildMemoPage(QWidget* page);
     void connectRules();
-    QString branch() const;
+    Branch branch() const;
     GridNode node() const;
     bool gridHasFocus(RecordGrid* g) const;
     bool ledgerColumnExit(int column);
@@ -135,7 +135,7 @@ private:
     void setRecordCount(int n);
     void insertSideRow(RecordSet* rs, RecordGrid* g);
     void finishSidePage(QWidget* page, RecordGrid* g, const QVector<GridColumn>& columns, const QColor& odd,
-                        const QColor& even, const QString& ownBranch);
+                        const QColor& even, Branch ownBranch);
     void linkClick(RecordGrid* g, int row, int column);
     int planRow1Months();
 

@@ -156,20 +156,20 @@ void LedgerSearchDialog::fillCategories(const QString& type)
     }
     categoryBox->clearItems();
     categoryBox->addCheckItem(kAll, QString());
-    auto add = [this, &type](const QString& flag) {
-        for (const auto& r : catalogueRows(dm_, flag)) {
-            if (type != kAll && r.first == QLatin1String("299"))
+    auto add = [this, &type](Branch branch) {
+        for (const auto& r : catalogueRows(dm_, branch)) {
+            if (type != kAll && r.first == CategoryCodes::separator)
                 continue;
             categoryBox->addCheckItem(r.second, r.first);
         }
     };
     if (type == QStringLiteral("收入")) {
-        add(QStringLiteral("3"));
+        add(Branch::Income);
     } else if (type == QStringLiteral("支出")) {
-        add(QStringLiteral("2"));
+        add(Branch::Expense);
     } else {
-        add(QStringLiteral("2"));
-        add(QStringLiteral("3"));
+        add(Branch::Expense);
+        add(Branch::Income);
     }
     categoryBox->setCodes(keep);
     if (keep.isEmpty())
@@ -180,7 +180,7 @@ void LedgerSearchDialog::prepare()
 {
     accountBox->clearItems();
     accountBox->addCheckItem(kAll, QString());
-    for (const auto& r : catalogueRows(dm_, QStringLiteral("1")))
+    for (const auto& r : catalogueRows(dm_, Branch::Funds))
         accountBox->addCheckItem(r.second, r.first);
     const int ti = rememberedType.isEmpty() ? 0 : typeCombo->findText(rememberedType);
     typeCombo->setCurrentIndex(ti < 0 ? 0 : ti);

@@ -93,13 +93,13 @@ QString RecordFilters::rangeCaption(const QDate& start, const QDate& end)
 RecordFilters::LedgerQuery RecordFilters::queryForNode(const GridNode& node, const QDate& start, const QDate& end)
 {
     LedgerQuery q;
-    const QChar b = node.branch();
-    if (b == QLatin1Char('2'))
+    const Branch b = node.branch();
+    if (b == Branch::Expense)
         q.type = QStringLiteral("支出");
-    else if (b == QLatin1Char('3'))
+    else if (b == Branch::Income)
         q.type = QStringLiteral("收入");
     if (node.isValid() && !node.isRoot()) {
-        if (node.typeFlag == QLatin1String("1"))
+        if (branchOf(node.typeFlag) == Branch::Funds)
             q.accounts << node.typeId;
         else
             q.categories << node.typeId;
@@ -128,10 +128,13 @@ void RecordFilters::buildCriteria(const LedgerQuery& q, QString* criteria, QVari
         for (const QString& a : q.accounts)
             p << a;
     }
-    if (q.type == QStringLiteral("支出"))
-        c += QStringLiteral("AND (TypeID2 like '2%') ");
-    else if (q.type == QStringLiteral("收入"))
-        c += QStringLiteral("AND (TypeID2 like '3%') ");
+    const Branch side = q.type == QStringLiteral("支出")   ? Branch::Expense
+                        : q.type == QStringLiteral("收入") ? Branch::Income
+                                                           : Branch::None;
+    if (side != Branch::None) {
+        c += QStringLiteral("AND (TypeID2 like ?) ");
+        p << classCode(side) + QLatin1Char('%');
+    }
     if (!q.categories.isEmpty()) {
         c += QStringLiteral("AND (TypeID2 in (") + placeholders(q.categories.size()) + QStringLiteral(")) ");
         for (const QString& a : q.categories)

@@ -15,14 +15,14 @@
 
 namespace SearchDialogParts {
 
-QVector<QPair<QString, QString>> catalogueRows(DataModule* dm, const QString& flag)
+QVector<QPair<QString, QString>> catalogueRows(DataModule* dm, Branch branch)
 {
     QVector<QPair<QString, QString>> rows;
-    const bool shared = flag == QLatin1String("2") || flag == QLatin1String("3");
+    const bool shared = branch == Branch::Expense || branch == Branch::Income;
     QueryResult r;
     if (dm->db().select(QStringLiteral("SELECT TypeID, TypeName FROM AC_Type WHERE (UserID = ? OR UserID = ?) AND TypeFlag = ? "
                                        "AND UseFlag <> '0' ORDER BY TypeID"),
-                        {dm->currentUserId(), shared ? 0 : dm->currentUserId(), flag}, &r))
+                        {dm->currentUserId(), shared ? 0 : dm->currentUserId(), classCode(branch)}, &r))
         for (int i = 0; i < r.size(); ++i)
             rows.append({r.text(i, QStringLiteral("TypeID")), r.text(i, QStringLiteral("TypeName"))});
     return rows;
@@ -60,11 +60,11 @@ QLineEdit* textBox(int maxLength)
     return e;
 }
 
-void fillGroups(QComboBox* cb, DataModule* dm, const QString& flag, const QString& remembered)
+void fillGroups(QComboBox* cb, DataModule* dm, Branch branch, const QString& remembered)
 {
     cb->clear();
     cb->addItem(kAll, QString());
-    for (const auto& r : catalogueRows(dm, flag))
+    for (const auto& r : catalogueRows(dm, branch))
         cb->addItem(r.second, r.first);
     const int i = cb->findText(remembered);
     cb->setCurrentIndex(i < 0 ? 0 : i);

@@ -3,6 +3,8 @@
 // rows their lists offer, the keys of their drop-down lists, and the form
 // of the address-book and favourites searches.
 
+#include "branch.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -23,9 +25,9 @@ namespace SearchDialogParts {
 // The first item of every list: no condition.
 inline const QString kAll = QStringLiteral("所有");
 
-// Rows of the catalogue by flag as (TypeID, TypeName): the user's, and the
-// shared rows for categories.
-QVector<QPair<QString, QString>> catalogueRows(DataModule* dm, const QString& flag);
+// The members of a branch as (TypeID, TypeName): the user's, and the shared
+// rows for categories.
+QVector<QPair<QString, QString>> catalogueRows(DataModule* dm, Branch branch);
 
 // Left/Right swallowed; Space selects the next item, wrapping, and calls
 // `changed` (may be empty).
@@ -41,9 +43,9 @@ private:
 // A line edit taking at most maxLength characters.
 QLineEdit* textBox(int maxLength);
 
-// "所有" and the groups of class flag; the remembered group is selected
+// "所有" and the groups of a branch; the remembered group is selected
 // again, or "所有" when it is gone.
-void fillGroups(QComboBox* cb, DataModule* dm, const QString& flag, const QString& remembered);
+void fillGroups(QComboBox* cb, DataModule* dm, Branch branch, const QString& remembered);
 
 // Lays out the dialog: a caption and a field per row, the two buttons at
 // the bottom right.

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-SideBookSearchDialog::SideBookSearchDialog(DataModule* dm, GridPages* pages, const QString& groupFlag, QWidget* parent)
-    : QDialog(parent), dm_(dm), pages_(pages), groupFlag_(groupFlag)
+SideBookSearchDialog::SideBookSearchDialog(DataModule* dm, GridPages* pages, Branch groups, QWidget* parent)
+    : QDialog(parent), dm_(dm), pages_(pages), groups_(groups)
 {
     nameEdit = SearchDialogParts::textBox(50);
     groupCombo = new QComboBox;
@@ -33,7 +33,7 @@ void SideBookSearchDialog::layOut(const QString& nameCaption, const QList<QPair<
 
 void SideBookSearchDialog::prepare()
 {
-    SearchDialogParts::fillGroups(groupCombo, dm_, groupFlag_, rememberedGroup);
+    SearchDialogParts::fillGroups(groupCombo, dm_, groups_, rememberedGroup);
     nameEdit->setFocus();
 }
 

@@ -4,6 +4,8 @@
 // Each is created once and hidden between uses; every showing fills the
 // group list afresh, centred on the main window, with the name in focus.
 
+#include "branch.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -26,8 +28,8 @@ public:
     virtual void search() = 0;
 
 protected:
-    // groupFlag: the catalogue class of the groups ("5" address book, "6" favourites).
-    SideBookSearchDialog(DataModule* dm, GridPages* pages, const QString& groupFlag, QWidget* parent);
+    // groups: the branch whose members are the groups (the address book or the favourites).
+    SideBookSearchDialog(DataModule* dm, GridPages* pages, Branch groups, QWidget* parent);
     // Lays the form out: the name and the group first, then rows.
     void layOut(const QString& nameCaption, const QList<QPair<QString, QWidget*>>& rows);
     // Plays the click and remembers the group; the group's code, empty for "所有".
@@ -38,5 +40,5 @@ protected:
     GridPages* pages_;
 
 private:
-    QString groupFlag_;
+    Branch groups_;
 };
