@@ -107,9 +107,22 @@ TEST_F(RecordSetModelTest, EditingAnotherRowLandsOnTheRowThatWasClicked)
     EXPECT_EQ(rs->text("Mark"), "x");
     rs->cancel();
 
-    // The row left behind is posted and the set reopened in a new order.
+    // The row left behind is posted and the set reopened in a new order, as
+    // a writer whose service has the rows read again after a write does.
+    struct MarkWriter : RowWriter {
+        explicit MarkWriter(Database& db) : db(db) {}
+        void fillNewRow(RecordSet&) override {}
+        bool writeRow(RecordSet& r) override
+        {
+            if (!db.exec("UPDATE AC_List SET Mark = ? WHERE UserID = 7 AND ActID = ?", {r.value("Mark"), r.value("ActID")}))
+                return false;
+            return r.reopen();
+        }
+        bool deleteRow(RecordSet&) override { return false; }
+        Database& db;
+    } writer(db);
     rs->setSort("Mark");
-    rs->afterCommit = [](RecordSet& r) { r.reopen(); };
+    rs->setWriter(&writer);
     ASSERT_TRUE(model->setData(model->index(0, 2), "zz"));
     ASSERT_EQ(shown(2, 2), "m3");
     ASSERT_TRUE(model->setData(model->index(2, 2), "m3!"));
