@@ -302,18 +302,6 @@ QVariant parseDefault(const QVariant& decl)
 
 } // namespace
 
-// Everything post() may change in memory, to put back when the unit of work fails.
-struct RecordSet::Snapshot {
-    State state;
-    QStringList columns, fields;
-    QVector<FieldType> types;
-    QVector<QVariantList> rows;
-    QVector<int> view;
-    int cur, editRow, insertAt;
-    QVariantList buffer;
-    bool modified, bof, eof;
-};
-
 RecordSet::RecordSet(Database* db, QObject* parent) : QObject(parent), db_(db) {}
 
 // --- source ------------------------------------------------------------------
@@ -1102,9 +1090,7 @@ bool RecordSet::beginNew(bool atEnd)
     notifyCurrent();
     if (writer_)
         writer_->fillNewRow(*this);
-    else if (onNewRecord)
-        onNewRecord(*this);
-    modified_ = false; // defaults filled by the hook do not make the row modified
+    modified_ = false; // defaults filled by the writer do not make the row modified
     if (afterInsert)
         afterInsert(*this);
     return true;
@@ -1277,7 +1263,7 @@ int RecordSet::beginWrite()
     return db_->transactionDepth();
 }
 
-// Rolls back the write's transaction and whatever the hooks left open in it.
+// Rolls back the write's transaction.
 void RecordSet::rollbackWrite(int depth)
 {
     while (db_->transactionDepth() >= depth && db_->transactionDepth() > 0)
@@ -1305,8 +1291,7 @@ bool RecordSet::execWrite(const QString& sql, const QVariantList& params, bool m
     return true;
 }
 
-// Commits the write; when that fails (or a hook ended the transaction) the
-// error is kept and the write rolled back.
+// Commits the write; when that fails the error is kept and the write rolled back.
 bool RecordSet::commitWrite(int depth)
 {
     const bool ok = db_->transactionDepth() >= depth && !db_->transactionFailed() && db_->commit();
@@ -1324,15 +1309,22 @@ bool RecordSet::postThroughWriter()
         return false;
     // Unless the service's news made the rows be read again, the row stays as written.
     if (loads_ == loads && isEditing())
-        keepWrittenRow();
+        keepWrittenRow(false);
     return true;
 }
 
-void RecordSet::keepWrittenRow()
+void RecordSet::keepWrittenRow(bool withDefaults)
 {
     QVariantList row = buffer_;
     row.resize(columns_.size());
     if (state_ == Insert) {
+        for (int i = 0; withDefaults && i < columns_.size(); ++i) {
+            if (!isNullValue(row[i]))
+                continue;
+            for (int c = 0; c < tableColumns_.size(); ++c)
+                if (tableColumns_[c].compare(columns_[i], Qt::CaseInsensitive) == 0)
+                    row[i] = toTyped(types_[i], tableDefaults_.value(c));
+        }
         rows_.append(row);
         view_.insert(insertAt_, int(rows_.size()) - 1);
         cur_ = insertAt_;
@@ -1357,15 +1349,6 @@ bool RecordSet::post()
     const int depth = beginWrite();
     if (depth < 0)
         return false;
-    if (beforePost && !beforePost(*this)) {
-        rollbackWrite(depth);
-        return false;
-    }
-    if (!isEditing()) { // the hook left the row
-        rollbackWrite(depth);
-        return false;
-    }
-    const bool inserting = state_ == Insert;
     QString sql;
     QVariantList params;
     bool needed = true;
@@ -1374,77 +1357,19 @@ bool RecordSet::post()
         rollbackWrite(depth);
         return false;
     }
-    if (needed && !execWrite(sql, params, !inserting, depth))
+    if (needed && !execWrite(sql, params, state_ != Insert, depth))
         return false;
-
-    Snapshot snap{state_, columns_, fields_, types_, rows_, view_, cur_, editRow_, insertAt_, buffer_, modified_, bof_, eof_};
-
-    // The row as written: columns left out of an INSERT hold their defaults.
-    QVariantList row = buffer_;
-    row.resize(columns_.size());
-    if (inserting) {
-        for (int i = 0; i < columns_.size(); ++i) {
-            if (!isNullValue(row[i]))
-                continue;
-            for (int c = 0; c < tableColumns_.size(); ++c)
-                if (tableColumns_[c].compare(columns_[i], Qt::CaseInsensitive) == 0)
-                    row[i] = toTyped(types_[i], tableDefaults_.value(c));
-        }
-        rows_.append(row);
-        view_.insert(insertAt_, int(rows_.size()) - 1);
-        cur_ = insertAt_;
-    } else {
-        rows_[editRow_] = row;
-    }
-    buffer_.clear();
-    editRow_ = insertAt_ = -1;
-    modified_ = false;
-    ++generation_;
-    setState(Browse);
-    notifyRowChanged(cur_);
-
-    if (afterPost)
-        afterPost(*this);
-
-    if (!commitWrite(depth)) {
-        // Back to exactly what was in memory, still editing what was typed.
-        columns_ = snap.columns;
-        fields_ = snap.fields;
-        types_ = snap.types;
-        rows_ = snap.rows;
-        view_ = snap.view;
-        cur_ = snap.cur;
-        editRow_ = snap.editRow;
-        insertAt_ = snap.insertAt;
-        buffer_ = snap.buffer;
-        modified_ = snap.modified;
-        bof_ = snap.bof;
-        eof_ = snap.eof;
-        ++generation_;
-        lookupCache_.clear();
-        setState(snap.state);
-        notifyReset();
-        notifyCurrent();
+    if (!commitWrite(depth))
         return false;
-    }
-    finishEditing();
-    if (afterCommit)
-        afterCommit(*this);
+    keepWrittenRow(true);
     return true;
 }
 
-bool RecordSet::removeThroughWriter()
+void RecordSet::dropDeletedRow(int raw)
 {
-    const int raw = view_[cur_];
-    const quint64 loads = loads_;
-    if (!writer_->deleteRow(*this))
-        return false;
-    // The service's news may have made the rows be read again: then the row is gone already.
-    if (loads_ != loads || state_ != Browse)
-        return true;
     const int pos = int(view_.indexOf(raw));
     if (pos < 0)
-        return true;
+        return;
     notifyRemove(pos, true);
     rows_.removeAt(raw);
     view_.removeAt(pos);
@@ -1457,6 +1382,17 @@ bool RecordSet::removeThroughWriter()
     bof_ = view_.isEmpty();
     eof_ = view_.isEmpty();
     notifyCurrent();
+}
+
+bool RecordSet::removeThroughWriter()
+{
+    const int raw = view_[cur_];
+    const quint64 loads = loads_;
+    if (!writer_->deleteRow(*this))
+        return false;
+    // The service's news may have made the rows be read again: then the row is gone already.
+    if (loads_ == loads && state_ == Browse)
+        dropDeletedRow(raw);
     return true;
 }
 
@@ -1469,7 +1405,7 @@ bool RecordSet::remove()
         return true;
     }
     // The row is deleted as it is stored: what was typed into it is dropped
-    // first, so the delete hooks see the stored values.
+    // first, so the writer sees the stored values.
     if (state_ == Edit)
         discardEdit();
     if (cur_ < 0 || cur_ >= view_.size())
@@ -1479,14 +1415,6 @@ bool RecordSet::remove()
     const int depth = beginWrite();
     if (depth < 0)
         return false;
-    if (beforeDelete && !beforeDelete(*this)) {
-        rollbackWrite(depth);
-        return false;
-    }
-    if (state_ != Browse || cur_ < 0 || cur_ >= view_.size()) { // the hook changed the state
-        rollbackWrite(depth);
-        return false;
-    }
     const int raw = view_[cur_];
     QString sql, where;
     QVariantList params;
@@ -1497,28 +1425,9 @@ bool RecordSet::remove()
         return false;
     }
     sql = QStringLiteral("DELETE FROM ") + quoteIdent(table_) + QStringLiteral(" WHERE ") + where;
-    if (!execWrite(sql, params, true, depth))
+    if (!execWrite(sql, params, true, depth) || !commitWrite(depth))
         return false;
-    if (!commitWrite(depth))
-        return false;
-    // The hooks may have reopened the set: find the row again.
-    const int pos = raw < rows_.size() ? int(view_.indexOf(raw)) : -1;
-    if (pos >= 0) {
-        notifyRemove(pos, true);
-        rows_.removeAt(raw);
-        view_.removeAt(pos);
-        for (int& v : view_)
-            if (v > raw)
-                --v;
-        ++generation_;
-        notifyRemove(pos, false);
-        cur_ = view_.isEmpty() ? -1 : std::min(pos, int(view_.size()) - 1);
-        bof_ = view_.isEmpty();
-        eof_ = view_.isEmpty();
-        notifyCurrent();
-    }
-    if (afterDelete)
-        afterDelete(*this);
+    dropDeletedRow(raw);
     return true;
 }
 

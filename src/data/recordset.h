@@ -1,30 +1,31 @@
 #pragma once
 // An editable record set: the rows of one query held in memory (a static
-// cursor), a current row, the states browse / edit / insert, dataset events
-// in a fixed order, per-field text hooks, lookup fields, a client-side filter
-// and sort that survive reopening, and write-back through bound parameters
-// keyed by the table's logical key.
+// cursor), a current row, the states browse / edit / insert, events for what
+// a grid shows while a row is typed, per-field text hooks, lookup fields, a
+// client-side filter and sort that survive reopening, and write-back.
 //
-// Event order:
-//   append()/insert(): onNewRecord, afterInsert            (state Insert)
+// A record set whose table a service of the rule libraries owns has a
+// RowWriter: the writer fills a new row and hands the edit buffer to the
+// service (the rules live there). Without one the record set writes its own
+// rows through bound parameters keyed by the table's logical key, each in
+// one unit of work; a failed statement rolls it back.
+//
+// Order of calls:
+//   append()/insert(): writer's fillNewRow, afterInsert    (state Insert)
 //   edit():            afterEdit                           (state Edit)
 //   setValue():        onFieldChange(field)                (Edit/Insert only)
-//   post():            [transaction] beforePost (may cancel) -> row written
-//                      -> afterPost [commit] -> afterCommit
-//                      A failed statement anywhere in between (Database marks
-//                      the transaction failed) rolls everything back and the
-//                      record stays in Edit/Insert with what was typed.
-//   remove():          [transaction] beforeDelete (may cancel) -> row deleted
-//                      [commit] -> afterDelete
-//                      A row being edited is deleted as stored (the typed
-//                      values are dropped first); a new row is cancelled.
+//   post():            writer's writeRow, or the row written. A refused or
+//                      failed write leaves the record in Edit/Insert with
+//                      what was typed.
+//   remove():          writer's deleteRow, or the row deleted. A row being
+//                      edited is deleted as stored (the typed values are
+//                      dropped first); a new row is cancelled.
 //   any move:          beforeScroll, then afterScroll
 //   cancel():          afterCancel
 // Leaving a row that is being edited (a move, append/insert, a new sort or
 // filter) posts it when it was modified and cancels it otherwise, like a grid.
-// Opening, reopening, sorting and filtering fire no scroll events.
-// afterPost runs inside the transaction: do database work there, but reopen
-// record sets only in afterCommit.
+// Opening, reopening, sorting and filtering fire no scroll events. A writer
+// may have the rows read again while it writes (the service's news).
 
 #include "database.h"
 #include "rowwriter.h"
@@ -44,7 +45,6 @@ public:
     enum State { Inactive, Browse, Edit, Insert };
 
     using Event = std::function<void(RecordSet&)>;
-    using CancelableEvent = std::function<bool(RecordSet&)>; // false cancels
     using FieldEvent = std::function<void(RecordSet&, const QString& field)>;
     // Display text of a field on a visible row.
     using GetText = std::function<QString(const RecordSet&, int row, const QString& field)>;
@@ -145,9 +145,9 @@ public:
     bool append();         // new row at the end
     bool insert();         // new row before the current row
     bool edit();
-    bool post();           // false when cancelled by beforePost or rolled back
+    bool post();           // false when refused or rolled back
     void cancel();
-    bool remove();         // false when cancelled by beforeDelete or rolled back
+    bool remove();         // false when refused or rolled back
     bool isModified() const { return modified_; }
 
     // --- filter and sort ----------------------------------------------------
@@ -160,10 +160,8 @@ public:
     void setSort(const QString& sort); // "ActDate DESC, ActID DESC"; empty: query order
     QString sort() const { return sort_; }
 
-    // --- events -------------------------------------------------------------
-    Event onNewRecord, afterInsert, afterEdit, afterPost, afterCommit, afterDelete, afterCancel,
-        beforeScroll, afterScroll;
-    CancelableEvent beforePost, beforeDelete;
+    // --- events: what a grid shows while a row is typed ------------------------
+    Event afterInsert, afterEdit, afterCancel, beforeScroll, afterScroll;
     FieldEvent onFieldChange;
     // Called when writing the row itself (INSERT/UPDATE/DELETE) fails, before
     // the rollback; the data module reports it like any failed statement.
@@ -218,7 +216,6 @@ private:
     QHash<QString, GetText> getText_;
     QHash<QString, SetText> setText_;
     // --- implementation helpers (recordset.cpp) ---
-    struct Snapshot;
     bool load();
     void discardEdit();
     bool checkBrowseMode();
@@ -248,7 +245,11 @@ private:
     void finishEditing();
     bool postThroughWriter();
     bool removeThroughWriter();
-    void keepWrittenRow();
+    // The row just written becomes a row of the set; columns a new row left
+    // out hold their declared defaults when withDefaults.
+    void keepWrittenRow(bool withDefaults);
+    // The row just deleted (an index into rows_) leaves the set.
+    void dropDeletedRow(int raw);
 
     QStringList columns_;          // query columns (the first fields_)
     QStringList tableColumns_;     // columns of table_ (written back)

@@ -90,3 +90,88 @@ bool Catalogue::retire(const QString& code)
     return dm_->exec(QStringLiteral("UPDATE AC_Type SET UseFlag = '0' WHERE UserID = ? AND TypeID = ?"),
                      {dm_->currentUserId(), code});
 }
+
+bool Catalogue::remove(const QString& code)
+{
+    DataModule::Work work(*dm_);
+    return dm_->exec(QStringLiteral("DELETE FROM AC_Info WHERE UserID = ? AND TypeID = ?"), {dm_->currentUserId(), code})
+           && retire(code) && work.commit();
+}
+
+// ---------------------------------------------------------------------------------
+// Moving a member
+
+WriteResult Catalogue::movable(const QString& source, const QString& target)
+{
+    // A class's code is its one digit; its members' codes start with it.
+    if (source.size() == 1)
+        return WriteResult::refused(QStringLiteral("大类不允许移动！"));
+    if (target.size() == 1 || target.left(1) != source.left(1))
+        return WriteResult::refused(QStringLiteral("类别不能移到别的分类！"));
+    return WriteResult::done();
+}
+
+QString Catalogue::codeAfterMove(const QString& code, int a, int b)
+{
+    const int n = code.toInt();
+    if (n == a)
+        return QString::number(b < a ? b : b - 1);
+    if (b < a && n >= b && n <= a - 1)
+        return QString::number(n + 1);
+    if (b > a && n >= a + 1 && n <= b - 1)
+        return QString::number(n - 1);
+    return code;
+}
+
+bool Catalogue::rekey(const QString& classCode, const QString& from, const QString& to)
+{
+    QStringList statements;
+    switch (branchOf(classCode)) {
+    case Branch::Funds:
+        statements << QStringLiteral("UPDATE AC_List SET TypeID = ? WHERE UserID = ? AND TypeID = ?")
+                   << QStringLiteral("UPDATE AC_List SET RelateTypeID = ? WHERE UserID = ? AND RelateTypeID = ?")
+                   << QStringLiteral("UPDATE AC_Info SET TypeID = ? WHERE UserID = ? AND TypeID = ?");
+        break;
+    case Branch::Expense:
+    case Branch::Income:
+        statements << QStringLiteral("UPDATE AC_List SET TypeID2 = ? WHERE UserID = ? AND TypeID2 = ?");
+        break;
+    case Branch::AddressBook:
+        statements << QStringLiteral("UPDATE AC_Address SET TypeID = ? WHERE UserID = ? AND TypeID = ?");
+        break;
+    case Branch::Favourites:
+        statements << QStringLiteral("UPDATE AC_Memo SET TypeID = ? WHERE UserID = ? AND TypeID = ?");
+        break;
+    default:
+        break;
+    }
+    statements << QStringLiteral("UPDATE AC_Type SET TypeID = ? WHERE UserID = ? AND TypeID = ?");
+    for (const QString& sql : statements)
+        if (!dm_->exec(sql, {to, dm_->currentUserId(), from}))
+            return false; // the unit of work is rolled back anyway
+    return true;
+}
+
+WriteResult Catalogue::renumber(const QString& source, const QString& target)
+{
+    const WriteResult allowed = movable(source, target);
+    if (!allowed)
+        return allowed;
+    const int a = source.toInt();
+    const int b = target.toInt();
+    const QString cls = source.left(1);
+    if (a == b)
+        return WriteResult::refused(QString()); // in front of itself: nothing moves
+    const QString moved = codeAfterMove(source, a, b);
+    DataModule::Work work(*dm_);
+    bool ok = rekey(cls, source, QStringLiteral("-1"));
+    if (b < a) {
+        for (int n = a - 1; ok && n >= b; --n)
+            ok = rekey(cls, QString::number(n), QString::number(n + 1));
+    } else {
+        for (int n = a + 1; ok && n <= b - 1; ++n)
+            ok = rekey(cls, QString::number(n), QString::number(n - 1));
+    }
+    ok = ok && rekey(cls, QStringLiteral("-1"), moved);
+    return ok && work.commit() ? WriteResult::done() : WriteResult::failed();
+}

@@ -1,6 +1,9 @@
 #pragma once
 // The catalogue of the current user (AC_Type with the shared rows of user 0):
-// listing, creation with the next free code, renaming and retirement.
+// listing, creation with the next free code, renaming, retirement and moving
+// a member to another place in its class.
+
+#include "writeresult.h"
 
 #include <QString>
 
@@ -34,7 +37,23 @@ public:
 
     // Retires code: hidden everywhere, its rows and entries kept, never reused.
     bool retire(const QString& code);
+    // Retires code and drops an account's bank details (AC_Info), in one unit of work.
+    bool remove(const QString& code);
+
+    // Whether member source may move in front of target: a class never
+    // moves, and a member stays in its class.
+    static WriteResult movable(const QString& source, const QString& target);
+    // Moves member source in front of member target of its class and
+    // renumbers the members in between (their codes as codeAfterMove gives
+    // them), re-keying every table that refers to them, in one unit of work.
+    WriteResult renumber(const QString& source, const QString& target);
+    // The code of a member after member a moved in front of member b (same class).
+    static QString codeAfterMove(const QString& code, int a, int b);
 
 private:
+    // Re-keys code from to to within class classCode in every table that
+    // refers to it and in the catalogue (inside the caller's unit of work).
+    bool rekey(const QString& classCode, const QString& from, const QString& to);
+
     DataModule* dm_;
 };

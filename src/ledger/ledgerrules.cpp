@@ -4,7 +4,9 @@
 
 #include <array>
 
-LedgerRules::LedgerRules(DataModule* dm, QObject* parent) : QObject(parent), dm_(dm), ledger_(*dm)
+LedgerRules::LedgerRules(DataModule* dm, QObject* parent)
+    : QObject(parent), dm_(dm), ledger_(*dm), plan_(*dm), addressBook_(*dm, SideBook::addresses()),
+      favourites_(*dm, SideBook::favourites())
 {
     entryEditor_ = std::make_unique<EntryEditor>(*this, dm->entries, ledger_);
     connect(&ledger_, &Ledger::entriesChanged, this, [this] {
@@ -17,15 +19,18 @@ LedgerRules::LedgerRules(DataModule* dm, QObject* parent) : QObject(parent), dm_
         if (refreshDue_ && state == RecordSet::Browse)
             refreshViews();
     });
-    planRules_ = std::make_unique<PlanRules>(*this, dm->plan);
-    addressBookRules_ = std::make_unique<SideBookRules>(*this, dm->addressBook, QStringLiteral("AC_Address"),
-                                                        SideBookRules::Names::Checked);
-    favouritesRules_ = std::make_unique<SideBookRules>(*this, dm->favourites, QStringLiteral("AC_Memo"),
-                                                       SideBookRules::Names::Free);
+    connect(&plan_, &BudgetPlan::figuresChanged, this, [this] {
+        if (dm_->fulfilment->isOpen())
+            dm_->refresh(dm_->fulfilment);
+        emit planFiguresChanged();
+    });
+    planEditor_ = std::make_unique<PlanEditor>(*this, dm->plan, plan_);
+    addressBookEditor_ = std::make_unique<SideBookEditor>(*this, dm->addressBook, addressBook_);
+    favouritesEditor_ = std::make_unique<SideBookEditor>(*this, dm->favourites, favourites_);
     FieldRules::install(dm);
 }
 
-// The rules take themselves off their record sets as they go.
+// The editors take themselves off their record sets as they go.
 LedgerRules::~LedgerRules() = default;
 
 void LedgerRules::refreshViews()
@@ -58,15 +63,15 @@ Money LedgerRules::entryBalance(const QString& account, const QDate& date, Money
 
 void LedgerRules::setRememberedGroup(RecordSet* rs, const QString& group)
 {
-    for (SideBookRules* book : {addressBookRules_.get(), favouritesRules_.get()})
-        if (book->recordSet() == rs)
-            book->setRememberedGroup(group);
+    for (SideBookEditor* editor : {addressBookEditor_.get(), favouritesEditor_.get()})
+        if (editor->recordSet() == rs)
+            editor->book().setRememberedGroup(group);
 }
 
 void LedgerRules::leaveCellEditing(RecordSet& rs)
 {
-    const std::array<RecordSetRules*, 4> all{entryEditor_.get(), planRules_.get(), addressBookRules_.get(),
-                                             favouritesRules_.get()};
+    const std::array<RecordSetRules*, 4> all{entryEditor_.get(), planEditor_.get(), addressBookEditor_.get(),
+                                             favouritesEditor_.get()};
     for (RecordSetRules* rules : all)
         if (rules->recordSet() == &rs)
             rules->leaveCellEditing(rs);

@@ -1,21 +1,22 @@
 #pragma once
-// The ledger rules as the rest of the program sees them. They make and own
-// the rules of each record set the user types into, each installed on its
-// own record set: EntryRules on the ledger entries (AC_List: checks, running
-// balances, account balances, transfer partners, defaults), PlanRules on the
-// budget plan (AC_Plan, and the rebuild of the monthly fulfilment), and a
-// SideBookRules each on the address book (AC_Address) and the favourites
-// (AC_Memo).
+// The ledger rules as the rest of the program sees them. They own the
+// services of the member's records, the Ledger (AC_List), the BudgetPlan
+// (AC_Plan, with the monthly fulfilment) and a SideBook each for the address
+// book (AC_Address) and the favourites (AC_Memo), and the editor that hands
+// each grid's record set to its service: EntryEditor, PlanEditor and a
+// SideBookEditor each.
 //
 // The grids follow the states below: read-only columns, focus requests, cell
 // editing versus row selection, the "撤消编辑" action and the Del shortcut.
 
+#include "budgetplan.h"
 #include "datamodule.h"
 #include "entryeditor.h"
 #include "ledger.h"
 #include "money.h"
-#include "planrules.h"
-#include "sidebookrules.h"
+#include "planeditor.h"
+#include "sidebook.h"
+#include "sidebookeditor.h"
 
 #include <QDate>
 #include <QObject>
@@ -34,6 +35,10 @@ public:
     DataModule* dataModule() const { return dm_; }
     // The service every change of the signed-in member's entries goes through.
     Ledger& ledger() { return ledger_; }
+    // The services of the plan and the side books.
+    BudgetPlan& plan() { return plan_; }
+    SideBook& addressBook() { return addressBook_; }
+    SideBook& favourites() { return favourites_; }
 
     // After the ledger wrote entries, every open view of them is read again
     // once, as soon as no row of the ledger grid is being typed. By default
@@ -87,9 +92,9 @@ public:
     // --- budget plan ----------------------------------------------------------------------
     // Reads the plan, computes the six figures and rebuilds the fulfilment of the
     // plan period from the liquid accounts; reopens the fulfilment record set.
-    void planRecalc() { planRules_->recalc(); }
-    const PlanFigures& planFigures() const { return planRules_->figures(); }
-    FulfilmentFooter fulfilmentFooter() { return planRules_->fulfilmentFooter(); }
+    void planRecalc() { plan_.recalc(); }
+    const PlanFigures& planFigures() const { return plan_.figures(); }
+    FulfilmentFooter fulfilmentFooter() { return plan_.fulfilmentFooter(); }
 
     // --- grid commands ----------------------------------------------------------------------
     // The grid of rs goes back to row selection, as before every move; the
@@ -118,10 +123,13 @@ private:
     // it is not 0, the rules that answer the user's typing stay quiet.
     int ownChanges_ = 0;
     Ledger ledger_;
+    BudgetPlan plan_;
+    SideBook addressBook_;
+    SideBook favourites_;
     std::function<void()> viewRefresh_;
     bool refreshDue_ = false; // the ledger wrote while a ledger row was being typed
     std::unique_ptr<EntryEditor> entryEditor_;
-    std::unique_ptr<PlanRules> planRules_;
-    std::unique_ptr<SideBookRules> addressBookRules_;
-    std::unique_ptr<SideBookRules> favouritesRules_;
+    std::unique_ptr<PlanEditor> planEditor_;
+    std::unique_ptr<SideBookEditor> addressBookEditor_;
+    std::unique_ptr<SideBookEditor> favouritesEditor_;
 };

@@ -14,14 +14,8 @@ RecordSetRules::~RecordSetRules()
 {
     if (!rs_)
         return; // the data module went first
-    rs_->onNewRecord = nullptr;
     rs_->afterInsert = nullptr;
     rs_->afterEdit = nullptr;
-    rs_->beforePost = nullptr;
-    rs_->afterPost = nullptr;
-    rs_->afterCommit = nullptr;
-    rs_->beforeDelete = nullptr;
-    rs_->afterDelete = nullptr;
     rs_->beforeScroll = nullptr;
     rs_->afterCancel = nullptr;
     rs_->onFieldChange = nullptr;

@@ -53,79 +53,6 @@ bool renameType(DataModule& dm, const QString& typeId, const QString& name, bool
     return Catalogue(&dm).rename(typeId, name, flag);
 }
 
-bool retireType(DataModule& dm, const QString& typeId) { return Catalogue(&dm).retire(typeId); }
-
-bool rekey(DataModule& dm, const QString& cls, const QString& from, const QString& to)
-{
-    const int user = dm.currentUserId();
-    QStringList statements;
-    switch (branchOf(cls)) {
-    case Branch::Funds:
-        statements << QStringLiteral("UPDATE AC_List SET TypeID = ? WHERE UserID = ? AND TypeID = ?")
-                   << QStringLiteral("UPDATE AC_List SET RelateTypeID = ? WHERE UserID = ? AND RelateTypeID = ?")
-                   << QStringLiteral("UPDATE AC_Info SET TypeID = ? WHERE UserID = ? AND TypeID = ?");
-        break;
-    case Branch::Expense:
-    case Branch::Income:
-        statements << QStringLiteral("UPDATE AC_List SET TypeID2 = ? WHERE UserID = ? AND TypeID2 = ?");
-        break;
-    case Branch::AddressBook:
-        statements << QStringLiteral("UPDATE AC_Address SET TypeID = ? WHERE UserID = ? AND TypeID = ?");
-        break;
-    case Branch::Favourites:
-        statements << QStringLiteral("UPDATE AC_Memo SET TypeID = ? WHERE UserID = ? AND TypeID = ?");
-        break;
-    default:
-        break;
-    }
-    statements << QStringLiteral("UPDATE AC_Type SET TypeID = ? WHERE UserID = ? AND TypeID = ?");
-    bool ok = true;
-    for (const QString& sql : statements) {
-        if (!dm.exec(sql, {to, user, from})) {
-            ok = false;
-            break; // the unit of work is rolled back anyway
-        }
-    }
-    return ok;
-}
-
-QString codeAfterMove(const QString& code, int a, int b)
-{
-    const int n = code.toInt();
-    if (n == a)
-        return QString::number(b < a ? b : b - 1);
-    if (b < a && n >= b && n <= a - 1)
-        return QString::number(n + 1);
-    if (b > a && n >= a + 1 && n <= b - 1)
-        return QString::number(n - 1);
-    return code;
-}
-
-bool moveMember(DataModule& dm, const QString& source, const QString& target, QString* newCode)
-{
-    const int a = source.toInt();
-    const int b = target.toInt();
-    const QString cls = source.left(1);
-    if (a == b || cls != target.left(1))
-        return false;
-    const QString sNew = codeAfterMove(source, a, b);
-    DataModule::Work work(dm);
-    bool ok = rekey(dm, cls, source, QStringLiteral("-1"));
-    if (b < a) {
-        for (int n = a - 1; ok && n >= b; --n)
-            ok = rekey(dm, cls, QString::number(n), QString::number(n + 1));
-    } else {
-        for (int n = a + 1; ok && n <= b - 1; ++n)
-            ok = rekey(dm, cls, QString::number(n), QString::number(n - 1));
-    }
-    ok = ok && rekey(dm, cls, QStringLiteral("-1"), sNew);
-    if (!ok || !work.commit())
-        return false;
-    if (newCode)
-        *newCode = sNew;
-    return true;
-}
-
 bool readDetails(DataModule& dm, const QString& typeId, AccountDetails* out)
 {
     *out = AccountDetails();
@@ -164,11 +91,6 @@ bool saveDetails(DataModule& dm, const QString& typeId, const AccountDetails& d)
                                   "Misc = ?, Address = ?, Phone = ?, URL = ? WHERE UserID = ? AND TypeID = ?"),
                    {d.actName, d.cardNo, d.actNo, d.rate, Dates::toIso(d.openDate), d.term, d.misc, d.address, d.phone,
                     d.url, dm.currentUserId(), typeId});
-}
-
-bool deleteDetails(DataModule& dm, const QString& typeId)
-{
-    return dm.exec(QStringLiteral("DELETE FROM AC_Info WHERE UserID = ? AND TypeID = ?"), {dm.currentUserId(), typeId});
 }
 
 } // namespace TreeCatalogue

@@ -1,8 +1,7 @@
 #pragma once
 // Catalogue work behind the category tree and the account dialog: listing,
-// creating, renaming and retiring the current user's catalogue rows, moving
-// a member to another place in its class (re-keying every table that refers
-// to it), and the bank details of an account. Every value is bound.
+// creating and renaming the current user's catalogue rows, and the bank
+// details of an account. Every value is bound.
 
 #include "datamodule.h"
 #include "clock.h"
@@ -35,19 +34,6 @@ QString createType(DataModule& dm, const QString& name, const QString& cls, bool
 // Renames a member and stores its flag; false (after the duplicate box) when
 // another active member of the class has the name.
 bool renameType(DataModule& dm, const QString& typeId, const QString& name, bool flag);
-// Takes the member out of use; its row and entries stay.
-bool retireType(DataModule& dm, const QString& typeId);
-
-// Re-keys code `from` to `to` within class cls in every table that refers to
-// it and in the catalogue itself (runs inside the caller's unit of work).
-bool rekey(DataModule& dm, const QString& cls, const QString& from, const QString& to);
-
-// Code of a member after moving member a in front of member b (same class).
-QString codeAfterMove(const QString& code, int a, int b);
-// Moves member `source` in front of member `target` of the same class and
-// renumbers the members in between, in one unit of work. On success *newCode
-// is the moved member's new code; on failure nothing has changed.
-bool moveMember(DataModule& dm, const QString& source, const QString& target, QString* newCode);
 
 // Bank details of an account (AC_Info).
 struct AccountDetails {
@@ -60,6 +46,5 @@ bool readDetails(DataModule& dm, const QString& typeId, AccountDetails* out);
 // Updates the details row, or inserts one when there is none.
 bool saveDetails(DataModule& dm, const QString& typeId, const AccountDetails& d);
 bool insertDetails(DataModule& dm, const QString& typeId, const AccountDetails& d);
-bool deleteDetails(DataModule& dm, const QString& typeId);
 
 } // namespace TreeCatalogue

@@ -6,6 +6,7 @@
 #include "addgroupdialog.h"
 #include "balancegrid.h"
 #include "branchpage.h"
+#include "catalogue.h"
 #include "categorytree.h"
 #include "datamodule.h"
 #include "dates.h"
@@ -1334,17 +1335,13 @@ void MainWindow::deleteCategory()
     if (!messages_->confirm(QStringLiteral("警告"), QStringLiteral("删除当前分类将会结束该分类的使用权，确实要删除吗？"),
                             MsgIcon::Warning))
         return;
-    DataModule::Work work(*dm_);
-    bool ok = true;
     if (branchOf(flag) == Branch::Funds) {
         TreeCatalogue::TypeRow row;
         if (TreeCatalogue::readType(*dm_, code, &row) && !row.balance.belowCent()
             && !messages_->confirm(QStringLiteral("重要提示"), QStringLiteral("帐户余额不是0，是否继续？"), MsgIcon::Question))
             return;
-        ok = TreeCatalogue::deleteDetails(*dm_, code);
     }
-    ok = ok && TreeCatalogue::retireType(*dm_, code);
-    if (!ok || !work.commit())
+    if (!Catalogue(dm_).remove(code))
         return;
     delete n; // the tree selects a neighbour and shows its page
     if (currentNode_ == n)
@@ -1367,38 +1364,33 @@ void MainWindow::dropCategory(QTreeWidgetItem* source, QTreeWidgetItem* target)
 {
     if (!source || !target || source == target)
         return;
-    if (CategoryTree::isRoot(source)) {
-        messages_->info(QStringLiteral("大类不允许移动！"));
-        return;
-    }
-    if (CategoryTree::typeFlag(target) != CategoryTree::typeFlag(source) || CategoryTree::isRoot(target)) {
-        messages_->info(QStringLiteral("类别不能移到别的分类！"));
-        return;
-    }
     const QString a = CategoryTree::typeId(source);
     const QString b = CategoryTree::typeId(target);
+    if (const WriteResult movable = Catalogue::movable(a, b); !movable) {
+        messages_->info(movable.message);
+        return;
+    }
     // A row being edited holds the old codes (its key among them): it is
     // stored first, and nothing moves while it cannot be.
     postPending(branchOf(a));
     if (RecordSet* rs = decidingDataset(branchOf(a)); rs && rs->isEditing())
         return;
-    QString newCode;
-    if (!TreeCatalogue::moveMember(*dm_, a, b, &newCode))
+    if (!Catalogue(dm_).renumber(a, b))
         return;
     // The defaults of the next new entry follow their member to its new code.
     if (rules_) {
         const QString account = rules_->lastPosted().account;
         const QString category = rules_->lastPosted().category;
         if (account.left(1) == a.left(1))
-            rules_->setDefaultAccount(TreeCatalogue::codeAfterMove(account, a.toInt(), b.toInt()));
+            rules_->setDefaultAccount(Catalogue::codeAfterMove(account, a.toInt(), b.toInt()));
         if (category.left(1) == a.left(1))
-            rules_->setDefaultCategory(TreeCatalogue::codeAfterMove(category, a.toInt(), b.toInt()));
+            rules_->setDefaultCategory(Catalogue::codeAfterMove(category, a.toInt(), b.toInt()));
     }
     QTreeWidgetItem* parent = source->parent();
     building_ = true;
     for (int i = 0; i < parent->childCount(); ++i) {
         QTreeWidgetItem* c = parent->child(i);
-        setNodeCode(c, TreeCatalogue::codeAfterMove(CategoryTree::typeId(c), a.toInt(), b.toInt()));
+        setNodeCode(c, Catalogue::codeAfterMove(CategoryTree::typeId(c), a.toInt(), b.toInt()));
     }
     parent->takeChild(parent->indexOfChild(source));
     parent->insertChild(parent->indexOfChild(target), source);

@@ -98,24 +98,6 @@ QList<Occurrence> due(DataModule& dm, int user, const QDate& upTo, int perTempla
     return out;
 }
 
-qint64 create(DataModule& dm, int user, RecurringTemplate t)
-{
-    qint64 id = 1;
-    if (dm.query(QStringLiteral("SELECT max(ID) AS ID FROM AC_Recur WHERE UserID = ?"), {user})
-        && !dm.lastResult().isEmpty() && !dm.lastResult().value(0, 0).isNull())
-        id = dm.lastResult().integer(0, QStringLiteral("ID")) + 1;
-    t.done = 0;
-    t.next = t.occurrence(0);
-    const bool ok = dm.exec(
-        QStringLiteral("INSERT INTO AC_Recur (ID, NextDate, FirstDate, Type, Span, EndDate, Times, Done, TypeID, "
-                       "TypeID2, RelateTypeID, InAmount, OutAmount, Mark, AutoPost, Enabled, UserID) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {id, t.next.isValid() ? QVariant(t.next) : QVariant(), t.first, int(t.repetition.unit()), t.repetition.span(),
-         t.end.isValid() ? QVariant(t.end) : QVariant(), t.times, t.account, t.category, t.relate, t.in.raw(),
-         t.out.raw(), t.mark, t.autoPost, t.enabled && t.next.isValid(), user});
-    return ok ? id : 0;
-}
-
 bool post(LedgerRules& rules, const QList<Occurrence>& occurrences)
 {
     DataModule& dm = *rules.dataModule();
@@ -172,48 +154,6 @@ bool post(LedgerRules& rules, const QList<Occurrence>& occurrences)
     if (ok && !occurrences.isEmpty())
         ledger.batchCommitted(&last);
     return ok;
-}
-
-} // namespace RecurringEntries
-
-namespace RecurringEntries {
-
-void installRules(DataModule& dm, RecordSet* rs, std::function<void()> changed)
-{
-    DataModule* d = &dm;
-    rs->beforePost = [d](RecordSet& r) {
-        bool ok = false;
-        const int span = r.value(QStringLiteral("Span")).toInt(&ok);
-        if (!ok || span < 1) {
-            d->messages()->info(QStringLiteral("间隔必须是大于零的整数，请重新输入！"));
-            return false;
-        }
-        const int type = r.value(QStringLiteral("Type")).toInt(&ok);
-        if (!ok || type < Repetition::Days || type > Repetition::Years) {
-            d->messages()->info(QStringLiteral("单位必须是天、周、月或年，请重新选择！"));
-            return false;
-        }
-        const int times = r.value(QStringLiteral("Times")).toInt(&ok);
-        if (!r.value(QStringLiteral("Times")).isNull() && (!ok || times < 0)) {
-            d->messages()->info(QStringLiteral("次数不能为负，请重新输入！"));
-            return false;
-        }
-        RecurringTemplate t;
-        t.first = r.date(QStringLiteral("FirstDate"));
-        t.end = r.date(QStringLiteral("EndDate"));
-        t.repetition = Repetition::fromStored(type, span);
-        t.times = times;
-        t.done = int(r.integer(QStringLiteral("Done")));
-        const QDate next = t.occurrence(t.done);
-        r.setValue(QStringLiteral("NextDate"), next.isValid() ? QVariant(next) : QVariant());
-        if (!next.isValid())
-            r.setValue(QStringLiteral("Enabled"), false);
-        return true;
-    };
-    if (changed) {
-        rs->afterCommit = [changed](RecordSet&) { changed(); };
-        rs->afterDelete = [changed](RecordSet&) { changed(); };
-    }
 }
 
 } // namespace RecurringEntries

@@ -1,6 +1,7 @@
 #pragma once
 // The recurring-entry templates of a user (AC_Recur): what falls due, and
-// the posting of due occurrences through the ledger rules.
+// the posting of due occurrences through the ledger rules (RecurringTemplates
+// makes, changes and removes the templates).
 //
 // Occurrence n of a template (n = 0, 1, ...) falls on the n-th date of its
 // series from FirstDate; Done counts the occurrences already dealt with, so
@@ -15,11 +16,9 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 
 class DataModule;
 class LedgerRules;
-class RecordSet;
 
 struct RecurringTemplate {
     qint64 id = 0;
@@ -58,21 +57,10 @@ bool find(DataModule& dm, int user, qint64 id, RecurringTemplate* out);
 // then template. At most `perTemplate` of one template are listed.
 QList<Occurrence> due(DataModule& dm, int user, const QDate& upTo, int perTemplate = 400);
 
-// Writes a new template (its id, NextDate and Done are set here); returns its
-// id, 0 when the statement failed.
-qint64 create(DataModule& dm, int user, RecurringTemplate t);
-
 // Posts the occurrences as ledger entries with their own dates through the
 // entries record set and its rules, all in one unit of work, and moves each
 // template on past its last posted occurrence (earlier occurrences that were
 // left out are skipped). Nothing is kept when one of them is refused.
 bool post(LedgerRules& rules, const QList<Occurrence>& occurrences);
-
-// The rules of a record set over the user's templates (the "定期记录" list):
-// the checks before a post (an interval of at least 1 day, week, month or
-// year), and NextDate worked out again from the repetition, the end and
-// the count; a template past its end is switched off. changed() runs after
-// every committed post or delete.
-void installRules(DataModule& dm, RecordSet* rs, std::function<void()> changed = {});
 
 } // namespace RecurringEntries

@@ -3,6 +3,7 @@
 #include "branch.h"
 #include "datamodule.h"
 #include "dialogkeys.h"
+#include "recurringtemplates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,9 +178,12 @@ void RecurringTemplateDialog::save()
         endDateEdit->setFocus();
         return;
     }
-    t.id = RecurringEntries::create(*dm_, dm_->currentUserId(), t);
-    if (t.id == 0)
-        return; // the statement routine has reported it
+    const WriteResult added = RecurringTemplates(*dm_).add(t);
+    if (!added) {
+        if (added.outcome == WriteResult::Refused)
+            messages_->info(added.message);
+        return; // a failed statement was reported already
+    }
     template_ = t;
     accept();
 }

@@ -1,6 +1,7 @@
 #include "reminders.h"
 
 #include "datamodule.h"
+#include "keyedrow.h"
 
 namespace {
 
@@ -81,13 +82,7 @@ bool postpone(DataModule& dm, int user, qint64 id, const QDate& day)
     return dm.exec(QStringLiteral("UPDATE AC_Alert SET DueDate = ? WHERE UserID = ? AND ID = ?"), {day, user, id});
 }
 
-qint64 nextId(DataModule& dm, int user)
-{
-    if (!dm.query(QStringLiteral("SELECT max(ID) AS ID FROM AC_Alert WHERE UserID = ?"), {user})
-        || dm.lastResult().isEmpty() || dm.lastResult().value(0, 0).isNull())
-        return 1;
-    return dm.lastResult().integer(0, QStringLiteral("ID")) + 1;
-}
+qint64 nextId(DataModule& dm, int user) { return KeyedRow::nextId(dm, QStringLiteral("AC_Alert"), user); }
 
 bool addBirthday(DataModule& dm, int user, const QString& name, const QDate& birthday, bool lunar, const QDate& today)
 {

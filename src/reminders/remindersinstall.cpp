@@ -1,6 +1,5 @@
 #include "remindersinstall.h"
 
-#include "alertrules.h"
 #include "branchpage.h"
 #include "calendarinstall.h"
 #include "calendarpage.h"
@@ -14,7 +13,11 @@
 #include "lunar.h"
 #include "mainwindow.h"
 #include "recordgrid.h"
+#include "recurringtemplates.h"
 #include "recurringtemplatedialog.h"
+#include "reminderbook.h"
+#include "remindereditor.h"
+#include "templateeditor.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -89,7 +92,9 @@ void refreshCalendar(MainWindow& window, DataModule& dm)
 void setUpAlertsGrid(MainWindow& window, DataModule& dm, IMessageBox& messages)
 {
     RecordSet* rs = dm.alerts;
-    AlertRules::install(dm, rs, [&window, &dm] { refreshCalendar(window, dm); });
+    auto* reminders = new ReminderBook(dm, 0, &window);
+    QObject::connect(reminders, &ReminderBook::changed, &window, [&window, &dm] { refreshCalendar(window, dm); });
+    new ReminderEditor(*reminders, rs, &window);
     auto* units = new RecordSet(&dm.db(), &window);
     QStringList rows;
     const QStringList names = Repetition::unitNames();
@@ -107,7 +112,7 @@ void setUpAlertsGrid(MainWindow& window, DataModule& dm, IMessageBox& messages)
     cols[0].title = QStringLiteral("启用");
     cols[0].width = 40;
     cols[0].checkBox = true;
-    cols[0].checkValue = [rs](bool on) { return AlertRules::switchedOn(*rs, on); };
+    cols[0].checkValue = [rs](bool on) { return ReminderEditor::switchedOn(*rs, on); };
     cols[0].align = Qt::AlignCenter;
     cols[1].field = QStringLiteral("DueDate");
     cols[1].title = QStringLiteral("日期");
@@ -175,8 +180,8 @@ void setUpTemplatesGrid(MainWindow& window, DataModule& dm, IMessageBox& message
     rs->setKeyFields({QStringLiteral("UserID"), QStringLiteral("ID")});
     rs->setTableCondition(QStringLiteral("UserID = ?"), {dm.currentUserId()});
     rs->setSort(QStringLiteral("NextDate ASC"));
-    RecurringEntries::installRules(dm, rs);
-    rs->onWriteError = dm.entries->onWriteError;
+    auto* templates = new RecurringTemplates(dm, 0, &window);
+    new TemplateEditor(*templates, rs, &window);
 
     auto* units = new RecordSet(&dm.db(), &window);
     QStringList rows;

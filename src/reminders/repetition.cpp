@@ -9,6 +9,14 @@ Repetition Repetition::fromStored(int type, int span)
     return Repetition(static_cast<Unit>(type), span);
 }
 
+Repetition Repetition::asTyped(int type, int span)
+{
+    Repetition r = fromStored(type, span);
+    r.span_ = span;
+    r.knownUnit_ = type >= 0 && type < kUnitCount;
+    return r;
+}
+
 QStringList Repetition::unitNames()
 {
     return {QStringLiteral("不重复"), QStringLiteral("天"), QStringLiteral("周"),

@@ -28,9 +28,14 @@ public:
     Repetition(Unit unit, int span) : unit_(unit), span_(span < 1 ? 1 : span) {}
     // From the stored codes; an unknown unit reads as Once, a span below 1 as 1.
     static Repetition fromStored(int type, int span);
+    // The codes as typed into a grid, kept even when they are no repetition
+    // (a span below 1, an unknown unit: then hasKnownUnit() is false and the
+    // unit reads as Once), so that the checks of a write can refuse them.
+    static Repetition asTyped(int type, int span);
 
     Unit unit() const { return unit_; }
     int span() const { return span_; }
+    bool hasKnownUnit() const { return knownUnit_; }
 
     // The unit names in code order: 不重复, 天, 周, 月, 年, 农历年.
     static QStringList unitNames();
@@ -56,4 +61,5 @@ public:
 private:
     Unit unit_ = Once;
     int span_ = 1;
+    bool knownUnit_ = true;
 };

@@ -1,5 +1,6 @@
-// The editable record set: event order, write-back by key inside one unit of
-// work, rollback on failure, typed values, lookups, filter and sort.
+// The editable record set: the order of events and of its writer's calls,
+// write-back by key inside one unit of work, rollback on failure, typed
+// values, lookups, filter and sort.
 #include "recordset.h"
 #include "testdb.h"
 
@@ -9,11 +10,54 @@ namespace {
 
 const int kUser = 7;
 
+// A writer as a service of the rule libraries would be, over the plan rows
+// of the test user: every call is recorded and each write is one unit of work.
+struct PlanWriter : RowWriter {
+    PlanWriter(DataModule& dm, QStringList& calls) : dm(dm), calls(calls) {}
+
+    // The service's own statements and checks before the row's; false refuses.
+    std::function<bool(RecordSet&)> before;
+    // After the commit, as the service's news would come.
+    std::function<void(RecordSet&)> after;
+
+    void fillNewRow(RecordSet&) override { calls << "fillNewRow"; }
+    bool writeRow(RecordSet& rs) override
+    {
+        calls << "writeRow";
+        QVariantList values{rs.value("ID"), rs.value("Description"), rs.value("Amount"), rs.value("StartDate"), kUser};
+        if (rs.state() == RecordSet::Insert)
+            return write(rs, "INSERT INTO AC_Plan (ID, Description, Amount, StartDate, UserID) "
+                             "VALUES (?, ?, coalesce(?, 0), ?, ?)", values);
+        return write(rs, "UPDATE AC_Plan SET ID = ?, Description = ?, Amount = coalesce(?, 0), StartDate = ? "
+                         "WHERE UserID = ? AND ID = ?", values << rs.oldValue("ID"));
+    }
+    bool deleteRow(RecordSet& rs) override
+    {
+        calls << "deleteRow";
+        return write(rs, "DELETE FROM AC_Plan WHERE UserID = ? AND ID = ?", {kUser, rs.value("ID")});
+    }
+    bool write(RecordSet& rs, const char* sql, const QVariantList& params)
+    {
+        {
+            DataModule::Work work(dm);
+            if ((before && !before(rs)) || !dm.exec(QString::fromLatin1(sql), params) || !work.commit())
+                return false;
+        }
+        if (after)
+            after(rs);
+        return true;
+    }
+
+    DataModule& dm;
+    QStringList& calls;
+};
+
 struct Fixture : ::testing::Test {
     TestFolder f;
     std::unique_ptr<DataModule> dm = f.makeDataModule();
     Database& db = dm->db();
     QStringList events;
+    PlanWriter writer{*dm, events};
     QList<QPair<QString, QString>> writeErrors;
 
     void addPlan(int id, const QString& desc, qint64 amountRaw, const QString& date = QStringLiteral("2008-03-07"),
@@ -33,17 +77,13 @@ struct Fixture : ::testing::Test {
         rs->onWriteError = [this](const QString& sql, const SqlError& e) { writeErrors << qMakePair(sql, e.message); };
         return rs;
     }
+    // Records the events of rs and the calls of its writer in one list.
     void record(RecordSet& rs)
     {
-        rs.onNewRecord = [this](RecordSet&) { events << "onNewRecord"; };
+        rs.setWriter(&writer);
         rs.afterInsert = [this](RecordSet&) { events << "afterInsert"; };
         rs.afterEdit = [this](RecordSet&) { events << "afterEdit"; };
-        rs.beforePost = [this](RecordSet&) { events << "beforePost"; return true; };
-        rs.afterPost = [this](RecordSet&) { events << "afterPost"; };
-        rs.afterCommit = [this](RecordSet&) { events << "afterCommit"; };
         rs.afterCancel = [this](RecordSet&) { events << "afterCancel"; };
-        rs.beforeDelete = [this](RecordSet&) { events << "beforeDelete"; return true; };
-        rs.afterDelete = [this](RecordSet&) { events << "afterDelete"; };
         rs.beforeScroll = [this](RecordSet&) { events << "beforeScroll"; };
         rs.afterScroll = [this](RecordSet&) { events << "afterScroll"; };
         rs.onFieldChange = [this](RecordSet&, const QString& f) { events << "change:" + f; };
@@ -77,8 +117,7 @@ TEST_F(RecordSetTest, EventOrderOfEachOperation)
     ASSERT_TRUE(rs->setValue("ID", 3));
     rs->setValue("UserID", kUser);
     ASSERT_TRUE(rs->post());
-    EXPECT_EQ(events, QStringList({"onNewRecord", "afterInsert", "change:ID", "change:UserID", "beforePost",
-                                   "afterPost", "afterCommit"}));
+    EXPECT_EQ(events, QStringList({"fillNewRow", "afterInsert", "change:ID", "change:UserID", "writeRow"}));
     EXPECT_EQ(rs->state(), RecordSet::Browse);
     EXPECT_EQ(count("SELECT count(*) FROM AC_Plan WHERE UserID = ?", {kUser}), 3);
 
@@ -92,7 +131,7 @@ TEST_F(RecordSetTest, EventOrderOfEachOperation)
 
     events.clear();
     ASSERT_TRUE(rs->remove());
-    EXPECT_EQ(events, QStringList({"beforeDelete", "afterDelete"}));
+    EXPECT_EQ(events, QStringList({"deleteRow"}));
     EXPECT_EQ(count("SELECT count(*) FROM AC_Plan WHERE UserID = ? AND ID = 1", {kUser}), 0);
 
     // Browse state refuses values; a set without an edit writes nothing.
@@ -112,7 +151,7 @@ TEST_F(RecordSetTest, LeavingARowPostsWhenModifiedAndCancelsOtherwise)
     rs->setValue("Description", "changed");
     events.clear();
     ASSERT_TRUE(rs->next());
-    EXPECT_EQ(events, QStringList({"beforePost", "afterPost", "afterCommit", "beforeScroll", "afterScroll"}));
+    EXPECT_EQ(events, QStringList({"writeRow", "beforeScroll", "afterScroll"}));
     EXPECT_EQ(stored("SELECT Description FROM AC_Plan WHERE ID = 1").toString(), "changed");
 
     // An untouched new row disappears when the cursor leaves it.
@@ -125,12 +164,13 @@ TEST_F(RecordSetTest, LeavingARowPostsWhenModifiedAndCancelsOtherwise)
     EXPECT_EQ(count("SELECT count(*) FROM AC_Plan"), 2);
 }
 
-TEST_F(RecordSetTest, BeforePostCancelKeepsEditingAndWritesNothing)
+TEST_F(RecordSetTest, RefusedWriteKeepsEditingAndWritesNothing)
 {
     addPlan(5, "e", 0);
     auto rs = planSet();
     ASSERT_TRUE(rs->open());
-    rs->beforePost = [](RecordSet&) { return false; };
+    rs->setWriter(&writer);
+    writer.before = [](RecordSet&) { return false; };
     ASSERT_TRUE(rs->append());
     rs->setValue("ID", 1);
     rs->setValue("UserID", kUser);
@@ -145,17 +185,19 @@ TEST_F(RecordSetTest, BeforePostCancelKeepsEditingAndWritesNothing)
     EXPECT_EQ(rs->recNo(), 2);
 }
 
-TEST_F(RecordSetTest, FailureInAfterPostRollsBackEverything)
+TEST_F(RecordSetTest, FailedWriteRollsBackEverything)
 {
     addPlan(1, "a", 10000);
     auto rs = planSet();
     ASSERT_TRUE(rs->open());
-    rs->afterPost = [this](RecordSet&) {
+    rs->setWriter(&writer);
+    writer.before = [this](RecordSet&) {
         EXPECT_TRUE(dm->exec("UPDATE AC_Plan SET Total = 99 WHERE ID = 1"));
         EXPECT_FALSE(dm->exec("UPDATE NoSuchTable SET x = 1"));
+        return true;
     };
     bool committed = false;
-    rs->afterCommit = [&](RecordSet&) { committed = true; };
+    writer.after = [&](RecordSet&) { committed = true; };
 
     ASSERT_TRUE(rs->edit());
     ASSERT_TRUE(rs->setValue("Amount", QVariant::fromValue(Money::fromRaw(55000))));
@@ -181,8 +223,8 @@ TEST_F(RecordSetTest, FailureInAfterPostRollsBackEverything)
     EXPECT_EQ(rs->integer("ID"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM AC_Plan"), 1);
 
-    // Once the hook behaves, the same row posts.
-    rs->afterPost = nullptr;
+    // Once the service's statements succeed, the same row posts.
+    writer.before = nullptr;
     EXPECT_TRUE(rs->post());
     EXPECT_TRUE(committed);
     EXPECT_EQ(count("SELECT count(*) FROM AC_Plan"), 2);
@@ -241,9 +283,10 @@ TEST_F(RecordSetTest, DeleteCancelledOrFailedKeepsTheRow)
     auto rs = planSet();
     rs->setSort("ID");
     ASSERT_TRUE(rs->open());
+    rs->setWriter(&writer);
     bool deleted = false;
-    rs->afterDelete = [&](RecordSet&) { deleted = true; };
-    rs->beforeDelete = [this](RecordSet&) {
+    writer.after = [&](RecordSet&) { deleted = true; };
+    writer.before = [this](RecordSet&) {
         EXPECT_TRUE(db.exec("UPDATE AC_Plan SET Total = 5"));
         return false;
     };
@@ -253,8 +296,8 @@ TEST_F(RecordSetTest, DeleteCancelledOrFailedKeepsTheRow)
     EXPECT_EQ(count("SELECT count(*) FROM AC_Plan WHERE Total = 5"), 0);
     EXPECT_EQ(db.transactionDepth(), 0);
 
-    // The row was deleted behind the static cursor: reported, still shown.
-    rs->beforeDelete = nullptr;
+    // Without a writer: the row was deleted behind the static cursor; reported, still shown.
+    rs->setWriter(nullptr);
     ASSERT_TRUE(db.exec("DELETE FROM AC_Plan WHERE ID = 1"));
     EXPECT_FALSE(rs->remove());
     EXPECT_FALSE(deleted);
@@ -263,11 +306,12 @@ TEST_F(RecordSetTest, DeleteCancelledOrFailedKeepsTheRow)
     EXPECT_EQ(rs->recordCount(), 2);
 
     // Deleting the last row leaves the cursor on the new last row. A row
-    // being edited is deleted as stored: the hook never sees the typed value.
+    // being edited is deleted as stored: the writer never sees the typed value.
     ASSERT_TRUE(rs->last());
     ASSERT_TRUE(rs->edit());
     rs->setValue("Description", "typed");
-    rs->beforeDelete = [](RecordSet& r) {
+    rs->setWriter(&writer);
+    writer.before = [](RecordSet& r) {
         EXPECT_EQ(r.text("Description"), "b");
         return true;
     };
@@ -591,15 +635,15 @@ TEST_F(RecordSetTest, NavigationFlagsAndControls)
     EXPECT_EQ(resets, 1);
 }
 
-TEST_F(RecordSetTest, HooksMayReopenTheSet)
+TEST_F(RecordSetTest, AWriterMayHaveTheRowsReadAgain)
 {
     addPlan(1, "a", 0);
     addPlan(2, "b", 0);
     auto rs = planSet();
     rs->setSort("ID");
     ASSERT_TRUE(rs->open());
-    rs->afterCommit = [](RecordSet& r) { r.reopen(); };
-    rs->afterDelete = [](RecordSet& r) { r.reopen(); };
+    rs->setWriter(&writer);
+    writer.after = [](RecordSet& r) { r.reopen(); };
     ASSERT_TRUE(rs->append());
     rs->setValue("ID", 0);
     rs->setValue("UserID", kUser);

@@ -81,6 +81,63 @@ TEST_F(CatalogueTest, Listing)
     EXPECT_EQ(codes, (QStringList{"1", "101", "2", "201", "3", "4", "5", "6", "7", "8", "9"}));
 }
 
+TEST_F(CatalogueTest, MovingAMemberInFrontOfAnotherRenumbersItsClassAndEveryReference)
+{
+    Catalogue c = catalogue();
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        c.create(name, "2", true); // 201 to 205
+    c.create("同学", "5", false);   // 501
+    ASSERT_TRUE(dm->db().exec("INSERT INTO AC_List (ActID, ActDate, TypeID, TypeID2, UserID) "
+                              "VALUES (1, '2008-01-01', '101', '205', 2)"));
+    auto scalar = [this](const char* sql) {
+        QueryResult r;
+        dm->db().select(QString::fromUtf8(sql), {}, &r);
+        return r.text(0, r.columns.value(0));
+    };
+    struct Case {
+        const char* source;
+        const char* target;
+        const char* message; // null: moved
+        const char* order;   // the names by code afterwards
+        const char* entry;   // the entry's category afterwards (it was e's)
+    } cases[] = {
+        {"2", "3", "大类不允许移动！", "abcde", "205"},
+        {"203", "2", "类别不能移到别的分类！", "abcde", "205"},
+        {"203", "501", "类别不能移到别的分类！", "abcde", "205"},
+        {"205", "202", nullptr, "aebcd", "202"},
+        {"202", "205", nullptr, "abced", "204"},
+        {"201", "204", nullptr, "bcaed", "204"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.source) + " -> " + k.target);
+        const WriteResult movable = Catalogue::movable(k.source, k.target);
+        const WriteResult moved = c.renumber(k.source, k.target);
+        EXPECT_EQ(moved.outcome, k.message ? WriteResult::Refused : WriteResult::Done);
+        EXPECT_EQ(movable.outcome, moved.outcome);
+        EXPECT_EQ(moved.message, QString::fromUtf8(k.message ? k.message : ""));
+        EXPECT_EQ(scalar("SELECT group_concat(TypeName, '') FROM (SELECT TypeName FROM AC_Type WHERE UserID = 2 "
+                         "AND TypeFlag = '2' ORDER BY TypeID)"),
+                  QString::fromLatin1(k.order));
+        EXPECT_EQ(scalar("SELECT TypeID2 FROM AC_List WHERE UserID = 2"), QString::fromLatin1(k.entry));
+    }
+    EXPECT_EQ(scalar("SELECT TypeID FROM AC_Type WHERE UserID = 2 AND TypeName = '同学'"), "501");
+}
+
+TEST_F(CatalogueTest, RemovingAnAccountRetiresItAndDropsItsBankDetails)
+{
+    Catalogue c = catalogue();
+    const QString code = c.create("工资卡", "1", false);
+    ASSERT_TRUE(dm->db().exec("INSERT INTO AC_Info (TypeID, ActName, UserID) VALUES (?, '工行', 2)", {code}));
+    ASSERT_TRUE(dm->db().exec("INSERT INTO AC_Info (TypeID, ActName, UserID) VALUES (?, '别人的', 1)", {code}));
+    ASSERT_TRUE(c.remove(code));
+    QueryResult r;
+    dm->db().select("SELECT UseFlag FROM AC_Type WHERE UserID = 2 AND TypeID = ?", {code}, &r);
+    EXPECT_EQ(r.text(0, "UseFlag"), "0");
+    dm->db().select("SELECT UserID FROM AC_Info WHERE TypeID = ?", {code}, &r);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.integer(0, "UserID"), 1);
+}
+
 class FieldRulesTest : public LedgerFixture {};
 
 TEST_F(FieldRulesTest, MoneyDisplayAndEntry)

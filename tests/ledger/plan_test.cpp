@@ -40,6 +40,9 @@ TEST_F(PlanTest, TargetOverTwelveMonthsWithExistingFunds)
     ASSERT_TRUE(plan()->post());
     EXPECT_EQ(planTotal(1), M(12000));
     EXPECT_EQ(planTotal(2), M(2000));
+    // The grid reads the plan again: row 2 shows the funds the target's start gave it.
+    ASSERT_TRUE(plan()->locate("ID", 2));
+    EXPECT_EQ(plan()->money("Total"), M(2000));
     const PlanFigures& f = rules->planFigures();
     EXPECT_EQ(f.perMonthText(), "833.33");
     EXPECT_EQ(f.toAchieveText(), "10,000.00");
@@ -147,4 +150,149 @@ TEST_F(PlanTest, SubtotalSpreadsOverTheMonthsAndCancelledStartChangesNothing)
     plan()->setValue("StartDate", QDate(2008, 1, 1));
     ASSERT_TRUE(plan()->post());
     EXPECT_EQ(planTotal(2), M(700));
+}
+
+// --- the plan service ---------------------------------------------------------------
+
+class BudgetPlanTest : public PlanTest {
+protected:
+    BudgetPlan& service() { return rules->plan(); }
+    PlanRow stored(qint64 number)
+    {
+        EXPECT_TRUE(plan()->open());
+        EXPECT_TRUE(plan()->locate("ID", number));
+        return PlanEditor::rowOf(*plan(), true);
+    }
+    int rows()
+    {
+        QueryResult r;
+        dm->db().select("SELECT count(*) AS n FROM AC_Plan WHERE UserID = 1", {}, &r);
+        return int(r.integer(0, "n"));
+    }
+};
+
+TEST_F(BudgetPlanTest, NewRowsTakeTheirMonthsFromTheirKindOrAreRefused)
+{
+    struct Case {
+        const char* type;
+        int months; // 0: refused
+        const char* message;
+    } cases[] = {
+        {"", 0, "类别不能为空！"},
+        {"单项", 0, "类别不在指定范围内，请重新输入！"},
+        {"现有资金", 0, "类别不在指定范围内，请重新输入！"}, // only row 2 itself may be of another kind
+        {"固定收入", 12, ""},
+        {"固定支出", 12, ""},
+        {"单项收入", 1, ""},
+        {"单项支出", 1, ""},
+    };
+    int figures = 0;
+    QObject::connect(&service(), &BudgetPlan::figuresChanged, [&figures] { ++figures; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const int before = rows();
+        const int figuresBefore = figures;
+        PlanRow row = service().proposal();
+        EXPECT_EQ(row.number, before + 1);
+        EXPECT_EQ(row.months, 12);
+        row.type = QString::fromUtf8(c.type);
+        row.amount = M(100);
+        row.months = 99;
+        const WriteResult result = service().add(row);
+        if (c.months == 0) {
+            EXPECT_EQ(result.outcome, WriteResult::Refused);
+            EXPECT_EQ(result.message, QString::fromUtf8(c.message));
+            EXPECT_EQ(result.field, "Type");
+            EXPECT_EQ(rows(), before);
+            EXPECT_EQ(figures, figuresBefore);
+            continue;
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(row.months, c.months);
+        EXPECT_EQ(row.total, M(100 * c.months));
+        EXPECT_EQ(planTotal(int(row.number)), M(100 * c.months));
+        EXPECT_EQ(figures, figuresBefore + 1);
+    }
+    EXPECT_EQ(service().figures().incomeText(), "1,300.00");
+    EXPECT_EQ(service().figures().expenseText(), "1,300.00");
+}
+
+TEST_F(BudgetPlanTest, TheTargetCarriesItsStartAndMonthsOverOnlyWhenTheyChange)
+{
+    enter(QDate(2007, 12, 1), "101", "302", 700);
+    PlanRow fixed;
+    fixed.type = PlanRow::kFixedOut;
+    fixed.amount = M(10);
+    ASSERT_TRUE(service().add(fixed));
+    PlanRow once;
+    once.type = PlanRow::kOnceIn;
+    once.amount = M(10);
+    ASSERT_TRUE(service().add(once));
+
+    PlanRow target = stored(1);
+    target.months = 0;
+    const WriteResult refused = service().change(stored(1), target);
+    EXPECT_EQ(refused.message, "月数不能小于1！");
+    EXPECT_EQ(refused.field, "Months");
+
+    // A new start sets the existing funds; new months reach the fixed row only.
+    target.months = 6;
+    target.start = QDate(2008, 1, 1);
+    ASSERT_TRUE(service().change(stored(1), target));
+    EXPECT_EQ(planTotal(2), M(700));
+    EXPECT_EQ(planTotal(3), M(60));
+    EXPECT_EQ(planTotal(4), M(10));
+
+    // Start and months as they were: the funds row and the fixed rows are left alone.
+    ASSERT_TRUE(dm->db().exec("UPDATE AC_Plan SET Total = 5 WHERE UserID = 1 AND ID IN (2, 3)"));
+    target = stored(1);
+    target.description = QStringLiteral("买房");
+    ASSERT_TRUE(service().change(stored(1), target));
+    EXPECT_EQ(planTotal(2), Money::fromRaw(5));
+    EXPECT_EQ(planTotal(3), Money::fromRaw(5));
+}
+
+TEST_F(BudgetPlanTest, WritesOfRowsChangedOrRemovedMeanwhileAreStaleAndUndoneWhole)
+{
+    PlanRow fixed;
+    fixed.type = PlanRow::kFixedIn;
+    fixed.amount = M(10);
+    ASSERT_TRUE(service().add(fixed));
+    const PlanRow asRead = stored(1);
+
+    // Another copy of the program changes the description of row 3 and deletes row 1.
+    const PlanRow fixedAsRead = stored(3);
+    ASSERT_TRUE(dm->db().exec("UPDATE AC_Plan SET Description = '别处' WHERE UserID = 1 AND ID = 3"));
+    PlanRow other = fixedAsRead;
+    other.amount = M(20);
+    ASSERT_TRUE(service().change(fixedAsRead, other)) << "only the amount is written";
+    QueryResult r;
+    dm->db().select("SELECT Description, Total FROM AC_Plan WHERE UserID = 1 AND ID = 3", {}, &r);
+    EXPECT_EQ(r.text(0, "Description"), "别处");
+    EXPECT_EQ(r.money(0, "Total"), M(240));
+
+    ASSERT_TRUE(dm->db().exec("DELETE FROM AC_Plan WHERE UserID = 1 AND ID = 1"));
+    PlanRow target = asRead;
+    target.months = 3;
+    const WriteResult stale = service().change(asRead, target);
+    EXPECT_EQ(stale.outcome, WriteResult::Stale);
+    EXPECT_EQ(stale.message, Ledger::staleMessage());
+    EXPECT_EQ(planTotal(3), M(240)) << "the fixed row's months were rolled back with it";
+    EXPECT_EQ(dm->db().transactionDepth(), 0);
+    ASSERT_TRUE(dm->db().exec("DELETE FROM AC_Plan WHERE UserID = 1 AND ID = 3"));
+    EXPECT_EQ(service().remove(fixedAsRead).outcome, WriteResult::Stale);
+}
+
+TEST_F(BudgetPlanTest, RowsOneAndTwoCannotBeRemoved)
+{
+    PlanRow once;
+    once.type = PlanRow::kOnceOut;
+    ASSERT_TRUE(service().add(once));
+    for (qint64 number : {1, 2}) {
+        const WriteResult result = service().remove(stored(number));
+        EXPECT_EQ(result.outcome, WriteResult::Refused);
+        EXPECT_EQ(result.message, "系统记录不允许删除！");
+    }
+    ASSERT_TRUE(service().remove(stored(3)));
+    EXPECT_EQ(rows(), 2);
 }

@@ -3,6 +3,7 @@
 #include "../ledger/ledgerfixture.h"
 #include "clock.h"
 #include "recurringentries.h"
+#include "recurringtemplates.h"
 #include "reminders.h"
 
 class Recurring : public LedgerFixture {
@@ -23,7 +24,8 @@ protected:
         t.mark = QStringLiteral("房租");
         t.times = times;
         t.end = end;
-        return RecurringEntries::create(*dm, 1, t);
+        EXPECT_TRUE(RecurringTemplates(*dm, 1).add(t));
+        return t.id;
     }
     QList<QDate> dates(const QList<Occurrence>& list)
     {

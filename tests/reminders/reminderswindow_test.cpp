@@ -1,7 +1,6 @@
 // The "今日提醒" window, the "节日设置" grid and the pop-up commands in the
 // main window.
 #include "../mainwindow/mainfixture.h"
-#include "alertrules.h"
 #include "calendarinstall.h"
 #include "calendarpage.h"
 #include "calendarwidget.h"

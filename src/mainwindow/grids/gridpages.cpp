@@ -942,10 +942,6 @@ void GridPages::deleteRecord()
         host_.updateUndoState();
     if (newRow || !rs->isOpen() || rs->recordCount() == 0)
         return;
-    if (g == planGrid && rs->integer(QStringLiteral("ID")) < 3) {
-        messages_->show(QStringLiteral("提示"), QStringLiteral("系统记录不允许删除！"), MsgIcon::Information);
-        return;
-    }
     rs->remove();
     if (g == ledgerGrid)
         updateLedgerFooters();

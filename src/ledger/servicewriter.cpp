@@ -1,0 +1,36 @@
+#include "servicewriter.h"
+
+#include "datamodule.h"
+
+ServiceWriter::ServiceWriter(DataModule& dm, RecordSet* rs) : data_(dm), written_(rs) { rs->setWriter(this); }
+
+ServiceWriter::~ServiceWriter()
+{
+    if (written_ && written_->writer() == this)
+        written_->setWriter(nullptr);
+}
+
+void ServiceWriter::focusField(RecordSet&, const QString&) {}
+
+bool ServiceWriter::settle(RecordSet& rs, const WriteResult& result)
+{
+    switch (result.outcome) {
+    case WriteResult::Done:
+        return true;
+    case WriteResult::Refused:
+        if (!result.message.isEmpty())
+            data_.messages()->show(QStringLiteral("提示"), result.message, MsgIcon::Information);
+        if (!result.field.isEmpty())
+            focusField(rs, result.field);
+        return false;
+    case WriteResult::Stale:
+        data_.messages()->show(QStringLiteral("提示"), result.message, MsgIcon::Warning);
+        if (rs.isEditing())
+            rs.cancel();
+        data_.refresh(&rs);
+        return false;
+    case WriteResult::Failed:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// A side book of a member, the address book (AC_Address) or the favourites
+// (AC_Memo): the one way its rows change. Every row has a group; an address
+// needs a name, and a name already in the book is written only when the user
+// agrees (two people may share a name). The group of the last row written is
+// the one the next new row starts with.
+
+#include "sidebookrow.h"
+#include "writeresult.h"
+
+#include <QObject>
+
+#include <functional>
+
+class DataModule;
+class KeyedRow;
+
+class SideBook : public QObject {
+    Q_OBJECT
+public:
+    // What a row needs besides its group.
+    enum class Names {
+        Free,    // any name or none (favourites)
+        Checked, // a name, and a name already in the book only when the user agrees (address book)
+    };
+    struct Book {
+        QString table;
+        Names names;
+        QStringList details; // the other columns of the table, as SideBookRow::details holds them
+    };
+    static Book addresses();
+    static Book favourites();
+
+    // Asks the user a question; true when the answer is OK.
+    using Ask = std::function<bool(const QString& question)>;
+
+    // user 0: whoever is signed in at the time of each call.
+    SideBook(DataModule& dm, const Book& book, int user = 0, QObject* parent = nullptr);
+
+    int user() const;
+    const Book& book() const { return book_; }
+
+    // What a new row starts with: the next number and the remembered group.
+    SideBookRow proposal();
+    // The group the next new row starts with; the insert command sets it from
+    // the selected group node.
+    void setRememberedGroup(const QString& group) { rememberedGroup_ = group; }
+
+    // A new row; sets row's number. A question the user declines refuses the
+    // row without a message, naming the name field.
+    WriteResult add(SideBookRow& row, const Ask& ask);
+    // The stored row, as the caller read it, becomes row.
+    WriteResult change(const SideBookRow& stored, const SideBookRow& row, const Ask& ask);
+    // The stored row, as the caller read it.
+    WriteResult remove(const SideBookRow& stored);
+
+signals:
+    // A row was written or removed.
+    void changed();
+
+private:
+    // The checks in the order the user is told of them, the question included.
+    WriteResult check(const SideBookRow& row, const Ask& ask);
+    WriteResult write(const SideBookRow* stored, SideBookRow& row);
+    KeyedRow keyed(const SideBookRow& row) const;
+
+    DataModule& dm_;
+    Book book_;
+    int user_;
+    QString rememberedGroup_;
+};
