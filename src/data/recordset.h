@@ -264,5 +264,4 @@ private:
     int findRow(const QVariantList& values) const;
     struct LookupCache { quint64 generation = ~quint64(0); const RecordSet* source = nullptr; QHash<QString, QVariant> map; };
     mutable QVector<LookupCache> lookupCache_; // by lookup index
-    friend class RecordSetModel;
 };
