@@ -11,7 +11,7 @@ EntryBatch::EntryBatch(Ledger& ledger, bool addToAccounts)
 
 WriteResult EntryBatch::add(const Entry& entry, qint64* number)
 {
-    WriteResult verdict = ledger_.check(entry, nullptr, &liveCodes_);
+    WriteResult verdict = ledger_.check(entry, nullptr, &known_);
     if (!verdict)
         return verdict;
     Entry e = entry;

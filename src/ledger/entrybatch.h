@@ -22,6 +22,11 @@
 class DataModule;
 class Ledger;
 
+// What the catalogue said of each code a batch used: in use or not.
+struct KnownCodes {
+    QHash<QString, bool> accounts, categories;
+};
+
 class EntryBatch {
 public:
     // addToAccounts: finish() also adds each account's new amounts to its
@@ -56,6 +61,6 @@ private:
     QVariant user_;
     bool addToAccounts_;
     qint64 next_ = 0;                  // the next free entry number, once known
-    QHash<QString, bool> liveCodes_;   // what the checks found in the catalogue
+    KnownCodes known_;                 // what the checks found in the catalogue
     QHash<QString, Touched> touched_;
 };

@@ -4,8 +4,6 @@
 #include "clock.h"
 #include "datamodule.h"
 
-#include <functional>
-
 namespace {
 
 QVariant textOrNull(const QString& s) { return s.isNull() ? QVariant() : QVariant(s); }
@@ -134,21 +132,20 @@ Entry Ledger::withCategory(const Entry& draft, const QString& category, const QS
 // ---------------------------------------------------------------------------------
 // Checks
 
-WriteResult Ledger::check(const Entry& draft, const Entry* stored, QHash<QString, bool>* liveCodes)
+WriteResult Ledger::check(const Entry& draft, const Entry* stored, KnownCodes* known)
 {
-    auto known = [liveCodes](const QString& key, const std::function<bool()>& ask) {
-        if (!liveCodes)
-            return ask();
-        auto it = liveCodes->constFind(key);
-        if (it == liveCodes->constEnd())
-            it = liveCodes->insert(key, ask());
-        return it.value();
-    };
     auto liveAccount = [&](const QString& code) {
-        return known(QStringLiteral("a") + code, [&] { return isLiveAccount(code); });
+        if (!known)
+            return isLiveAccount(code);
+        auto it = known->accounts.constFind(code);
+        return it != known->accounts.constEnd() ? it.value() : known->accounts.insert(code, isLiveAccount(code)).value();
     };
     auto liveCategory = [&](const QString& code) {
-        return known(QStringLiteral("c") + code, [&] { return isLiveCategory(code); });
+        if (!known)
+            return isLiveCategory(code);
+        auto it = known->categories.constFind(code);
+        return it != known->categories.constEnd() ? it.value()
+                                                  : known->categories.insert(code, isLiveCategory(code)).value();
     };
     if (!draft.date.isValid())
         return WriteResult::refused(QStringLiteral("交易日期不能为空！"), Entry::fDate);

@@ -50,9 +50,9 @@ public:
     bool restorePartner(const Entry& half) { return insertPartner(half, -half.amount()); }
 
     // The checks of a new entry (stored null) or of a change, in the order the
-    // user is told of them. liveCodes, when given, keeps what the catalogue
-    // said of each code (a batch asks once per code).
-    WriteResult check(const Entry& draft, const Entry* stored = nullptr, QHash<QString, bool>* liveCodes = nullptr);
+    // user is told of them. known, when given, keeps what the catalogue said
+    // of each code (a batch asks once per code).
+    WriteResult check(const Entry& draft, const Entry* stored = nullptr, KnownCodes* known = nullptr);
 
     // --- a new entry --------------------------------------------------------
     // What a new entry starts with: the next number, the date, category and
