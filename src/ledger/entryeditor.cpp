@@ -53,12 +53,15 @@ void EntryEditor::setAmountColumns(const QString& category)
 void EntryEditor::fillNewRow(RecordSet& rs)
 {
     OwnChange own(ownChanges_);
-    const Entry e = ledger_.proposal();
+    const Entry e = ledger_.proposal(); // with its category's consequences
     rs.setValue(Entry::fNumber, e.number);
     rs.setValue(Entry::fDate, e.date);
-    rs.setValue(Entry::fIncluded, true);
-    if (!e.category.isEmpty())
-        rs.setValue(Entry::fCategory, e.category); // the category's consequences follow
+    if (!e.category.isEmpty()) {
+        proposing_ = true;
+        rs.setValue(Entry::fCategory, e.category);
+        proposing_ = false;
+    }
+    rs.setValue(Entry::fIncluded, e.included);
     if (!e.account.isEmpty())
         rs.setValue(Entry::fAccount, e.account);
     rs.setValue(Entry::fIn, QVariant::fromValue(Money()));
@@ -99,6 +102,12 @@ void EntryEditor::categoryChanged(RecordSet& rs)
     const QString c = rs.text(Entry::fCategory);
     if (c.isEmpty() || c == Entry::kSeparator)
         return;
+    if (proposing_) { // the proposal came with the category's consequences
+        owner_.relateReadOnly = !Entry::isTransfer(c);
+        setAmountColumns(c);
+        emit owner_.columnStatesChanged();
+        return;
+    }
     const Entry before = entryOf(rs);
     const Entry after = ledger_.withCategory(before, c, storedValid_ ? stored_.counterpart : QString());
     rs.setValue(Entry::fIncluded, after.included);

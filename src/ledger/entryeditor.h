@@ -45,4 +45,5 @@ private:
     Ledger& ledger_;
     Entry stored_;
     bool storedValid_ = false;
+    bool proposing_ = false; // a new row takes the ledger's proposal
 };
