@@ -471,17 +471,7 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
             continue;
         }
 
-        Entry entry;
-        entry.number = actId;
-        entry.date = date;
-        entry.in = in;
-        entry.out = out;
-        entry.account = account;
-        entry.category = category;
-        entry.note = note;
-        entry.counterpart = relate;
-        entry.included = included;
-        const WriteResult written = batch.add(entry);
+        const WriteResult written = batch.add(Entry{actId, date, in, out, account, category, note, relate, included});
         if (written.outcome == WriteResult::Failed)
             break;
         if (!written) {

@@ -39,6 +39,12 @@ struct Entry {
     Money balance;        // the account's running balance after this entry (the ledger sets it)
 
     Money amount() const { return in - out; }
+    // A transfer's other half: amounts and accounts swapped, the same number,
+    // date, note and flag; its balance is the ledger's to set.
+    Entry partner() const
+    {
+        return Entry{number, date, out, in, counterpart, partnerCategory(category), note, account, included};
+    }
     bool isTransfer() const { return isTransfer(category); }
 
     static bool isTransfer(const QString& category) { return CategoryCodes::isTransfer(category); }

@@ -26,17 +26,8 @@ WriteResult EntryBatch::add(const Entry& entry, qint64* number)
         e.counterpart = QString();
     if (!insert(e))
         return WriteResult::failed();
-    if (e.isTransfer()) {
-        // The partner: amounts and accounts swapped, the same number, date and note.
-        Entry p = e;
-        p.in = e.out;
-        p.out = e.in;
-        p.account = e.counterpart;
-        p.counterpart = e.account;
-        p.category = Entry::partnerCategory(e.category);
-        if (!insert(p))
-            return WriteResult::failed();
-    }
+    if (e.isTransfer() && !insert(e.partner()))
+        return WriteResult::failed();
     if (number)
         *number = e.number;
     return WriteResult::done();

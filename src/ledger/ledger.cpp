@@ -215,14 +215,9 @@ bool Ledger::insertRow(const Entry& e)
 
 bool Ledger::insertPartner(const Entry& e, Money shift)
 {
-    // Amounts and accounts swapped, the same number, date, note and flag.
-    Entry p = e;
-    p.in = e.out;
-    p.out = e.in;
-    p.account = e.counterpart;
-    p.counterpart = e.account;
-    p.category = Entry::partnerCategory(e.category);
-    p.note = e.note.isNull() ? QStringLiteral("") : e.note;
+    Entry p = e.partner();
+    if (p.note.isNull())
+        p.note = QStringLiteral(""); // the other half was always written with a note, if empty
     p.balance = balanceBefore(p.account, p.date, p.number) + p.amount();
     return insertRow(p) && balanceShift(p.account, p.date, shift, p.number);
 }

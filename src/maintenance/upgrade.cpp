@@ -95,16 +95,7 @@ bool V1Import::insertEntry(EntryBatch& batch, qint64 id, const QDate& d, Money i
     // The running balances are set once per account when every record is in
     // (the account balances are settled against them afterwards). A transfer
     // is given once, by its paying half.
-    Entry e;
-    e.number = id;
-    e.date = d;
-    e.in = in;
-    e.out = out;
-    e.account = account;
-    e.category = category;
-    e.note = mark;
-    e.counterpart = relate;
-    return batch.add(e).ok();
+    return batch.add(Entry{id, d, in, out, account, category, mark, relate}).ok();
 }
 
 QString V1Import::ownName(const QString& code)

@@ -375,17 +375,7 @@ bool DataVerify::pass2()
                 return false;
             if (dm_->lastResult().isEmpty()) {
                 log(QStringLiteral("转帐对应记录不存在，已自动插入！") + tail());
-                Entry half;
-                half.number = actId;
-                half.date = d;
-                half.in = in;
-                half.out = out;
-                half.account = account;
-                half.category = category;
-                half.note = mark;
-                half.counterpart = relate;
-                half.included = included;
-                return ledger_.restorePartner(half);
+                return ledger_.restorePartner(Entry{actId, d, in, out, account, category, mark, relate, included});
             }
             const QueryResult partner = dm_->lastResult();
             const QVariantList partnerKey{user_, relate, actId};
