@@ -281,12 +281,12 @@ WriteResult Ledger::change(const Entry& stored, Entry& draft)
 
     int changed = 0;
     if (!dm_.exec(QStringLiteral("UPDATE AC_List SET ActDate = ?, InAmount = ?, OutAmount = ?, TypeID = ?, "
-                                      "TypeID2 = ?, Mark = ?, Balance = ?, RelateTypeID = ?, Included = ?, "
-                                      "AbsAmount = ? WHERE UserID = ? AND TypeID = ? AND ActID = ?"),
-                       {draft.date, draft.in.raw(), draft.out.raw(), draft.account, draft.category,
-                        textOrNull(draft.note), draft.balance.raw(), textOrNull(draft.counterpart), draft.included,
-                        amount.abs().raw(), user(), stored.account, id},
-                       &changed))
+                                 "TypeID2 = ?, Mark = ?, Balance = ?, RelateTypeID = ?, Included = ?, "
+                                 "AbsAmount = ? WHERE UserID = ? AND TypeID = ? AND ActID = ?"),
+                  {draft.date, draft.in.raw(), draft.out.raw(), draft.account, draft.category, textOrNull(draft.note),
+                   draft.balance.raw(), textOrNull(draft.counterpart), draft.included, amount.abs().raw(), user(),
+                   stored.account, id},
+                  &changed))
         return WriteResult::failed();
     if (changed != 1)
         return WriteResult::stale(staleMessage());
@@ -312,7 +312,7 @@ WriteResult Ledger::remove(const Entry& stored)
     int removed = 0;
     if (!balanceShift(stored.account, stored.date, -stored.amount(), id)
         || !dm_.exec(QStringLiteral("DELETE FROM AC_List WHERE UserID = ? AND TypeID = ? AND ActID = ?"),
-                          {user(), stored.account, id}, &removed))
+                     {user(), stored.account, id}, &removed))
         return WriteResult::failed();
     if (removed != 1)
         return WriteResult::stale(staleMessage());
