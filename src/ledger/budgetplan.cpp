@@ -5,6 +5,8 @@
 #include "datamodule.h"
 #include "fieldrules.h"
 
+#include <optional>
+
 namespace {
 
 const QString kTable = QStringLiteral("AC_Plan");
@@ -95,12 +97,10 @@ WriteResult BudgetPlan::write(const PlanRow* stored, PlanRow& row)
         return WriteResult::refused(QStringLiteral("类别不在指定范围内，请重新输入！"), PlanRow::fType);
     }
     r.total = Money::fromRaw(r.amount.raw() * r.months);
-    const WriteResult written = stored ? keyed(r).update(dm_, keyed(*stored))
-                                       : (keyed(r).insert(dm_) ? WriteResult::done() : WriteResult::failed());
+    const std::optional<KeyedRow> asRead = stored ? std::optional<KeyedRow>(keyed(*stored)) : std::nullopt;
+    const WriteResult written = keyed(r).save(dm_, work, asRead ? &*asRead : nullptr);
     if (!written)
         return written;
-    if (!work.commit())
-        return WriteResult::failed();
     row = r;
     recalc();
     return WriteResult::done();

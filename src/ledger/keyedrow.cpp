@@ -65,3 +65,11 @@ WriteResult KeyedRow::remove(DataModule& dm) const
         return WriteResult::failed();
     return rows == 0 ? WriteResult::stale(Ledger::staleMessage()) : WriteResult::done();
 }
+
+WriteResult KeyedRow::save(DataModule& dm, DataModule::Work& work, const KeyedRow* asRead) const
+{
+    const WriteResult written = asRead ? update(dm, *asRead) : (insert(dm) ? WriteResult::done() : WriteResult::failed());
+    if (written && !work.commit())
+        return WriteResult::failed();
+    return written;
+}

@@ -6,6 +6,7 @@
 // makes the write stale. Text never given and dates left empty are stored as
 // NULL.
 
+#include "datamodule.h"
 #include "writeresult.h"
 
 #include <QStringList>
@@ -26,6 +27,9 @@ public:
     // Only inside a unit of work: a stale result leaves the caller to roll back.
     WriteResult update(DataModule& dm, const KeyedRow& asRead) const;
     WriteResult remove(DataModule& dm) const;
+    // A service's save: inserted (asRead null) or changed from asRead, then
+    // the caller's unit of work committed.
+    WriteResult save(DataModule& dm, DataModule::Work& work, const KeyedRow* asRead) const;
 
 private:
     QString table_;

@@ -25,7 +25,7 @@ Money divideToCents(Money a, qint64 n)
 } // namespace
 
 PlanEditor::PlanEditor(LedgerRules& owner, RecordSet* rs, BudgetPlan& plan)
-    : RecordSetRules(owner, rs), ServiceWriter(*owner.dataModule(), rs), plan_(plan)
+    : RecordSetRules(owner, rs), ServiceWriter(*owner.dataModule(), rs, [this](RecordSet& r, const QString& f) { requestFocus(r, f); }), plan_(plan)
 {
     rs->afterInsert = [this](RecordSet& r) { rowInserted(r); };
     rs->afterEdit = [this](RecordSet& r) { editStarted(r); };

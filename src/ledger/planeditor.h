@@ -26,9 +26,6 @@ public:
     bool writeRow(RecordSet& rs) override;
     bool deleteRow(RecordSet& rs) override;
 
-protected:
-    void focusField(RecordSet& rs, const QString& field) override { requestFocus(rs, field); }
-
 private:
     void rowInserted(RecordSet& rs);
     void editStarted(RecordSet& rs); // the columns row 1, row 2 or a later row may change

@@ -2,15 +2,17 @@
 
 #include "datamodule.h"
 
-ServiceWriter::ServiceWriter(DataModule& dm, RecordSet* rs) : data_(dm), written_(rs) { rs->setWriter(this); }
+ServiceWriter::ServiceWriter(DataModule& dm, RecordSet* rs, FocusField focus)
+    : data_(dm), written_(rs), focus_(std::move(focus))
+{
+    rs->setWriter(this);
+}
 
 ServiceWriter::~ServiceWriter()
 {
     if (written_ && written_->writer() == this)
         written_->setWriter(nullptr);
 }
-
-void ServiceWriter::focusField(RecordSet&, const QString&) {}
 
 bool ServiceWriter::settle(RecordSet& rs, const WriteResult& result)
 {
@@ -20,8 +22,8 @@ bool ServiceWriter::settle(RecordSet& rs, const WriteResult& result)
     case WriteResult::Refused:
         if (!result.message.isEmpty())
             data_.messages()->show(QStringLiteral("提示"), result.message, MsgIcon::Information);
-        if (!result.field.isEmpty())
-            focusField(rs, result.field);
+        if (!result.field.isEmpty() && focus_)
+            focus_(rs, result.field);
         return false;
     case WriteResult::Stale:
         data_.messages()->show(QStringLiteral("提示"), result.message, MsgIcon::Warning);

@@ -10,6 +10,9 @@
 #include "writeresult.h"
 
 #include <QPointer>
+#include <QString>
+
+#include <functional>
 
 class DataModule;
 class RecordSet;
@@ -21,16 +24,17 @@ public:
     ServiceWriter& operator=(const ServiceWriter&) = delete;
 
 protected:
-    ServiceWriter(DataModule& dm, RecordSet* rs);
+    using FocusField = std::function<void(RecordSet& rs, const QString& field)>;
+    // focus: how the grid of rs puts the cursor in a field; without it the cursor stays.
+    ServiceWriter(DataModule& dm, RecordSet* rs, FocusField focus = {});
 
     // True when the write was done; otherwise the user has been told why not.
     bool settle(RecordSet& rs, const WriteResult& result);
-    // The grid of rs focuses the column of the field; by default the cursor stays.
-    virtual void focusField(RecordSet& rs, const QString& field);
     // The record set written through this writer (null once it is gone).
     RecordSet* written() const { return written_; }
 
 private:
     DataModule& data_;
     QPointer<RecordSet> written_;
+    FocusField focus_;
 };

@@ -3,6 +3,8 @@
 #include "datamodule.h"
 #include "keyedrow.h"
 
+#include <optional>
+
 SideBook::Book SideBook::addresses()
 {
     return {QStringLiteral("AC_Address"), Names::Checked,
@@ -79,12 +81,10 @@ WriteResult SideBook::write(const SideBookRow* stored, SideBookRow& row)
     SideBookRow r = row;
     if (!stored)
         r.number = KeyedRow::nextId(dm_, book_.table, user());
-    const WriteResult written = stored ? keyed(r).update(dm_, keyed(*stored))
-                                       : (keyed(r).insert(dm_) ? WriteResult::done() : WriteResult::failed());
+    const std::optional<KeyedRow> asRead = stored ? std::optional<KeyedRow>(keyed(*stored)) : std::nullopt;
+    const WriteResult written = keyed(r).save(dm_, work, asRead ? &*asRead : nullptr);
     if (!written)
         return written;
-    if (!work.commit())
-        return WriteResult::failed();
     row = r;
     emit changed();
     return WriteResult::done();

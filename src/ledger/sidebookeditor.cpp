@@ -6,7 +6,7 @@
 #include "sidebook.h"
 
 SideBookEditor::SideBookEditor(LedgerRules& owner, RecordSet* rs, SideBook& book)
-    : RecordSetRules(owner, rs), ServiceWriter(*owner.dataModule(), rs), book_(book)
+    : RecordSetRules(owner, rs), ServiceWriter(*owner.dataModule(), rs, [this](RecordSet& r, const QString& f) { requestFocus(r, f); }), book_(book)
 {
     rs->afterInsert = [this](RecordSet& r) {
         setUndo(true);

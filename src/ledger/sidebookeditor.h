@@ -20,9 +20,6 @@ public:
     bool writeRow(RecordSet& rs) override;
     bool deleteRow(RecordSet& rs) override;
 
-protected:
-    void focusField(RecordSet& rs, const QString& field) override { requestFocus(rs, field); }
-
 private:
     // The row in the record set's current row: as typed, or as it was read.
     SideBookRow rowOf(const RecordSet& rs, bool asRead) const;
