@@ -3,6 +3,7 @@
 // signals the grids follow, the record set the rules are installed on, and
 // taking the rules off it again when they go.
 
+#include "ownchange.h"
 #include "recordset.h"
 
 #include <QPointer>
@@ -10,19 +11,6 @@
 
 class DataModule;
 class LedgerRules;
-
-// Counts, while it lives, a change the rules make themselves, so that the
-// rules answering the user's typing stay quiet.
-class OwnChange {
-public:
-    explicit OwnChange(int& count) : count_(count) { ++count_; }
-    ~OwnChange() { --count_; }
-    OwnChange(const OwnChange&) = delete;
-    OwnChange& operator=(const OwnChange&) = delete;
-
-private:
-    int& count_;
-};
 
 class RecordSetRules {
 public:

@@ -1,6 +1,6 @@
 #include "remindereditor.h"
 
-#include "recordsetrules.h"
+#include "ownchange.h"
 #include "reminderbook.h"
 #include "rowvalues.h"
 
