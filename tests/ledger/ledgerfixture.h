@@ -13,6 +13,19 @@
 
 inline Money M(double v) { return Money::fromDouble(v); }
 
+// The member's entries as a caller of the Ledger reads them, in view order.
+inline QList<::Entry> storedEntries(Database& db, int user = 1)
+{
+    QueryResult r;
+    db.select(QStringLiteral("SELECT * FROM AC_List WHERE UserID = ? ORDER BY ActDate, ActID, TypeID"), {user}, &r);
+    QList<::Entry> out;
+    for (int i = 0; i < r.size(); ++i)
+        out << ::Entry{r.integer(i, "ActID"), r.date(i, "ActDate"), r.money(i, "InAmount"), r.money(i, "OutAmount"),
+                       r.text(i, "TypeID"), r.text(i, "TypeID2"), r.text(i, "Mark"), r.text(i, "RelateTypeID"),
+                       r.boolean(i, "Included"), r.money(i, "Balance")};
+    return out;
+}
+
 class LedgerFixture : public UserFixture {
 protected:
     void SetUp() override

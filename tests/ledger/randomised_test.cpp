@@ -5,31 +5,7 @@
 
 #include <random>
 
-class Randomised : public LedgerFixture {
-protected:
-    // The member's entries as a caller reads them.
-    QList<::Entry> stored()
-    {
-        QueryResult r;
-        dm->db().select(QStringLiteral("SELECT * FROM AC_List WHERE UserID = 1 ORDER BY ActDate, ActID, TypeID"), {}, &r);
-        QList<::Entry> out;
-        for (int i = 0; i < r.size(); ++i) {
-            ::Entry e;
-            e.number = r.integer(i, "ActID");
-            e.date = r.date(i, "ActDate");
-            e.in = r.money(i, "InAmount");
-            e.out = r.money(i, "OutAmount");
-            e.account = r.text(i, "TypeID");
-            e.category = r.text(i, "TypeID2");
-            e.note = r.text(i, "Mark");
-            e.counterpart = r.text(i, "RelateTypeID");
-            e.included = r.boolean(i, "Included");
-            e.balance = r.money(i, "Balance");
-            out << e;
-        }
-        return out;
-    }
-};
+class Randomised : public LedgerFixture {};
 
 TEST_F(Randomised, InvariantsHoldAfterEveryChange)
 {
@@ -57,7 +33,7 @@ TEST_F(Randomised, InvariantsHoldAfterEveryChange)
 
     int inserts = 0, edits = 0, deletes = 0;
     for (int step = 0; step < 2500; ++step) {
-        const QList<::Entry> now = stored();
+        const QList<::Entry> now = storedEntries(dm->db());
         const int op = now.size() < 5 ? 0 : pick(10);
         WriteResult result;
         if (op < 5) {

@@ -187,25 +187,7 @@ TEST_F(TwoCopies, RandomisedPostsFromTwoConnectionsKeepEveryInvariant)
         while (r == a);
         return r;
     };
-    auto read = [](DataModule& side) {
-        QueryResult r;
-        side.db().select("SELECT * FROM AC_List WHERE UserID = 1 ORDER BY ActDate, ActID, TypeID", {}, &r);
-        QList<::Entry> out;
-        for (int i = 0; i < r.size(); ++i) {
-            ::Entry e;
-            e.number = r.integer(i, "ActID");
-            e.date = r.date(i, "ActDate");
-            e.in = r.money(i, "InAmount");
-            e.out = r.money(i, "OutAmount");
-            e.account = r.text(i, "TypeID");
-            e.category = r.text(i, "TypeID2");
-            e.note = r.text(i, "Mark");
-            e.counterpart = r.text(i, "RelateTypeID");
-            e.included = r.boolean(i, "Included");
-            out << e;
-        }
-        return out;
-    };
+    auto read = [](DataModule& side) { return storedEntries(side.db()); };
     // Still stored as read: the same row (and partner) with the same date, category, account and amount.
     auto unchanged = [&](const ::Entry& e) {
         const QList<::Entry> now = read(*dm);
