@@ -238,7 +238,6 @@ WriteResult Ledger::post(Entry& draft)
         || (draft.isTransfer() && !insertPartner(draft, -draft.amount())) || !work.commit())
         return WriteResult::failed();
     lastPosted_ = draft;
-    hasPosted_ = true;
     emit entriesChanged();
     return WriteResult::done();
 }
@@ -297,7 +296,6 @@ WriteResult Ledger::change(const Entry& stored, Entry& draft)
     if (!work.commit())
         return WriteResult::failed();
     lastPosted_ = draft;
-    hasPosted_ = true;
     emit entriesChanged();
     return WriteResult::done();
 }
@@ -331,9 +329,7 @@ EntryBatch Ledger::batch(bool addToAccounts) { return EntryBatch(*this, addToAcc
 
 void Ledger::batchCommitted(const Entry* last)
 {
-    if (last) {
+    if (last)
         lastPosted_ = *last;
-        hasPosted_ = true;
-    }
     emit entriesChanged();
 }

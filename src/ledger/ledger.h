@@ -65,7 +65,6 @@ public:
     // without another account takes previousCounterpart.
     Entry withCategory(const Entry& draft, const QString& category, const QString& previousCounterpart = QString());
     const Entry& lastPosted() const { return lastPosted_; }
-    bool hasPosted() const { return hasPosted_; }
     // The insert command starts a new entry in the selected tree node.
     void setDefaultAccount(const QString& code) { lastPosted_.account = code; }
     void setDefaultCategory(const QString& code) { lastPosted_.category = code; }
@@ -108,5 +107,4 @@ private:
     DataModule& dm_;
     int user_;
     Entry lastPosted_;
-    bool hasPosted_ = false;
 };
