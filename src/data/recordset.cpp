@@ -670,6 +670,18 @@ QVariant RecordSet::value(int row, const QString& field) const
     return r ? cell(*r, fieldIndex(field)) : QVariant();
 }
 
+QVariantList RecordSet::storedColumn(const QString& field) const
+{
+    QVariantList out;
+    const int idx = fieldIndex(field);
+    if (idx < 0)
+        return out;
+    out.reserve(rows_.size());
+    for (const QVariantList& row : rows_)
+        out << cell(row, idx);
+    return out;
+}
+
 QString RecordSet::text(const QString& field) const
 {
     const QVariant v = value(field);

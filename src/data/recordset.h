@@ -100,6 +100,9 @@ public:
     QVariant value(const QString& field) const;
     // Visible row r (0-based, after filter and sort).
     QVariant value(int row, const QString& field) const;
+    // Field's value in every row as read or written back, whatever the filter
+    // hides and without a row still being typed: what the table holds for the query.
+    QVariantList storedColumn(const QString& field) const;
     // The value as plain text: numbers and money without grouping ("-30.5"),
     // dates in the short form ("2008-3-7"), flags "1"/"0", NULL as "".
     QString text(const QString& field) const;

@@ -10,9 +10,7 @@ QVariant textOrNull(const QString& s) { return s.isNull() ? QVariant() : QVarian
 
 } // namespace
 
-Ledger::Ledger(DataModule& dm, int user, QObject* parent) : QObject(parent), dm_(dm), user_(user) {}
-
-int Ledger::user() const { return user_ ? user_ : dm_.currentUserId(); }
+Ledger::Ledger(DataModule& dm, int user, QObject* parent) : MemberService(dm, user, parent) {}
 
 QString Ledger::staleMessage()
 {

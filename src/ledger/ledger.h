@@ -17,18 +17,15 @@
 #include "writeresult.h"
 
 #include <QHash>
-#include <QObject>
+#include "memberservice.h"
 
 class DataModule;
 
-class Ledger : public QObject {
+class Ledger : public MemberService {
     Q_OBJECT
 public:
-    // user 0: whoever is signed in at the time of each call.
     explicit Ledger(DataModule& dm, int user = 0, QObject* parent = nullptr);
 
-    int user() const;
-    DataModule& dataModule() const { return dm_; }
 
     // --- writing ------------------------------------------------------------
     // A new entry; sets draft's number and balance.
@@ -104,7 +101,5 @@ private:
     // A transfer's other half, and shift added to the entries after it.
     bool insertPartner(const Entry& e, Money shift);
 
-    DataModule& dm_;
-    int user_;
     Entry lastPosted_;
 };
