@@ -3,6 +3,8 @@
 #include "dates.h"
 #include "depositcalc.h"
 
+#include <algorithm>
+
 namespace RateTables {
 
 QString tableName(Table t)
@@ -84,10 +86,21 @@ QVector<Item> terms(ToolConnection& c)
 
 QVector<Item> termsFor(ToolConnection& c, int curId, int kindId)
 {
-    return items(c,
-                 QStringLiteral("SELECT * FROM INT_Term WHERE ID IN "
-                                "(SELECT TermID FROM INT_Rate WHERE CurID = ? AND TypeID = ?) ORDER BY ID"),
-                 {curId, kindId}, QStringLiteral("TermName"));
+    QueryResult r;
+    c.query(QStringLiteral("SELECT * FROM INT_Term WHERE ID IN "
+                           "(SELECT TermID FROM INT_Rate WHERE CurID = ? AND TypeID = ?) ORDER BY ID"),
+            {curId, kindId}, &r);
+    // Offered from the shortest term to the longest (terms added later have
+    // higher IDs whatever their length); equal lengths keep the ID order.
+    QVector<QPair<int, Item>> sorted;
+    for (int i = 0; i < r.size(); ++i)
+        sorted << qMakePair(DepositCalc::termMonths(r.text(i, QStringLiteral("Months"))),
+                            Item{int(r.integer(i, QStringLiteral("ID"))), r.text(i, QStringLiteral("TermName"))});
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QVector<Item> out;
+    for (const auto& s : sorted)
+        out << s.second;
+    return out;
 }
 
 bool rateFor(ToolConnection& c, int curId, int kindId, int termId, const QDate& today, double* rate, QDate* from)
