@@ -176,7 +176,7 @@ WageTax wage(ToolConnection& c, double salary, double otherIncome, double deduct
     return w;
 }
 
-PartTax bonus(ToolConnection& c, double amount, double wageTaxable, bool commonMethod)
+PartTax bonus(ToolConnection& c, double amount, double wageTaxable, bool yearlyDeduction)
 {
     PartTax p;
     // The part of the threshold the wages leave unused lowers the bonus.
@@ -189,7 +189,7 @@ PartTax bonus(ToolConnection& c, double amount, double wageTaxable, bool commonM
     if (!b.found)
         return p;
     p.rateText = rateText(b.rate);
-    p.tax = b.rate * p.taxable / 100 - (commonMethod ? 12 * b.deduction : b.deduction);
+    p.tax = b.rate * p.taxable / 100 - (yearlyDeduction ? 12 * b.deduction : b.deduction);
     return p;
 }
 

@@ -59,8 +59,8 @@ struct PartTax {
     QString rateText;
     double tax = 0;
 };
-// commonMethod: "大众算法" (deduction × 12); otherwise "猪头算法".
-PartTax bonus(ToolConnection& c, double bonus, double wageTaxable, bool commonMethod);
+// yearlyDeduction: "按年扣除" (deduction × 12); otherwise "按月换算扣除".
+PartTax bonus(ToolConnection& c, double bonus, double wageTaxable, bool yearlyDeduction);
 PartTax remuneration(double reward);
 
 struct Totals {
