@@ -227,7 +227,13 @@ QWidget* TaxCalculator::buildOldLawPage()
     taxLinkLabel = new QLabel(QStringLiteral("<a href=\"%1\">详细情况请参照税率网</a>").arg(taxUrl()), page);
     taxLinkLabel->setCursor(Qt::PointingHandCursor);
     taxLinkLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    outer->addWidget(taxLinkLabel, 3, 0, 1, 2);
+    // Which rules these figures follow.
+    auto* oldLawNote = new QLabel(QStringLiteral("按旧税法计算（起征额和税率表级数1至7），用于核对旧工资条；现行税法请用“个税计算”页。"),
+                                  page);
+    oldLawNote->setObjectName(QStringLiteral("oldLawNote"));
+    oldLawNote->setWordWrap(true);
+    outer->addWidget(oldLawNote, 3, 0, 1, 2);
+    outer->addWidget(taxLinkLabel, 4, 0, 1, 2);
     outer->setColumnStretch(0, 1);
     outer->setColumnStretch(1, 1);
 
