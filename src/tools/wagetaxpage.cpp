@@ -96,11 +96,16 @@ WageTaxPage::WageTaxPage(ToolConnection& conn, const QDate& today, QWidget* pare
     yearSpin->setRange(2019, 2099);
     yearSpin->setValue(std::clamp(today.year(), 2019, 2099));
     yearSpin->setGroupSeparatorShown(false);
+    firstMonthSpin = new QSpinBox(wages);
+    firstMonthSpin->setObjectName(QStringLiteral("firstMonthSpin"));
+    firstMonthSpin->setRange(1, 12);
+    firstMonthSpin->setSuffix(QStringLiteral(" 月"));
     salaryEdit = new AmountEdit(QStringLiteral("salaryEdit"), wages);
     socialEdit = new AmountEdit(QStringLiteral("socialEdit"), wages);
     thresholdEdit = new AmountEdit(QStringLiteral("thresholdEdit"), wages);
     thresholdEdit->setText(QStringLiteral("5,000.00"));
     addRow(wg, QStringLiteral("计税年度："), yearSpin);
+    addRow(wg, QStringLiteral("起始月份："), firstMonthSpin, QStringLiteral("当年开始领取工资的月份，年中入职时减除费用从该月算起"));
     addRow(wg, QStringLiteral("每月税前工资："), salaryEdit, QStringLiteral("工资、薪金及各种奖金、补贴，不含全年一次性奖金"));
     addRow(wg, QStringLiteral("每月社保公积金："), socialEdit,
            QStringLiteral("个人缴纳的基本养老保险、基本医疗保险、失业保险和住房公积金"));
@@ -214,7 +219,7 @@ WageTaxPage::WageTaxPage(ToolConnection& conn, const QDate& today, QWidget* pare
 
     for (AmountEdit* e : {salaryEdit, socialEdit, thresholdEdit, elderlyShareEdit, bonusEdit, illnessEdit})
         connect(e, &QLineEdit::textChanged, this, &WageTaxPage::recompute);
-    for (QSpinBox* s : {childrenSpin, infantsSpin})
+    for (QSpinBox* s : {childrenSpin, infantsSpin, firstMonthSpin})
         connect(s, &QSpinBox::valueChanged, this, &WageTaxPage::recompute);
     for (QCheckBox* c : {childHalfCheck, degreeCheck, onlyChildCheck, certificateCheck})
         connect(c, &QCheckBox::toggled, this, &WageTaxPage::recompute);
@@ -255,8 +260,10 @@ void WageTaxPage::recompute()
 {
     const SpecialDeductions sd = special();
     specialTotalEdit->setText(ToolText::money(sd.monthly()));
-    const Wages w{salaryEdit->amount(), socialEdit->amount(), sd.monthly(), thresholdEdit->amount()};
+    Wages w{salaryEdit->amount(), socialEdit->amount(), sd.monthly(), thresholdEdit->amount()};
+    w.firstMonth = firstMonthSpin->value();
     const QVector<Month> months = schedule(annual_, w);
+    monthTable->setRowCount(months.size());
     for (int r = 0; r < months.size(); ++r) {
         const Month& m = months[r];
         monthTable->setItem(r, 0, cell(QStringLiteral("%1月").arg(m.month)));
@@ -269,7 +276,7 @@ void WageTaxPage::recompute()
     }
 
     const bool separate = !monthly_.isEmpty();
-    const double yearTaxable = 12 * (w.salary - w.threshold - w.social - w.special);
+    const double yearTaxable = w.months() * (w.salary - w.threshold - w.social - w.special);
     const BonusChoice b = bonus(annual_, monthly_, bonusEdit->amount(), yearTaxable, separate);
     separateTaxEdit->setText(separate ? ToolText::money(b.separateTax) : QStringLiteral("不适用"));
     mergedTaxEdit->setText(ToolText::money(b.mergedTax));

@@ -29,6 +29,7 @@ public:
     void recompute();
 
     QSpinBox* yearSpin;
+    QSpinBox* firstMonthSpin;
     AmountEdit* salaryEdit;
     AmountEdit* socialEdit;
     AmountEdit* thresholdEdit;

@@ -65,13 +65,14 @@ QVector<Month> schedule(const Table& annual, const Wages& w)
 {
     QVector<Month> out;
     double withheld = 0;
-    for (int m = 1; m <= 12; ++m) {
+    for (int m = std::clamp(w.firstMonth, 1, 12); m <= 12; ++m) {
+        const int n = m - std::clamp(w.firstMonth, 1, 12) + 1;
         Month r;
         r.month = m;
-        r.cumIncome = w.salary * m;
-        r.cumThreshold = w.threshold * m;
-        r.cumSocial = w.social * m;
-        r.cumSpecial = w.special * m;
+        r.cumIncome = w.salary * n;
+        r.cumThreshold = w.threshold * n;
+        r.cumSocial = w.social * n;
+        r.cumSpecial = w.special * n;
         r.cumTaxable = std::max(0.0, cents(r.cumIncome - r.cumThreshold - r.cumSocial - r.cumSpecial));
         Bracket b;
         r.cumTax = taxOn(annual, r.cumTaxable, &b);
@@ -107,7 +108,8 @@ Settlement settle(const Table& annual, const Table& monthly, const Wages& w, dou
                   double extraAnnual)
 {
     Settlement s;
-    const double yearTaxable = cents(12 * (w.salary - w.threshold - w.social - w.special));
+    const int months = 13 - std::clamp(w.firstMonth, 1, 12);
+    const double yearTaxable = cents(months * (w.salary - w.threshold - w.social - w.special));
     // What the employer withheld: the months, and the bonus on its own (or,
     // without that choice, merged into the cumulative figures).
     for (const Month& m : schedule(annual, w))
@@ -118,7 +120,7 @@ Settlement settle(const Table& annual, const Table& monthly, const Wages& w, dou
     const double taxable = yearTaxable - std::max(0.0, extraAnnual);
     const BonusChoice choice = bonus(annual, monthly, bonusAmount, taxable, separateAllowed);
     const bool merged = choice.mergeBetter || !choice.separateAllowed;
-    s.income = 12 * w.salary + (merged ? std::max(0.0, bonusAmount) : 0.0);
+    s.income = months * w.salary + (merged ? std::max(0.0, bonusAmount) : 0.0);
     s.taxable = std::max(0.0, cents(taxable + (merged ? std::max(0.0, bonusAmount) : 0.0)));
     s.due = cents(taxOn(annual, taxable) + choice.better());
     s.balance = cents(s.due - s.withheld);

@@ -74,6 +74,8 @@ struct Wages {
     double social = 0;     // the employee's social insurance and housing fund a month
     double special = 0;    // special additional deductions a month
     double threshold = 5000;
+    int firstMonth = 1;    // the first month paid in the year (a new job from July: 7)
+    int months() const { return 13 - firstMonth; }
 };
 
 struct Month {
@@ -91,7 +93,8 @@ struct Month {
     double takeHome = 0;    // salary − social − withholding
 };
 
-// The twelve months of a year with the same wages each month.
+// The months of a year from the first one paid, with the same wages each
+// month; the basic deduction counts only those months.
 QVector<Month> schedule(const Table& annual, const Wages& w);
 
 struct BonusChoice {

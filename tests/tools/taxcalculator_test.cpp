@@ -109,6 +109,12 @@ TEST_F(TaxCalculatorTest, WagesOfTheYearFollowTheTyping)
     EXPECT_EQ(p->settlementLabel->text(), "可申请退税1,440.00元。");
     EXPECT_TRUE(p->rulesLabel->text().contains("2019-1-1起执行"));
 
+    // A job from July: the table starts there.
+    p->firstMonthSpin->setValue(7);
+    ASSERT_EQ(p->monthTable->rowCount(), 6);
+    EXPECT_EQ(p->monthTable->item(0, 0)->text(), "7月");
+    EXPECT_EQ(p->monthTable->item(5, 2)->text(), "24,000.00");
+
     // 2028: the separate method has ended, the bonus is merged.
     p->yearSpin->setValue(2028);
     EXPECT_EQ(p->separateTaxEdit->text(), "不适用");

@@ -48,6 +48,19 @@ TEST(WithholdingTax, AYearMonthByMonthCrossesIntoTheNextBracket)
     EXPECT_EQ(money(months[9].cumTax), "1,480.00");
     EXPECT_EQ(money(months[11].cumTaxable), "48,000.00");
     EXPECT_EQ(money(total), "2,280.00");
+    // A job from July: six months, 24,000 taxable, 3 % throughout; the
+    // settlement counts only those months' deductions.
+    Wages july{15000, 3000, 3000, 5000};
+    july.firstMonth = 7;
+    const auto half = schedule(deliveredAnnual(), july);
+    ASSERT_EQ(half.size(), 6);
+    EXPECT_EQ(half[0].month, 7);
+    EXPECT_EQ(money(half[5].cumTaxable), "24,000.00");
+    EXPECT_EQ(money(half[5].cumTax), "720.00");
+    const Settlement js = settle(deliveredAnnual(), deliveredMonthly(), july, 0, true, 0);
+    EXPECT_EQ(money(js.income), "90,000.00");
+    EXPECT_EQ(money(js.due), "720.00");
+    EXPECT_EQ(money(js.balance), "0.00");
     // Below the threshold nothing is withheld and nothing goes negative.
     const auto low = schedule(deliveredAnnual(), {4000, 500, 0, 5000});
     EXPECT_EQ(low[11].cumTaxable, 0);
