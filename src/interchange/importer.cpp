@@ -255,6 +255,10 @@ struct Importer::LedgerRun {
     // The other halves of the transfers posted so far whose line has not
     // come yet, by what pairs them (their count, for identical transfers).
     QHash<QString, int> awaitedHalves;
+    // The entries already found as a row's duplicate (number, account): each
+    // stands for one row only, so three equal rows against two equal entries
+    // give one new entry.
+    QSet<QPair<qint64, QString>> matched;
     EntryBatch batch;
 };
 
@@ -476,13 +480,19 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
         if (!dm_.query(QStringLiteral("SELECT ActID FROM AC_List WHERE UserID = ? AND ActDate = ? AND TypeID2 = ? "
                                       "AND InAmount = ? AND OutAmount = ? AND TypeID = ? "
                                       "AND coalesce(RelateTypeID, '') = ? AND coalesce(trim(Mark), '') = ? "
-                                      "AND ActID < ? LIMIT 1"),
+                                      "AND ActID < ? ORDER BY ActID"),
                        {user, date, category, in.raw(), out.raw(), account, relate, note, run.firstActId}))
             break;
-        if (!dm_.lastResult().isEmpty()) {
-            refuse(QStringLiteral("行，重复记录，与帐本中已有的第%1号记录相同[日期：")
-                       .arg(dm_.lastResult().integer(0, Entry::fNumber)),
-                   kNoteEnd);
+        qint64 same = 0;
+        for (int k = 0; k < dm_.lastResult().size() && !same; ++k) {
+            const qint64 id = dm_.lastResult().integer(k, Entry::fNumber);
+            if (!run.matched.contains({id, account})) {
+                run.matched.insert({id, account});
+                same = id;
+            }
+        }
+        if (same) {
+            refuse(QStringLiteral("行，重复记录，与帐本中已有的第%1号记录相同[日期：").arg(same), kNoteEnd);
             done();
             continue;
         }
