@@ -207,27 +207,12 @@ TEST(BillReader, ReadsTheWeChatWorkbookAndRefusesATruncatedOne)
     EXPECT_FALSE(BillReader::readXlsx(QByteArray(), &bill, &error));
 }
 
-// A WeChat workbook of inline texts, made by the test.
-QByteArray weChatWorkbookOf(const QList<QByteArrayList>& rows)
-{
-    QByteArray sheet = "<worksheet><sheetData>";
-    for (const QByteArrayList& row : rows) {
-        sheet += "<row>";
-        for (const QByteArray& cell : row)
-            sheet += "<c t=\"inlineStr\"><is><t>" + cell + "</t></is></c>";
-        sheet += "</row>";
-    }
-    sheet += "</sheetData></worksheet>";
-    return CraftedZip::zipOf({{QStringLiteral("xl/workbook.xml"), "<workbook><sheets><sheet name=\"s\"/></sheets></workbook>"},
-                              {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
-}
-
 // A workbook bill whose text is nested a hundred thousand elements deep is
 // read (the reader once ran out of stack), from memory: no copy of the bill
 // goes to a temporary folder, where a crash would have left it.
 TEST(BillReader, AWorkbookBillIsReadFromMemoryWhateverItsNesting)
 {
-    const QByteArray book = weChatWorkbookOf({
+    const QByteArray book = CraftedZip::workbookOf({
         QByteArrayList{"交易时间", "交易类型", "交易对方", "商品", "收/支", "金额(元)", "支付方式", "当前状态", "交易单号"},
         QByteArrayList{"2025-03-02 08:01:00", "商户消费", "瑞幸咖啡", CraftedZip::nested(100000, "拿铁"), "支出", "¥28.16",
                        "零钱", "支付成功", "4200001001"},
