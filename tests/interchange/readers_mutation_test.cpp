@@ -178,6 +178,10 @@ TEST(ReaderMutation, CraftedWorkbooksNeitherCrashNorHang)
             EXPECT_TRUE(why.contains(chinese)) << "input " << i << ": " << why.toStdString();
         }
         EXPECT_LT(t.elapsed(), 10000) << "input " << i;
+        if (inputs >= 10000 && (i + 1) % 10000 == 0) { // a long run shows that it moves
+            std::printf("%d inputs done\n", i + 1);
+            std::fflush(stdout);
+        }
     }
     EXPECT_GT(readable, 0);
     EXPECT_GT(refused, 0);

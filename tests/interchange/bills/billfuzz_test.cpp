@@ -144,6 +144,10 @@ TEST(BillFuzz, CraftedZipsAndWorkbooksNeverCrashOrHang)
             }
         }
         EXPECT_LT(t.elapsed(), 10000) << "input " << round;
+        if (inputs >= 10000 && (round + 1) % 10000 == 0) { // a long run shows that it moves
+            std::printf("%d inputs done\n", round + 1);
+            std::fflush(stdout);
+        }
     }
     EXPECT_GT(zipsRead, 0);
     EXPECT_GT(booksRead, 0);
