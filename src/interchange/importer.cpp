@@ -249,6 +249,16 @@ struct Importer::LedgerRun {
     QString outName, inName;          // the transfer categories' names
     QHash<QString, bool> includedOf;  // category -> its FundFlag
     qint64 actId = 1;
+    // The first number of this import: only entries below it were in the
+    // database before, and only they make a row a duplicate.
+    qint64 firstActId = 1;
+    // The other halves of the transfers posted so far whose line has not
+    // come yet, by what pairs them (their count, for identical transfers).
+    QHash<QString, int> awaitedHalves;
+    // The entries already found as a row's duplicate (number, account): each
+    // stands for one row only, so three equal rows against two equal entries
+    // give one new entry.
+    QSet<QPair<qint64, QString>> matched;
     EntryBatch batch;
 };
 
@@ -344,6 +354,7 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
         ledger_->outName = nameOf(CategoryCodes::transferOut);
         ledger_->inName = nameOf(CategoryCodes::transferIn);
         ledger_->actId = nextId(QStringLiteral("AC_List"), QStringLiteral("ActID"));
+        ledger_->firstActId = ledger_->actId;
     }
     LedgerRun& run = *ledger_;
     const int user = run.user;
@@ -353,21 +364,15 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
     QHash<QString, bool>& includedOf = run.includedOf;
     qint64& actId = run.actId;
     EntryBatch& batch = run.batch;
-    QVector<bool> consumed(rows.size(), false);
-    // The lines of this part by what pairs the halves of a transfer (date,
-    // category, note, account, counter-account), in file order.
+    // What pairs the halves of a transfer: date, category, note, account,
+    // counter-account and the two amounts (compared as amounts, so "0.00"
+    // and an empty cell are alike).
     auto pairKey = [](const QString& date, const QString& cat, const QString& note, const QString& acct,
-                      const QString& rel) {
+                      const QString& rel, Money in, Money out) {
         const QChar sep(0x1f);
-        return date + sep + cat + sep + note + sep + acct + sep + rel;
+        return date + sep + cat + sep + note + sep + acct + sep + rel + sep + QString::number(in.raw()) + sep
+               + QString::number(out.raw());
     };
-    QHash<QString, QVector<int>> linesByPair;
-    for (int j = 0; j < rows.size(); ++j) {
-        const QStringList& p = rows.at(j);
-        const QString cat = cell(p, 1);
-        if (cat == outName || cat == inName)
-            linesByPair[pairKey(cell(p, 0), cat, cell(p, 2), cell(p, 5), cell(p, 7))] << j;
-    }
 
     for (int i = 0; i < rows.size() && !failed() && !stopped_; ++i) {
         const QStringList& r = rows.at(i);
@@ -383,10 +388,20 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
         };
         auto done = [&] { advance(step); };
 
-        if (consumed.at(i)) { // the second half of a transfer made by its first half
-            ++o.imported;
-            done();
-            continue;
+        if ((catName == outName || catName == inName) && !run.awaitedHalves.isEmpty()) {
+            // The second half of a transfer made by its first half.
+            Money halfIn, halfOut;
+            if (amountOf(inText, &halfIn) && amountOf(outText, &halfOut)) {
+                const auto awaited = run.awaitedHalves.find(
+                    pairKey(dateText, catName, note, acctName, relName, halfIn, halfOut));
+                if (awaited != run.awaitedHalves.end()) {
+                    if (--awaited.value() == 0)
+                        run.awaitedHalves.erase(awaited);
+                    ++o.imported;
+                    done();
+                    continue;
+                }
+            }
         }
         const QString tooLong = overLong({{QStringLiteral("收支类型"), QStringLiteral("AC_Type"), QStringLiteral("TypeName"), catName},
                                           {QStringLiteral("收支说明"), QStringLiteral("AC_List"), QStringLiteral("Mark"), note},
@@ -459,14 +474,25 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
         if (failed())
             break;
 
-        // Duplicate test: a counter-account stored as NULL counts as empty.
+        // Duplicate test, against the entries that were there before this
+        // import only: two equal rows of one file are two entries (two bus
+        // fares of a day). A counter-account stored as NULL counts as empty.
         if (!dm_.query(QStringLiteral("SELECT ActID FROM AC_List WHERE UserID = ? AND ActDate = ? AND TypeID2 = ? "
                                       "AND InAmount = ? AND OutAmount = ? AND TypeID = ? "
-                                      "AND coalesce(RelateTypeID, '') = ? AND coalesce(trim(Mark), '') = ? LIMIT 1"),
-                       {user, date, category, in.raw(), out.raw(), account, relate, note}))
+                                      "AND coalesce(RelateTypeID, '') = ? AND coalesce(trim(Mark), '') = ? "
+                                      "AND ActID < ? ORDER BY ActID"),
+                       {user, date, category, in.raw(), out.raw(), account, relate, note, run.firstActId}))
             break;
-        if (!dm_.lastResult().isEmpty()) {
-            refuse(QStringLiteral("行，重复记录[日期："), kNoteEnd);
+        qint64 same = 0;
+        for (int k = 0; k < dm_.lastResult().size() && !same; ++k) {
+            const qint64 id = dm_.lastResult().integer(k, Entry::fNumber);
+            if (!run.matched.contains({id, account})) {
+                run.matched.insert({id, account});
+                same = id;
+            }
+        }
+        if (same) {
+            refuse(QStringLiteral("行，重复记录，与帐本中已有的第%1号记录相同[日期：").arg(same), kNoteEnd);
             done();
             continue;
         }
@@ -482,20 +508,9 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
         log.add(QStringLiteral("第%1行，新记录[日期：").arg(n) + fields + kNoteEnd);
 
         if (transfer) {
-            const QString partnerCategory = Entry::partnerCategory(category);
-            // The file's line of the other half (amounts compared as amounts,
-            // so "0.00" and an empty cell are alike).
-            const QString partnerName = partnerCategory == CategoryCodes::transferOut ? outName : inName;
-            for (int j : linesByPair.value(pairKey(dateText, partnerName, note, relName, acctName))) {
-                if (j == i || consumed.at(j))
-                    continue;
-                const QStringList& p = rows.at(j);
-                Money pin, pout;
-                if (!amountOf(cell(p, 3), &pin) || !amountOf(cell(p, 4), &pout) || pin != out || pout != in)
-                    continue;
-                consumed[j] = true;
-                break;
-            }
+            // The file's line of the other half, wherever it comes.
+            const QString partnerName = Entry::partnerCategory(category) == CategoryCodes::transferOut ? outName : inName;
+            ++run.awaitedHalves[pairKey(dateText, partnerName, note, relName, acctName, out, in)];
         }
         ++actId;
         ++o.imported;

@@ -54,8 +54,9 @@ public:
     // The same in parts, for a file too large to hold whole: begin(), feed()
     // with each part of the rows in file order, then finish(). All parts are
     // one unit of work; rows are numbered across the parts. The halves of a
-    // transfer are paired within a part: a half whose partner was already
-    // posted from an earlier part is found as that entry's duplicate.
+    // transfer are paired across the parts. A row is a duplicate only of an
+    // entry that was in the database before the import (the log names it):
+    // equal rows of one file are entries of their own.
     void begin(ImportKind k, ImportLog& log);
     // False once the import has stopped (cancelled, or a statement failed:
     // the rows fed after that are only counted).

@@ -141,6 +141,44 @@ TEST_F(ImportTest, TransferPairAndEntriesIntoAnEmptyUserThenDuplicatesOnSecondRu
     expectLedgerInvariants();
 }
 
+// Two bus fares of one day and two equal transfers are four entries, not a
+// duplicate each: rows of one file are never duplicates of each other. A
+// row is a duplicate of an entry already in the ledger, one row per entry,
+// and the log names the entry.
+TEST_F(ImportTest, EqualRowsOfOneFileAreAllEntriesAndEachStoredEntryIsTheDuplicateOfOneRow)
+{
+    const QStringList fare = L(QStringLiteral("2026-3-2"), QStringLiteral("交通"), QString(), QString(),
+                               QStringLiteral("2.00"), QStringLiteral("现金"));
+    const QStringList out = L(QStringLiteral("2026-3-2"), QStringLiteral("转出"), QString(), QString(),
+                              QStringLiteral("100.00"), QStringLiteral("工资卡"), QStringLiteral("现金"));
+    const QStringList in = L(QStringLiteral("2026-3-2"), QStringLiteral("转入"), QString(), QStringLiteral("100.00"),
+                             QString(), QStringLiteral("现金"), QStringLiteral("工资卡"));
+    Importer::Outcome o = import(ImportKind::Ledger, {fare, out, in, fare, out, in});
+    EXPECT_EQ(o.imported, 6);
+    EXPECT_EQ(o.refused, 0);
+    EXPECT_TRUE(log.lines.filter(QStringLiteral("重复记录")).isEmpty()) << log.lines.join('\n').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_List WHERE UserID = 1 AND TypeID2 NOT IN ('200', '300')")),
+              QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(DISTINCT ActID) FROM AC_List WHERE UserID = 1 AND TypeID2 = '200'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_List WHERE UserID = 1")), QStringLiteral("6"));
+    expectLedgerInvariants();
+
+    // The same file with a third fare: the third is new, the others are the
+    // entries that were there.
+    o = import(ImportKind::Ledger, {fare, out, in, fare, out, in, fare});
+    EXPECT_EQ(o.imported, 1);
+    EXPECT_EQ(o.refused, 6);
+    const QStringList duplicates = log.lines.filter(QStringLiteral("重复记录"));
+    ASSERT_EQ(duplicates.size(), 6);
+    EXPECT_TRUE(duplicates.at(0).startsWith(QStringLiteral("第1行，重复记录，与帐本中已有的第1号记录相同[日期：2026-3-2")))
+        << duplicates.at(0).toStdString();
+    EXPECT_TRUE(duplicates.at(3).contains(QStringLiteral("第3号记录"))) << duplicates.at(3).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_List WHERE UserID = 1 AND TypeID2 NOT IN ('200', '300')")),
+              QStringLiteral("3"));
+    expectLedgerInvariants();
+}
+
 TEST_F(ImportTest, RowChecksAndTheirLines)
 {
     struct Case { QStringList row; QString line; };

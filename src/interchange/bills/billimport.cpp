@@ -443,7 +443,7 @@ QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries)
         entry.account = e.account;
         entry.counterpart = transfer ? e.other : QString();
         entry.included = transfer ? transfersCounted : isCounted(entry.category);
-        entry.note = e.note.left(250);
+        entry.note = Ledger::fittedNote(e.note);
         if (!batch.add(entry))
             return {};
         ids << entry.number;

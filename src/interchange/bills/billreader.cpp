@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 #include <QStringDecoder>
 
 namespace {
@@ -116,12 +115,18 @@ const QList<Layout>& layouts()
     return all;
 }
 
-// WeChat writes "/" for an empty cell.
+// WeChat writes "/" for an empty cell. A line break or other control
+// character inside a quoted cell shows as a space: the texts become notes
+// and names, which hold none.
 QString value(const QStringList& cells, int index)
 {
     if (index < 0 || index >= cells.size())
         return QString();
-    const QString v = cells.at(index);
+    QString v = cells.at(index);
+    for (QChar& c : v)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    v = v.trimmed();
     return v == QLatin1String("/") ? QString() : v;
 }
 
@@ -194,7 +199,10 @@ QString sourceName(BillSource s)
 
 namespace {
 
-bool readRecords(const QList<Record>& all, Bill* bill, QString* error)
+// wholeRows: a row of a text file must have a cell for every title; one
+// with fewer was cut off (a file not saved to the end) and is set aside. A
+// workbook leaves a row's empty cells at the end out.
+bool readRecords(const QList<Record>& all, Bill* bill, QString* error, bool wholeRows)
 {
     int titleAt = -1;
     const Layout* layout = nullptr;
@@ -221,6 +229,10 @@ bool readRecords(const QList<Record>& all, Bill* bill, QString* error)
         return false;
     }
     bill->source = layout->source;
+    const QStringList& titles = all.at(titleAt).cells;
+    qsizetype titled = titles.size();
+    while (titled > 0 && titles.at(titled - 1).isEmpty())
+        --titled;
     for (int r = titleAt + 1; r < all.size(); ++r) {
         const Record& rec = all.at(r);
         bool blank = true;
@@ -231,6 +243,14 @@ bool readRecords(const QList<Record>& all, Bill* bill, QString* error)
         // The web export's footer of notes starts with a dashes line.
         if (rec.text.startsWith(QLatin1String("---")))
             break;
+        if (wholeRows && rec.cells.size() < titled) {
+            bill->unreadable << UnreadableBillRow{
+                rec.line, rec.text.left(200),
+                QStringLiteral("这一行不完整（只有%1列，标题行有%2列），文件可能没有保存完整")
+                    .arg(rec.cells.size())
+                    .arg(titled)};
+            continue;
+        }
         BillRow row;
         row.line = rec.line;
         const QStringList& c = rec.cells;
@@ -279,7 +299,7 @@ bool read(const QByteArray& bytes, Bill* bill, QString* error)
         *error = QStringLiteral("账单文件是空的。") + kExpected;
         return false;
     }
-    return readRecords(records(decode(bytes)), bill, error);
+    return readRecords(records(decode(bytes)), bill, error, true);
 }
 
 bool readRows(const QList<QStringList>& rows, Bill* bill, QString* error)
@@ -301,25 +321,18 @@ bool readRows(const QList<QStringList>& rows, Bill* bill, QString* error)
         *error = QStringLiteral("账单文件是空的。") + kExpected;
         return false;
     }
-    return readRecords(all, bill, error);
+    return readRecords(all, bill, error, false);
 }
 
 bool readXlsx(const QByteArray& bytes, Bill* bill, QString* error)
 {
     *bill = Bill();
-    // The workbook reader opens files: the bytes (perhaps from a zip) go to a scratch copy.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bill.xlsx"));
-    QFile f(path);
-    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        *error = QStringLiteral("无法读取这个 Excel（.xlsx）账单：临时文件无法写入。");
-        return false;
-    }
-    f.close();
+    // Read from memory: a bill taken out of its password-protected zip is
+    // never written to a temporary folder, where a crash would leave it.
     XlsxReader book;
     QList<QStringList> rows;
     QString why;
-    if (!book.open(path, &why) || !book.readSheet(0, &rows, &why)) {
+    if (!book.openBytes(bytes, &why) || !book.readSheet(0, &rows, &why)) {
         *error = QStringLiteral("无法读取这个 Excel（.xlsx）账单，文件可能已损坏（%1）。").arg(why) + kExpected;
         return false;
     }
