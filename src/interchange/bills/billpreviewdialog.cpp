@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -78,7 +79,7 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     : QDialog(parent), dm_(dm), messages_(messages), plan_(plan), accounts_(memory.accounts), logPath_(logPath)
 {
     setObjectName(QStringLiteral("BillPreviewDialog"));
-    setWindowTitle(QStringLiteral("导入支付宝/微信账单"));
+    setWindowTitle(QStringLiteral("导入支付宝/微信帐单"));
     if (dm_.query(QStringLiteral("SELECT TypeID, TypeName, TypeFlag FROM AC_Type WHERE UserID = ? "
                                  "AND TypeFlag IN (?, ?, ?) AND UseFlag <> '0' ORDER BY TypeID"),
                   {dm_.currentUserId(), classCode(Branch::Funds), classCode(Branch::Expense),
@@ -90,10 +91,11 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
             (cls == Branch::Funds ? accountChoices_ : cls == Branch::Expense ? expenseChoices_ : incomeChoices_) << p;
         }
     }
-    // Methods the user has not mapped yet are asked here, before the rows.
+    // The account of the same name stands for a method not mapped yet; the
+    // others are asked here, before the rows.
     for (const QString& m : plan_.methods)
-        if (!accounts_.contains(m))
-            accounts_.insert(m, QString());
+        if (accounts_.value(m).isEmpty())
+            accounts_.insert(m, plan_.accounts.value(m));
 
     auto* layout = new QVBoxLayout(this);
     summaryLabel = new QLabel(this);
@@ -145,7 +147,7 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
 
     skippedTable = new QTableWidget(0, 3, this);
     skippedTable->setObjectName(QStringLiteral("skippedTable"));
-    skippedTable->setHorizontalHeaderLabels({QStringLiteral("行"), QStringLiteral("跳过的原因"), QStringLiteral("账单内容")});
+    skippedTable->setHorizontalHeaderLabels({QStringLiteral("行"), QStringLiteral("跳过的原因"), QStringLiteral("帐单内容")});
     skippedTable->verticalHeader()->hide();
     skippedTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     skippedTable->horizontalHeader()->resizeSection(0, 44);
@@ -329,7 +331,7 @@ void BillPreviewDialog::importTicked()
             continue;
         const QString why = BillImport::problem(dm_, e);
         if (!why.isEmpty()) {
-            messages_.info(QStringLiteral("账单第%1行：%2。").arg(e.line).arg(why));
+            messages_.info(QStringLiteral("帐单第%1行：%2。").arg(e.line).arg(why));
             entriesTable->setCurrentCell(r, e.kind == BillEntryKind::Transfer || e.kind == BillEntryKind::Undecided
                                                     || e.kind == BillEntryKind::Unknown
                                                 ? KindColumn
@@ -350,7 +352,8 @@ void BillPreviewDialog::editRules()
     BillMemory memory(dm_);
     memory.load();
     QDialog d(this);
-    d.setWindowTitle(QStringLiteral("账单分类规则"));
+    d.setWindowTitle(QStringLiteral("帐单分类规则"));
+    d.setObjectName(QStringLiteral("rulesDialog"));
     auto* layout = new QVBoxLayout(&d);
     layout->addWidget(new QLabel(QStringLiteral("按顺序匹配：先看交易对方和商品中的关键字，再看交易分类/交易类型。"
                                                 "交易对方上次选择的收支类型优先于规则。"),
@@ -362,7 +365,23 @@ void BillPreviewDialog::editRules()
     table->horizontalHeader()->resizeSection(0, 150);
     table->horizontalHeader()->resizeSection(1, 180);
     table->horizontalHeader()->setStretchLastSection(true);
-    const Choices categories = expenseChoices_ + incomeChoices_;
+    // Expense and income categories apart, each under its heading; 期初余额 is
+    // booked by the account details, never by a bill.
+    auto fillCategories = [this](QComboBox* box) {
+        auto heading = [box](const QString& text) {
+            box->addItem(text);
+            auto* model = qobject_cast<QStandardItemModel*>(box->model());
+            if (QStandardItem* item = model ? model->item(box->count() - 1) : nullptr)
+                item->setFlags(Qt::NoItemFlags);
+        };
+        heading(QStringLiteral("—— 支出 ——"));
+        for (const auto& p : expenseChoices_)
+            box->addItem(p.second, p.first);
+        heading(QStringLiteral("—— 收入 ——"));
+        for (const auto& p : incomeChoices_)
+            if (p.second != QStringLiteral("期初余额"))
+                box->addItem(p.second, p.first);
+    };
     auto addRow = [&](const BillRule& rule) {
         const int row = table->rowCount();
         table->insertRow(row);
@@ -373,9 +392,9 @@ void BillPreviewDialog::editRules()
         table->setCellWidget(row, 0, on);
         table->setItem(row, 1, new QTableWidgetItem(rule.keyword));
         auto* cat = new QComboBox(table);
-        for (const auto& p : categories)
-            cat->addItem(p.second, p.first);
-        cat->setCurrentIndex(qMax(0, cat->findData(rule.category)));
+        fillCategories(cat);
+        const int chosen = cat->findData(rule.category);
+        cat->setCurrentIndex(chosen >= 0 ? chosen : 1); // 1: the first expense category
         table->setCellWidget(row, 2, cat);
     };
     for (const BillRule& r : memory.rules)
@@ -383,14 +402,23 @@ void BillPreviewDialog::editRules()
     layout->addWidget(table);
     auto* row = new QHBoxLayout;
     auto* add = new QPushButton(QStringLiteral("新增规则"), &d);
+    add->setObjectName(QStringLiteral("addRuleButton"));
     auto* remove = new QPushButton(QStringLiteral("删除规则"), &d);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    box->setObjectName(QStringLiteral("rulesButtons"));
     row->addWidget(add);
     row->addWidget(remove);
     row->addStretch(1);
     row->addWidget(box);
     layout->addLayout(row);
-    connect(add, &QPushButton::clicked, &d, [&] { addRow(BillRule{QStringLiteral("2"), QString(), QString()}); });
+    connect(add, &QPushButton::clicked, &d, [&] {
+        addRow(BillRule{QStringLiteral("2"), QString(), QString()});
+        // The new row in view, its keyword ready to be typed.
+        const int row = table->rowCount() - 1;
+        table->setCurrentCell(row, 1);
+        table->scrollToItem(table->item(row, 1));
+        table->editItem(table->item(row, 1));
+    });
     connect(remove, &QPushButton::clicked, &d, [&] {
         if (table->currentRow() >= 0)
             table->removeRow(table->currentRow());
@@ -408,7 +436,15 @@ void BillPreviewDialog::editRules()
         rules << BillRule{static_cast<QComboBox*>(table->cellWidget(r, 0))->currentData().toString(), keyword,
                           static_cast<QComboBox*>(table->cellWidget(r, 2))->currentData().toString()};
     }
-    DataModule::Work work(dm_);
-    if (!memory.saveRules(rules) || !work.commit())
-        messages_.error(QStringLiteral("分类规则保存失败，规则未作改动。"));
+    {
+        DataModule::Work work(dm_);
+        if (!memory.saveRules(rules) || !work.commit()) {
+            messages_.error(QStringLiteral("分类规则保存失败，规则未作改动。"));
+            return;
+        }
+    }
+    // The rows on screen follow the new rules at once; categories chosen by hand stay.
+    readBack();
+    BillImport::applyRules(dm_, plan_, memory);
+    fillEntries();
 }
