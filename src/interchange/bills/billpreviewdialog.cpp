@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -23,6 +25,19 @@ namespace {
 using Choices = QList<QPair<QString, QString>>; // code, name
 
 const int kCodeRole = Qt::UserRole + 1;
+
+// Sizes follow the font, so the window reads the same from 9 pt to 16 pt.
+int em(const QWidget* w) { return QFontMetrics(w->font()).horizontalAdvance(QChar(0x6C49)); }
+int rowHeight(const QWidget* w) { return QFontMetrics(w->font()).height() + 8; }
+
+// A size in the font's units, no larger than the screen leaves room for.
+QSize fitted(const QWidget* w, int ems, int lines)
+{
+    QSize s(em(w) * ems, rowHeight(w) * lines);
+    if (const QScreen* screen = w->screen())
+        s = s.boundedTo(screen->availableGeometry().size() * 0.92);
+    return s;
+}
 
 QString nameOf(const Choices& c, const QString& code)
 {
@@ -110,7 +125,7 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     methodsTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     methodsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     methodsTable->verticalHeader()->hide();
-    methodsTable->setMaximumHeight(130);
+    methodsTable->setMaximumHeight(rowHeight(this) * 5 + methodsTable->horizontalHeader()->sizeHint().height());
     layout->addWidget(methodsTable);
 
     auto* tabs = new QTabWidget(this);
@@ -139,9 +154,9 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
                             },
                             this));
     QHeaderView* h = entriesTable->horizontalHeader();
-    const int widths[] = {40, 44, 90, 60, 84, 110, 130, 300, 200};
+    const int widths[] = {3, 4, 8, 5, 7, 9, 11, 25, 16}; // in em
     for (int c = 0; c < ColumnCount; ++c)
-        h->resizeSection(c, widths[c]);
+        h->resizeSection(c, widths[c] * em(this));
     h->setStretchLastSection(true);
     tabs->addTab(entriesTable, QStringLiteral("待导入的记录"));
 
@@ -150,8 +165,8 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     skippedTable->setHorizontalHeaderLabels({QStringLiteral("行"), QStringLiteral("跳过的原因"), QStringLiteral("帐单内容")});
     skippedTable->verticalHeader()->hide();
     skippedTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    skippedTable->horizontalHeader()->resizeSection(0, 44);
-    skippedTable->horizontalHeader()->resizeSection(1, 320);
+    skippedTable->horizontalHeader()->resizeSection(0, 4 * em(this));
+    skippedTable->horizontalHeader()->resizeSection(1, 26 * em(this));
     skippedTable->horizontalHeader()->setStretchLastSection(true);
     tabs->addTab(skippedTable, QStringLiteral("跳过的行"));
     layout->addWidget(tabs, 1);
@@ -182,7 +197,7 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     fillMethods();
     fillEntries();
     fillSkipped();
-    resize(1100, 680);
+    resize(fitted(this, 92, 30));
 }
 
 void BillPreviewDialog::fillMethods()
@@ -202,7 +217,7 @@ void BillPreviewDialog::fillMethods()
         box->setProperty("method", m);
         connect(box, &QComboBox::currentIndexChanged, this, &BillPreviewDialog::methodAccountChanged);
         methodsTable->setCellWidget(row, 1, box);
-        methodsTable->setRowHeight(row, 24);
+        methodsTable->setRowHeight(row, rowHeight(this) + 2);
     }
 }
 
@@ -245,7 +260,7 @@ void BillPreviewDialog::fillEntries()
         finding->setToolTip(e.finding);
         if (!e.ticked)
             finding->setForeground(QColor(0xB0, 0x40, 0x00));
-        entriesTable->setRowHeight(r, 22);
+        entriesTable->setRowHeight(r, rowHeight(this));
     }
     filling_ = false;
     updateSummary();
@@ -259,7 +274,7 @@ void BillPreviewDialog::fillSkipped()
         skippedTable->setItem(r, 0, new QTableWidgetItem(QString::number(s.line)));
         skippedTable->setItem(r, 1, new QTableWidgetItem(s.reason));
         skippedTable->setItem(r, 2, new QTableWidgetItem(s.text));
-        skippedTable->setRowHeight(r, 22);
+        skippedTable->setRowHeight(r, rowHeight(this));
     }
 }
 
@@ -362,8 +377,8 @@ void BillPreviewDialog::editRules()
     table->setObjectName(QStringLiteral("rulesTable"));
     table->setHorizontalHeaderLabels({QStringLiteral("匹配"), QStringLiteral("关键字"), QStringLiteral("收支类型")});
     table->verticalHeader()->hide();
-    table->horizontalHeader()->resizeSection(0, 150);
-    table->horizontalHeader()->resizeSection(1, 180);
+    table->horizontalHeader()->resizeSection(0, 12 * em(this));
+    table->horizontalHeader()->resizeSection(1, 15 * em(this));
     table->horizontalHeader()->setStretchLastSection(true);
     // Expense and income categories apart, each under its heading; 期初余额 is
     // booked by the account details, never by a bill.
@@ -425,7 +440,7 @@ void BillPreviewDialog::editRules()
     });
     connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    d.resize(560, 460);
+    d.resize(fitted(this, 46, 20));
     if (d.exec() != QDialog::Accepted)
         return;
     QList<BillRule> rules;
