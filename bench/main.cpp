@@ -325,7 +325,7 @@ int importOnly(int argc, char** argv, const QString& path)
     const Importer::Outcome o = file.run(log);
     if (o.refused != 0 || o.rolledBack)
         std::fprintf(stderr, "imported %d, refused %d\n", o.imported, o.refused);
-    log.finish(o.imported, o.refused);
+    log.finish(o.imported, o.skipped, o.refused);
     log.save(bench.dir.path() + QStringLiteral("/Import.log"));
     const double ms = timer.nsecsElapsed() / 1e6;
     // The high-water mark of this process image: getrusage() would also

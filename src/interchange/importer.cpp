@@ -323,7 +323,9 @@ Importer::Outcome Importer::finish()
     if (o.cancelled) {
         log.lines.insert(firstLine_, QStringLiteral("导入已取消，数据未作任何改动。"));
         o.refused = 0;
+        o.skipped = 0;
         o.imported = 0;
+        o.summary = ImportSummary();
         o.createdTypes.clear();
         return o;
     }
@@ -331,10 +333,36 @@ Importer::Outcome Importer::finish()
         // Nothing was kept: the findings above describe a run that was undone.
         log.lines.insert(firstLine_, QStringLiteral("导入过程中出错，此次导入已全部撤消，数据未作任何改动。"));
         o.refused = rowsBefore_;
+        o.skipped = 0;
         o.imported = 0;
+        o.summary = ImportSummary();
+        o.summary.refuse(QStringLiteral("导入过程中出错，已全部撤消"), rowsBefore_);
         o.createdTypes.clear();
     }
+    o.summary.booked = o.imported;
     return o;
+}
+
+void Importer::tally(Outcome& o, const QString& finding, bool duplicate)
+{
+    // The finding without its frame: "行，日期为空[日期：" -> "日期为空".
+    QString reason = finding;
+    if (reason.startsWith(QStringLiteral("行，")))
+        reason = reason.mid(2);
+    for (const QString& end : {QStringLiteral("[日期："), QStringLiteral("日期："), QStringLiteral("[")}) {
+        const int at = reason.indexOf(end);
+        if (at > 0) {
+            reason = reason.left(at);
+            break;
+        }
+    }
+    if (duplicate) {
+        ++o.skipped;
+        o.summary.skip(reason);
+    } else {
+        ++o.refused;
+        o.summary.refuse(reason);
+    }
 }
 
 // ---------------------------------------------------------------------------------
@@ -384,7 +412,7 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
                                + QStringLiteral("，交易帐户：") + shown(acctName) + QStringLiteral("，说明：") + shown(note);
         auto refuse = [&](const QString& x, const QString& end = kRefusedEnd) {
             log.add(QStringLiteral("第%1").arg(n) + x + fields + end);
-            ++o.refused;
+            tally(o, x, end == kNoteEnd);
         };
         auto done = [&] { advance(step); };
 
@@ -539,7 +567,7 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
         };
         auto refuse = [&](const QString& finding, const QString& end = kRefusedEnd) {
             line(finding, end);
-            ++o.refused;
+            tally(o, finding, end == kNoteEnd);
             advance(step);
         };
         Money amount;
@@ -634,7 +662,7 @@ void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog&
                                              + shown(rest.at(1));
         auto refuse = [&](const QString& finding, const QString& end = kRefusedEnd) {
             log.add(QStringLiteral("第%1行，").arg(n) + finding + fields + end);
-            ++o.refused;
+            tally(o, finding, end == kNoteEnd);
             advance(step);
         };
         QList<Bound> bounds{{titles.at(0), table, QStringLiteral("Name"), name},

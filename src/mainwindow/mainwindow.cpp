@@ -297,7 +297,7 @@ void MainWindow::buildActions()
     exportAction = makeAction(QStringLiteral("export"), QStringLiteral("导出..."), QStringLiteral("export"),
                            QKeySequence(Qt::CTRL | Qt::Key_S));
     importAction = makeAction(QStringLiteral("import"), QStringLiteral("导入..."), QStringLiteral("import"));
-    importBillAction = makeAction(QStringLiteral("importBill"), QStringLiteral("导入支付宝/微信账单..."),
+    importBillAction = makeAction(QStringLiteral("importBill"), QStringLiteral("导入支付宝/微信帐单..."),
                                   QStringLiteral("import"));
     printAction = makeAction(QStringLiteral("print"), QStringLiteral("打印..."), QStringLiteral("print"),
                           QKeySequence(Qt::CTRL | Qt::Key_P));

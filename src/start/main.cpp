@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         installTools(mainWindow, *dm, messages, files, desktop);
         installMaintenance(mainWindow, *dm, messages, files, desktop);
         installInterchange(mainWindow, *dm, messages, files, desktop);
-        installBillImport(mainWindow, *dm, messages, files);
+        installBillImport(mainWindow, *dm, messages, files, desktop);
         installReminders(mainWindow, *dm, messages, files, desktop);
         mainWindow.start();
         // The start-up benchmark times the whole process from its start to the

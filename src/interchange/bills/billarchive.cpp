@@ -95,10 +95,10 @@ QString message(Result r)
     case Result::NotZip: return QStringLiteral("这不是一个zip压缩文件。");
     case Result::NeedsPassword: return QStringLiteral("这个压缩文件有密码保护，请输入解压密码。");
     case Result::WrongPassword:
-        return QStringLiteral("解压密码不正确，无法打开账单。请输入支付宝或微信支付通过短信或邮件发来的解压密码。");
+        return QStringLiteral("解压密码不正确，无法打开帐单。请输入支付宝或微信支付通过短信或邮件发来的解压密码。");
     case Result::NoBill:
-        return QStringLiteral("压缩文件中没有账单文件（.csv 或 .xlsx）。请选择支付宝或微信支付发来的账单压缩包。");
-    case Result::Damaged: return QStringLiteral("压缩文件已损坏，无法读出其中的账单。");
+        return QStringLiteral("压缩文件中没有帐单文件（.csv 或 .xlsx）。请选择支付宝或微信支付发来的帐单压缩包。");
+    case Result::Damaged: return QStringLiteral("压缩文件已损坏，无法读出其中的帐单。");
     }
     return QString();
 }

@@ -153,9 +153,9 @@ BillDirection directionOf(const QString& t)
 }
 
 const QString kExpected = QStringLiteral(
-    "请选择从支付宝或微信支付导出的账单文件：支付宝账单的标题行含“交易时间、交易分类、交易对方、商品说明、收/支、金额、"
-    "交易状态”，支付宝网页版账单含“交易号、交易创建时间、交易对方、商品名称、金额（元）、收/支、交易状态”，"
-    "微信支付账单含“交易时间、交易类型、交易对方、商品、收/支、金额(元)、当前状态”。");
+    "请选择从支付宝或微信支付导出的帐单文件：支付宝帐单的标题行含“交易时间、交易分类、交易对方、商品说明、收/支、金额、"
+    "交易状态”，支付宝网页版帐单含“交易号、交易创建时间、交易对方、商品名称、金额（元）、收/支、交易状态”，"
+    "微信支付帐单含“交易时间、交易类型、交易对方、商品、收/支、金额(元)、当前状态”。");
 
 } // namespace
 
@@ -190,9 +190,9 @@ bool amountOf(const QString& text, Money* out)
 QString sourceName(BillSource s)
 {
     switch (s) {
-    case BillSource::Alipay: return QStringLiteral("支付宝账单");
-    case BillSource::AlipayWeb: return QStringLiteral("支付宝网页版账单");
-    case BillSource::WeChat: return QStringLiteral("微信支付账单");
+    case BillSource::Alipay: return QStringLiteral("支付宝帐单");
+    case BillSource::AlipayWeb: return QStringLiteral("支付宝网页版帐单");
+    case BillSource::WeChat: return QStringLiteral("微信支付帐单");
     }
     return QString();
 }
@@ -225,7 +225,7 @@ bool readRecords(const QList<Record>& all, Bill* bill, QString* error, bool whol
         }
     }
     if (!layout) {
-        *error = QStringLiteral("无法识别的账单格式：文件中没有找到账单的标题行。") + kExpected;
+        *error = QStringLiteral("无法识别的帐单格式：文件中没有找到帐单的标题行。") + kExpected;
         return false;
     }
     bill->source = layout->source;
@@ -296,7 +296,7 @@ bool read(const QByteArray& bytes, Bill* bill, QString* error)
 {
     *bill = Bill();
     if (bytes.trimmed().isEmpty()) {
-        *error = QStringLiteral("账单文件是空的。") + kExpected;
+        *error = QStringLiteral("帐单文件是空的。") + kExpected;
         return false;
     }
     return readRecords(records(decode(bytes)), bill, error, true);
@@ -318,7 +318,7 @@ bool readRows(const QList<QStringList>& rows, Bill* bill, QString* error)
         all << r;
     }
     if (blank) {
-        *error = QStringLiteral("账单文件是空的。") + kExpected;
+        *error = QStringLiteral("帐单文件是空的。") + kExpected;
         return false;
     }
     return readRecords(all, bill, error, false);
@@ -333,7 +333,7 @@ bool readXlsx(const QByteArray& bytes, Bill* bill, QString* error)
     QList<QStringList> rows;
     QString why;
     if (!book.openBytes(bytes, &why) || !book.readSheet(0, &rows, &why)) {
-        *error = QStringLiteral("无法读取这个 Excel（.xlsx）账单，文件可能已损坏（%1）。").arg(why) + kExpected;
+        *error = QStringLiteral("无法读取这个 Excel（.xlsx）帐单，文件可能已损坏（%1）。").arg(why) + kExpected;
         return false;
     }
     return readRows(rows, bill, error);
