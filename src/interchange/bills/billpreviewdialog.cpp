@@ -100,7 +100,7 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     layout->addWidget(summaryLabel);
 
-    auto* methodsLabel = new QLabel(QStringLiteral("付款方式对应的帐户（第一次出现的付款方式请选择帐户，以后自动使用）："), this);
+    methodsLabel = new QLabel(QStringLiteral("付款方式对应的帐户（第一次出现的付款方式请选择帐户，以后自动使用）："), this);
     layout->addWidget(methodsLabel);
     methodsTable = new QTableWidget(0, 2, this);
     methodsTable->setObjectName(QStringLiteral("methodsTable"));
@@ -329,7 +329,7 @@ void BillPreviewDialog::importTicked()
             continue;
         const QString why = BillImport::problem(dm_, e);
         if (!why.isEmpty()) {
-            messages_.info(QStringLiteral("账单第%1行：%2。").arg(e.line).arg(why));
+            messages_.info(rowProblem.arg(e.line).arg(why));
             entriesTable->setCurrentCell(r, e.kind == BillEntryKind::Transfer || e.kind == BillEntryKind::Undecided
                                                     || e.kind == BillEntryKind::Unknown
                                                 ? KindColumn
@@ -337,7 +337,7 @@ void BillPreviewDialog::importTicked()
             return;
         }
     }
-    result_ = BillImport::commit(dm_, plan_, accounts_, logPath_);
+    result_ = commitPlan ? commitPlan(plan_, accounts_) : BillImport::commit(dm_, plan_, accounts_, logPath_);
     if (!result_.ok) {
         messages_.error(result_.message);
         return;

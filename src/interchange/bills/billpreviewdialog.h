@@ -7,6 +7,7 @@
 #include "billimport.h"
 
 #include <QDialog>
+#include <functional>
 
 class DataModule;
 class IMessageBox;
@@ -32,6 +33,13 @@ public:
     QPushButton* cancelButton;
     QPushButton* rulesButton;
     QLabel* summaryLabel;
+    QLabel* methodsLabel;
+
+    // What "导入" writes (default: the bill's commit); another import that
+    // shows its rows here posts them its own way.
+    std::function<BillImport::Result(const BillPlan&, const QHash<QString, QString>&)> commitPlan;
+    // The message of a row that cannot be posted: %1 the row's line, %2 why.
+    QString rowProblem = QStringLiteral("账单第%1行：%2。");
 
     const BillPlan& plan() const { return plan_; }
     BillImport::Result importResult() const { return result_; }

@@ -58,7 +58,7 @@ void StatementImportCommand::importStatement()
         StatementMappingDialog mapping(dm_, messages_, table, found, fileName, &window_);
         if (showMapping(&mapping) != QDialog::Accepted)
             return;
-        found = mapping.result();
+        found = mapping.choices();
     }
     const StatementRows rows =
         StatementParse::rows(table.rows, table.lines, found.first, found.last, found.mapping, found.periodEnd);

@@ -115,8 +115,9 @@ QString bankOfTitles(const QStringList& keys)
 void settleRows(const StatementTable& table, Found* found)
 {
     found->first = found->titleRow + 1;
-    found->last = found->titleRow;
     const int dateAt = found->mapping.column(StatementField::Date);
+    // Without a date column every row below the titles is offered.
+    found->last = dateAt < 0 ? int(table.rows.size()) - 1 : found->titleRow;
     const QDate end = found->periodEnd.isValid() ? found->periodEnd : Clock::today();
     for (int r = int(table.rows.size()) - 1; r > found->titleRow; --r) {
         QDate d;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -122,7 +123,7 @@ StatementMappingDialog::StatementMappingDialog(DataModule& dm, IMessageBox& mess
         for (StatementField f : kMeanings)
             box->addItem(StatementParse::fieldName(f), int(f));
         box->setCurrentIndex(box->findData(int(found.mapping.fields.at(c))));
-        connect(box, &QComboBox::currentIndexChanged, this, &StatementMappingDialog::updateRead);
+        connect(box, &QComboBox::currentIndexChanged, this, &StatementMappingDialog::settleRows);
         columnsTable->setCellWidget(c, MeaningColumn, box);
         columnsTable->setRowHeight(c, rowHeight);
     }
@@ -149,11 +150,14 @@ StatementMappingDialog::StatementMappingDialog(DataModule& dm, IMessageBox& mess
     layout->addLayout(buttons);
     connect(okButton, &QPushButton::clicked, this, &StatementMappingDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    for (QComboBox* b : {dateFormCombo, amountFormCombo})
-        connect(b, &QComboBox::currentIndexChanged, this, &StatementMappingDialog::updateRead);
+    connect(dateFormCombo, &QComboBox::currentIndexChanged, this, &StatementMappingDialog::settleRows);
+    connect(amountFormCombo, &QComboBox::currentIndexChanged, this, &StatementMappingDialog::updateRead);
     connect(positiveOutCheck, &QCheckBox::toggled, this, &StatementMappingDialog::updateRead);
     for (QSpinBox* s : {firstRowSpin, lastRowSpin})
-        connect(s, &QSpinBox::valueChanged, this, &StatementMappingDialog::updateRead);
+        connect(s, &QSpinBox::valueChanged, this, [this] {
+            rowsChosen_ = true;
+            updateRead();
+        });
 
     resize(em * 52, fm.height() * 34);
     updateRead();
@@ -179,7 +183,7 @@ int StatementMappingDialog::rowIndexOfLine(int line, bool last) const
     return int(table_.lines.size());
 }
 
-StatementLayout::Found StatementMappingDialog::result() const
+StatementLayout::Found StatementMappingDialog::choices() const
 {
     StatementLayout::Found f = found_;
     StatementMapping& m = f.mapping;
@@ -196,9 +200,21 @@ StatementLayout::Found StatementMappingDialog::result() const
     return f;
 }
 
+void StatementMappingDialog::settleRows()
+{
+    if (!rowsChosen_) {
+        StatementLayout::Found f = choices();
+        StatementLayout::settleRows(table_, &f);
+        const QSignalBlocker first(firstRowSpin), last(lastRowSpin);
+        firstRowSpin->setValue(table_.lines.value(f.first, f.first + 1));
+        lastRowSpin->setValue(table_.lines.value(f.last, f.last + 1));
+    }
+    updateRead();
+}
+
 void StatementMappingDialog::updateRead()
 {
-    const StatementLayout::Found f = result();
+    const StatementLayout::Found f = choices();
     const QString missing = f.mapping.missing();
     if (!missing.isEmpty()) {
         readLabel->setText(missing + QStringLiteral("。"));
@@ -216,7 +232,7 @@ void StatementMappingDialog::updateRead()
 
 void StatementMappingDialog::accept()
 {
-    const StatementLayout::Found f = result();
+    const StatementLayout::Found f = choices();
     QString problem;
     QWidget* focus = nullptr;
     if (f.mapping.name.isEmpty()) {

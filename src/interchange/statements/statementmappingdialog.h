@@ -40,12 +40,14 @@ public:
     QPushButton* cancelButton;
 
     // The choices as they stand (first and last as indexes into the table's rows).
-    StatementLayout::Found result() const;
+    StatementLayout::Found choices() const;
     // The combo box of a column's meaning.
     QComboBox* meaningBox(int column) const;
 
 private slots:
     void updateRead();
+    // The rows again after a column's meaning or the date form changed.
+    void settleRows();
     void accept() override;
 
 private:
@@ -56,4 +58,5 @@ private:
     IMessageBox& messages_;
     const StatementTable& table_;
     StatementLayout::Found found_;
+    bool rowsChosen_ = false; // the member set the rows: a new column meaning leaves them
 };
