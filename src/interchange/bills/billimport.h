@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMultiHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -57,6 +58,9 @@ struct BillPlan {
     QStringList methods;          // payment methods of the bill, in order of appearance
     // "date|account|in|out" of the entries typed by hand in the bill's period
     QSet<QString> handTyped;
+    // "account|in|out" -> dates of the entries a bank statement booked whose
+    // text names a payment service (the card side of a payment in the bill)
+    QMultiHash<QString, QDate> statementHeld;
 };
 
 namespace BillImport {

@@ -108,7 +108,11 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     methodsTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     methodsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     methodsTable->verticalHeader()->hide();
-    methodsTable->setMaximumHeight(130);
+    // Sizes follow the font, so that every column reads from 9 pt to 16 pt.
+    const QFontMetrics fm = fontMetrics();
+    const int em = fm.horizontalAdvance(QChar(0x4E2D));
+    const int rowHeight = fm.height() + em / 2;
+    methodsTable->setMaximumHeight(rowHeight * 4 + fm.height());
     layout->addWidget(methodsTable);
 
     auto* tabs = new QTabWidget(this);
@@ -137,7 +141,8 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
                             },
                             this));
     QHeaderView* h = entriesTable->horizontalHeader();
-    const int widths[] = {40, 44, 90, 60, 84, 110, 130, 300, 200};
+    const int widths[] = {em * 3, em * 3, fm.horizontalAdvance(QStringLiteral("2024-12-31")) + em, em * 3,
+                          fm.horizontalAdvance(QStringLiteral("99,999.00")) + em, em * 6, em * 7, em * 16, em * 12};
     for (int c = 0; c < ColumnCount; ++c)
         h->resizeSection(c, widths[c]);
     h->setStretchLastSection(true);
@@ -148,8 +153,8 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     skippedTable->setHorizontalHeaderLabels({QStringLiteral("行"), QStringLiteral("跳过的原因"), QStringLiteral("账单内容")});
     skippedTable->verticalHeader()->hide();
     skippedTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    skippedTable->horizontalHeader()->resizeSection(0, 44);
-    skippedTable->horizontalHeader()->resizeSection(1, 320);
+    skippedTable->horizontalHeader()->resizeSection(0, em * 3);
+    skippedTable->horizontalHeader()->resizeSection(1, em * 18);
     skippedTable->horizontalHeader()->setStretchLastSection(true);
     tabs->addTab(skippedTable, QStringLiteral("跳过的行"));
     layout->addWidget(tabs, 1);
@@ -180,7 +185,7 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     fillMethods();
     fillEntries();
     fillSkipped();
-    resize(1100, 680);
+    resize(em * 62, fm.height() * 36);
 }
 
 void BillPreviewDialog::fillMethods()
@@ -200,7 +205,7 @@ void BillPreviewDialog::fillMethods()
         box->setProperty("method", m);
         connect(box, &QComboBox::currentIndexChanged, this, &BillPreviewDialog::methodAccountChanged);
         methodsTable->setCellWidget(row, 1, box);
-        methodsTable->setRowHeight(row, 24);
+        methodsTable->setRowHeight(row, fontMetrics().height() + fontMetrics().horizontalAdvance(QChar(0x4E2D)) / 2);
     }
 }
 
@@ -243,7 +248,7 @@ void BillPreviewDialog::fillEntries()
         finding->setToolTip(e.finding);
         if (!e.ticked)
             finding->setForeground(QColor(0xB0, 0x40, 0x00));
-        entriesTable->setRowHeight(r, 22);
+        entriesTable->setRowHeight(r, fontMetrics().height() + fontMetrics().horizontalAdvance(QChar(0x4E2D)) / 3);
     }
     filling_ = false;
     updateSummary();
@@ -257,7 +262,7 @@ void BillPreviewDialog::fillSkipped()
         skippedTable->setItem(r, 0, new QTableWidgetItem(QString::number(s.line)));
         skippedTable->setItem(r, 1, new QTableWidgetItem(s.reason));
         skippedTable->setItem(r, 2, new QTableWidgetItem(s.text));
-        skippedTable->setRowHeight(r, 22);
+        skippedTable->setRowHeight(r, fontMetrics().height() + fontMetrics().horizontalAdvance(QChar(0x4E2D)) / 3);
     }
 }
 
@@ -272,7 +277,7 @@ void BillPreviewDialog::updateSummary()
         if (accounts_.value(m).isEmpty())
             ++unmapped;
     QString text = QStringLiteral("%1：%2条记录，选中导入%3条，跳过%4行。")
-                       .arg(BillReader::sourceName(plan_.source))
+                       .arg(sourceName_.isEmpty() ? BillReader::sourceName(plan_.source) : sourceName_)
                        .arg(plan_.entries.size())
                        .arg(ticked)
                        .arg(plan_.skipped.size());
@@ -318,6 +323,12 @@ void BillPreviewDialog::methodAccountChanged()
     accounts_.insert(box->property("method").toString(), box->currentData().toString());
     BillImport::applyAccounts(plan_, accounts_);
     fillEntries();
+}
+
+void BillPreviewDialog::setSourceName(const QString& name)
+{
+    sourceName_ = name;
+    updateSummary();
 }
 
 void BillPreviewDialog::importTicked()

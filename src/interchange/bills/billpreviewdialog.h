@@ -46,6 +46,8 @@ public:
 
     // The entries as the table shows them (the user's edits applied).
     void readBack();
+    // What the summary names the rows' source (default: the bill's service).
+    void setSourceName(const QString& name);
 
 private slots:
     void importTicked();
@@ -66,4 +68,5 @@ private:
     QString logPath_;
     BillImport::Result result_;
     bool filling_ = false;
+    QString sourceName_;
 };

@@ -145,6 +145,7 @@ StatementPlan plan(DataModule& dm, const StatementRows& rows, const StatementMap
     p.bill = BillImport::plan(dm, bill, forStatement);
     // Hand-typed entries are matched below, one entry to one row.
     p.bill.handTyped.clear();
+    p.bill.statementHeld.clear();
     if (p.bill.entries.size() != rows.rows.size())
         return p;
 

@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QTableWidget>
 
 StatementImportCommand::StatementImportCommand(MainWindow& window, DataModule& dm, IMessageBox& messages,
                                                IFileDialog& files)
@@ -73,9 +74,7 @@ void StatementImportCommand::importStatement()
     shown.accounts.insert(found.mapping.name, found.mapping.account);
     const QString logPath = dm_.dataFolder() + QStringLiteral("Data/Import.log");
     BillPreviewDialog preview(dm_, messages_, plan.bill, shown, logPath, &window_);
-    preview.setWindowTitle(QStringLiteral("导入银行流水 - ") + found.mapping.name);
-    preview.methodsLabel->setText(QStringLiteral("这份流水所属的帐户："));
-    preview.rowProblem = QStringLiteral("流水第%1行：%2。");
+    presentAsStatement(&preview, found.mapping.name);
     preview.commitPlan = [this, &plan, &logPath](const BillPlan& reviewed, const QHash<QString, QString>& accounts) {
         return StatementImport::commit(dm_, plan, reviewed, accounts, logPath);
     };
@@ -86,6 +85,15 @@ void StatementImportCommand::importStatement()
     dm_.doneSound();
     messages_.info(QStringLiteral("银行流水导入完成：导入%1条记录。导入、对应和跳过的明细见 Data/Import.log。")
                        .arg(preview.importResult().imported));
+}
+
+void presentAsStatement(BillPreviewDialog* preview, const QString& mappingName)
+{
+    preview->setWindowTitle(QStringLiteral("导入银行流水 - ") + mappingName);
+    preview->setSourceName(QStringLiteral("银行流水“%1”").arg(mappingName));
+    preview->methodsLabel->setText(QStringLiteral("这份流水所属的帐户："));
+    preview->methodsTable->setHorizontalHeaderLabels({QStringLiteral("银行流水"), QStringLiteral("交易帐户")});
+    preview->rowProblem = QStringLiteral("流水第%1行：%2。");
 }
 
 StatementImportCommand* installStatementImport(MainWindow& window, DataModule& dm, IMessageBox& messages,

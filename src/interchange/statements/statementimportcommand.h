@@ -31,6 +31,9 @@ private:
     IFileDialog& files_;
 };
 
+// The bill preview's captions for a statement's rows.
+void presentAsStatement(BillPreviewDialog* preview, const QString& mappingName);
+
 // Hooks the main window's importStatementAction.
 StatementImportCommand* installStatementImport(MainWindow& window, DataModule& dm, IMessageBox& messages,
                                                IFileDialog& files);

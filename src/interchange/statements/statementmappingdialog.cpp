@@ -82,7 +82,9 @@ StatementMappingDialog::StatementMappingDialog(DataModule& dm, IMessageBox& mess
     positiveOutCheck->setChecked(found.mapping.positiveIsOut);
     amountRow->addWidget(amountFormCombo, 1);
     amountRow->addWidget(positiveOutCheck);
-    form->addRow(QStringLiteral("金额格式(&M)："), amountRow);
+    auto* amountLabel = new QLabel(QStringLiteral("金额格式(&M)："), this);
+    amountLabel->setBuddy(amountFormCombo);
+    form->addRow(amountLabel, amountRow);
 
     // Rows are numbered as the file's lines (a workbook's rows), as the log names them.
     const int firstLine = table.lines.value(found.first, found.first + 1);
@@ -103,7 +105,9 @@ StatementMappingDialog::StatementMappingDialog(DataModule& dm, IMessageBox& mess
     rowsRow->addWidget(lastRowSpin);
     rowsRow->addWidget(new QLabel(QStringLiteral("行"), this));
     rowsRow->addStretch(1);
-    form->addRow(QStringLiteral("导入的行(&R)："), rowsRow);
+    auto* rowsLabel = new QLabel(QStringLiteral("导入的行(&R)："), this);
+    rowsLabel->setBuddy(firstRowSpin);
+    form->addRow(rowsLabel, rowsRow);
     layout->addLayout(form);
 
     columnsTable = new QTableWidget(0, ColumnCount, this);

@@ -7,7 +7,9 @@
 #include "shots.h"
 #include "statementfixtures.h"
 #include "statementimport.h"
+#include "statementimportcommand.h"
 #include "statementmappingdialog.h"
+#include "billfixtures.h"
 #include "testdb.h"
 #include "userstore.h"
 
@@ -45,6 +47,19 @@ int main(int argc, char** argv)
     // An Alipay payment already booked from the bill, so the preview shows a matched row.
     dm->exec(QStringLiteral("INSERT INTO AC_BillAccount VALUES (?, '招商银行储蓄卡(1234)', '102')"), {id});
 
+    {
+        Bill bill;
+        QString error;
+        BillReader::read(BillFixtures::gbk(BillFixtures::alipayText(
+                             {{"2024-03-02 12:01:15", "餐饮美食", "兰州拉面馆", "牛肉面", "支出", "28.00",
+                               "招商银行储蓄卡(1234)", "交易成功", "2024030222001400001"}})),
+                         &bill, &error);
+        BillMemory memory(*dm);
+        memory.load();
+        BillPlan p = BillImport::plan(*dm, bill, memory);
+        BillImport::applyAccounts(p, memory.accounts);
+        BillImport::commit(*dm, p, memory.accounts, folder.path(QStringLiteral("Data/bill.log")));
+    }
     const QByteArray unknown = QStringLiteral("账户流水\n时间,内容,变动,结存\n2024-05-03,网购,-12.00,100.00\n"
                                               "2024-05-04,转入,500.00,600.00\n")
                                    .toUtf8();
@@ -76,9 +91,8 @@ int main(int argc, char** argv)
             found.mapping, bills, memory);
         bills.accounts.insert(found.mapping.name, QStringLiteral("102"));
         BillPreviewDialog preview(*dm, folder.messages, plan.bill, bills, folder.path(QStringLiteral("Data/Import.log")));
-        preview.setWindowTitle(QStringLiteral("导入银行流水 - ") + found.mapping.name);
-        preview.methodsLabel->setText(QStringLiteral("这份流水所属的帐户："));
-        preview.resize(1024, 700);
+        presentAsStatement(&preview, found.mapping.name);
+        preview.resize(1024, 740);
         shoot(&preview, out + QStringLiteral("preview") + suffix);
     }
     return 0;

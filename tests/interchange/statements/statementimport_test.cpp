@@ -254,6 +254,28 @@ TEST_F(StatementImportTest, APaymentAlreadyBookedFromTheAlipayBillIsMatchedNotBo
     EXPECT_EQ(ticked(planOf(folder.path(QStringLiteral("cmb.csv")))), 0);
 }
 
+TEST_F(StatementImportTest, ABillAfterTheStatementDoesNotBookTheCardsPaymentAgain)
+{
+    ASSERT_TRUE(commit(planOf(write(QStringLiteral("cmb.csv"), cmbDebit(debitRows())))).ok);
+    Bill bill;
+    QString error;
+    ASSERT_TRUE(BillReader::read(BillFixtures::gbk(BillFixtures::alipayText(
+                                     {{"2024-03-02 12:01:15", "餐饮美食", "兰州拉面馆", "牛肉面", "支出", "28.00",
+                                       "招商银行储蓄卡(1234)", "交易成功", "2024030222001400001"},
+                                      {"2024-03-05 09:00:00", "日用百货", "华润万家超市", "日用品", "支出", "156.30",
+                                       "招商银行储蓄卡(1234)", "交易成功", "2024030522001400002"}})),
+                                 &bill, &error));
+    BillMemory memory(*dm);
+    memory.load();
+    BillPlan p = BillImport::plan(*dm, bill, memory);
+    BillImport::applyAccounts(p, {{QStringLiteral("招商银行储蓄卡(1234)"), QStringLiteral("102")}});
+    ASSERT_EQ(p.entries.size(), 2);
+    EXPECT_FALSE(p.entries.at(0).ticked);
+    EXPECT_EQ(p.entries.at(0).finding, QStringLiteral("已由银行流水导入"));
+    // The bank's text of the supermarket rows names no payment service: only the same day holds it.
+    EXPECT_NE(p.entries.at(1).finding, QStringLiteral("已由银行流水导入"));
+}
+
 TEST_F(StatementImportTest, ABillOfAnotherCardDoesNotHoldThisCardsPayment)
 {
     importAlipayBill({{"2024-03-02 12:01:15", "餐饮美食", "兰州拉面馆", "牛肉面", "支出", "28.00",
