@@ -690,6 +690,7 @@ int main(int argc, char** argv)
          }},
         {"statement_import_5k",
          [&] {
+             BillTables::create(dm);
              std::vector<QString> paths(3);
              return measure(
                  3,

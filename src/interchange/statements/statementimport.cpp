@@ -50,10 +50,15 @@ QList<Stored> storedAround(DataModule& dm, const QString& account, const QDate& 
 {
     QList<Stored> out;
     const int user = dm.currentUserId();
-    if (!dm.query(QStringLiteral("SELECT ActID, ActDate, InAmount, OutAmount, TypeID2, "
-                                 "ActID IN (SELECT ActID FROM AC_BillOrder WHERE UserID = ? AND ActID IS NOT NULL) AS Bill "
-                                 "FROM AC_List WHERE UserID = ? AND TypeID = ? AND ActDate >= ? AND ActDate <= ?"),
-                  {user, user, account, first.addDays(-3), last.addDays(3)}))
+    // Before any bill was imported there may be no table of bill orders.
+    const bool bills = dm.db().hasTable(QStringLiteral("AC_BillOrder"));
+    const QString fromBill = bills ? QStringLiteral("ActID IN (SELECT ActID FROM AC_BillOrder WHERE UserID = ? AND "
+                                                    "ActID IS NOT NULL)")
+                                   : QStringLiteral("0 + ?");
+    if (!dm.query(QStringLiteral("SELECT ActID, ActDate, InAmount, OutAmount, TypeID2, %1 AS Bill FROM AC_List "
+                                 "WHERE UserID = ? AND TypeID = ? AND ActDate >= ? AND ActDate <= ?")
+                      .arg(fromBill),
+                  {bills ? QVariant(user) : QVariant(0), user, account, first.addDays(-3), last.addDays(3)}))
         return out;
     const QueryResult r = dm.lastResult();
     for (int i = 0; i < r.size(); ++i) {

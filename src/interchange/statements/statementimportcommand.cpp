@@ -56,6 +56,12 @@ void StatementImportCommand::importStatement()
             found.mapping.cardNo = cardNo;
         StatementLayout::settleRows(table, &found);
     } else {
+        // A second card of the same bank gets a name of its own, or it would replace the first's mapping.
+        for (const StatementMapping& m : memory.mappings)
+            if (m.name == found.mapping.name && !found.mapping.cardNo.isEmpty() && m.cardNo != found.mapping.cardNo) {
+                found.mapping.name += QStringLiteral("(%1)").arg(found.mapping.cardNo);
+                break;
+            }
         StatementMappingDialog mapping(dm_, messages_, table, found, fileName, &window_);
         if (showMapping(&mapping) != QDialog::Accepted)
             return;

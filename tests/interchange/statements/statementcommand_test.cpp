@@ -142,4 +142,28 @@ TEST_F(StatementCommandTest, CancelInTheMappingWindowWritesAndRemembersNothing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_BankMapping")), QStringLiteral("0"));
 }
 
+TEST_F(StatementCommandTest, ASecondCardOfTheSameBankIsProposedANameOfItsOwn)
+{
+    QStringList proposed;
+    command->showMapping = [&](StatementMappingDialog* d) {
+        proposed << d->nameEdit->text();
+        d->accountCombo->setCurrentIndex(d->accountCombo->findData(proposed.size() == 1 ? QStringLiteral("102")
+                                                                                         : QStringLiteral("101")));
+        QTest::mouseClick(d->okButton, Qt::LeftButton);
+        return d->result();
+    };
+    command->showPreview = [](BillPreviewDialog* d) {
+        QTest::mouseClick(d->importButton, Qt::LeftButton);
+        return d->result();
+    };
+    const QList<StatementFixtures::Row> rows = StatementFixtures::debitRows().mid(0, 1);
+    for (const char* card : {"6214********1234", "6214********9999", "6214********1234"}) {
+        files.nextPath = writeFile(QStringLiteral("cmb.csv"), StatementFixtures::cmbDebit(rows, QString::fromLatin1(card)));
+        command->importStatement();
+    }
+    EXPECT_EQ(proposed, (QStringList{QStringLiteral("招商银行储蓄卡"), QStringLiteral("招商银行储蓄卡(9999)")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_BankMapping")), QStringLiteral("2"));
+    EXPECT_EQ(entries(), 2);
+}
+
 } // namespace
