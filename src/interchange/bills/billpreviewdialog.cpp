@@ -142,7 +142,7 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
                             this));
     QHeaderView* h = entriesTable->horizontalHeader();
     const int widths[] = {em * 3, em * 3, fm.horizontalAdvance(QStringLiteral("2024-12-31")) + em, em * 3,
-                          fm.horizontalAdvance(QStringLiteral("99,999.00")) + em, em * 6, em * 7, em * 16, em * 12};
+                          fm.horizontalAdvance(QStringLiteral("99,999.00")) + em, em * 6, em * 10, em * 16, em * 12};
     for (int c = 0; c < ColumnCount; ++c)
         h->resizeSection(c, widths[c]);
     h->setStretchLastSection(true);
