@@ -11,6 +11,7 @@
 #include "backuprestore.h"
 #include "benchdatabase.h"
 #include "billbench.h"
+#include "statementbench.h"
 #include "billtables.h"
 #include "database.h"
 #include "datamodule.h"
@@ -686,6 +687,27 @@ int main(int argc, char** argv)
                  3,
                  [&](int) { BillBench::rawImport(db, entries, gToday.addDays(-365), gToday); },
                  [&](int i) { entries = BillBench::entriesOf(dm, BillBench::writeBill(billFolder.path(), gToday, 100 + i)); });
+         }},
+        {"statement_import_5k",
+         [&] {
+             BillTables::create(dm);
+             std::vector<QString> paths(3);
+             return measure(
+                 3,
+                 [&](int i) {
+                     StatementBench::importFile(dm, paths[i], billFolder.path() + QStringLiteral("/Import.log"));
+                 },
+                 [&](int i) { paths[i] = StatementBench::writeStatement(billFolder.path(), gToday, i); });
+         },
+         [&] {
+             BillTables::create(dm);
+             QList<BillEntry> entries;
+             return measure(
+                 3, [&](int) { BillBench::rawImport(db, entries, gToday.addDays(-StatementBench::kRows / 8), gToday); },
+                 [&](int i) {
+                     entries = StatementBench::entriesOf(
+                         dm, StatementBench::writeStatement(billFolder.path(), gToday, 100 + i));
+                 });
          }},
     };
 

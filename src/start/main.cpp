@@ -14,6 +14,7 @@
 #include "maintenanceinstall.h"
 #include "interchangeinstall.h"
 #include "billimportcommand.h"
+#include "statementimportcommand.h"
 #include "icons.h"
 #include "programfolders.h"
 #include "remindersinstall.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
         installMaintenance(mainWindow, *dm, messages, files, desktop);
         installInterchange(mainWindow, *dm, messages, files, desktop);
         installBillImport(mainWindow, *dm, messages, files, desktop);
+        installStatementImport(mainWindow, *dm, messages, files);
         installReminders(mainWindow, *dm, messages, files, desktop);
         mainWindow.start();
         // The start-up benchmark times the whole process from its start to the

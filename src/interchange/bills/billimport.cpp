@@ -197,7 +197,19 @@ void applyAccounts(BillPlan& plan, const QHash<QString, QString>& accounts)
             continue;
         const Money in = e.kind == BillEntryKind::Income ? e.amount : Money();
         const Money out = e.kind == BillEntryKind::Income ? Money() : e.amount;
-        if (plan.handTyped.contains(handKey(e.date, e.account, in, out))) {
+        // The card side of this payment, booked from the bank's statement
+        // first: the bank may book it up to two days later.
+        const QString heldKey = e.account + QLatin1Char('|') + QString::number(in.raw()) + QLatin1Char('|')
+                                + QString::number(out.raw());
+        for (auto it = plan.statementHeld.find(heldKey); it != plan.statementHeld.end() && it.key() == heldKey; ++it) {
+            if (qAbs(it.value().daysTo(e.date)) <= 2) {
+                e.ticked = false;
+                e.finding = QStringLiteral("已由银行流水导入");
+                plan.statementHeld.erase(it);
+                break;
+            }
+        }
+        if (e.ticked && plan.handTyped.contains(handKey(e.date, e.account, in, out))) {
             e.ticked = false;
             e.finding = QStringLiteral("可能重复：已有同日期、同帐户、同金额的手工记录");
         }
@@ -385,6 +397,25 @@ BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory)
                 p.handTyped.insert(handKey(r.date(i, QStringLiteral("ActDate")), r.text(i, QStringLiteral("TypeID")),
                                            r.money(i, QStringLiteral("InAmount")),
                                            r.money(i, QStringLiteral("OutAmount"))));
+        }
+        // Entries a bank statement booked (its table exists once a statement was imported).
+        if (dm.db().hasTable(QStringLiteral("AC_BankRow"))
+            && dm.query(QStringLiteral("SELECT l.ActDate, l.TypeID, l.InAmount, l.OutAmount, l.Mark FROM AC_List l "
+                                       "JOIN AC_BankRow b ON b.UserID = l.UserID AND b.ActID = l.ActID "
+                                       "AND b.TypeID = l.TypeID WHERE l.UserID = ? AND l.ActDate >= ? AND l.ActDate <= ?"),
+                        {dm.currentUserId(), first.addDays(-2), last.addDays(2)})) {
+            const QueryResult r = dm.lastResult();
+            for (int i = 0; i < r.size(); ++i) {
+                const QString mark = r.text(i, QStringLiteral("Mark"));
+                if (!mark.contains(QStringLiteral("支付宝")) && !mark.contains(QStringLiteral("财付通"))
+                    && !mark.contains(QStringLiteral("微信")))
+                    continue;
+                p.statementHeld.insert(r.text(i, QStringLiteral("TypeID")) + QLatin1Char('|')
+                                           + QString::number(r.money(i, QStringLiteral("InAmount")).raw())
+                                           + QLatin1Char('|')
+                                           + QString::number(r.money(i, QStringLiteral("OutAmount")).raw()),
+                                       r.date(i, QStringLiteral("ActDate")));
+            }
         }
     }
     // Methods not mapped yet get the account of the same name, when there is one.

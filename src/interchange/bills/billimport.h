@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMultiHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -67,6 +68,9 @@ struct BillPlan {
     int unreadable = 0;           // the first rows of skipped: rows the reader could not read
     // "date|account|in|out" of the entries typed by hand in the bill's period
     QSet<QString> handTyped;
+    // "account|in|out" -> dates of the entries a bank statement booked whose
+    // text names a payment service (the card side of a payment in the bill)
+    QMultiHash<QString, QDate> statementHeld;
 };
 
 namespace BillImport {

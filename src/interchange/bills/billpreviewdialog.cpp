@@ -117,7 +117,7 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     layout->addWidget(summaryLabel);
 
-    auto* methodsLabel = new QLabel(QStringLiteral("付款方式对应的帐户（第一次出现的付款方式请选择帐户，以后自动使用）："), this);
+    methodsLabel = new QLabel(QStringLiteral("付款方式对应的帐户（第一次出现的付款方式请选择帐户，以后自动使用）："), this);
     layout->addWidget(methodsLabel);
     methodsTable = new QTableWidget(0, 2, this);
     methodsTable->setObjectName(QStringLiteral("methodsTable"));
@@ -289,7 +289,7 @@ void BillPreviewDialog::updateSummary()
         if (accounts_.value(m).isEmpty())
             ++unmapped;
     QString text = QStringLiteral("%1：%2条记录，选中导入%3条，跳过%4行。")
-                       .arg(BillReader::sourceName(plan_.source))
+                       .arg(sourceName_.isEmpty() ? BillReader::sourceName(plan_.source) : sourceName_)
                        .arg(plan_.entries.size())
                        .arg(ticked)
                        .arg(plan_.skipped.size());
@@ -337,6 +337,12 @@ void BillPreviewDialog::methodAccountChanged()
     fillEntries();
 }
 
+void BillPreviewDialog::setSourceName(const QString& name)
+{
+    sourceName_ = name;
+    updateSummary();
+}
+
 void BillPreviewDialog::importTicked()
 {
     readBack();
@@ -346,7 +352,7 @@ void BillPreviewDialog::importTicked()
             continue;
         const QString why = BillImport::problem(dm_, e);
         if (!why.isEmpty()) {
-            messages_.info(QStringLiteral("帐单第%1行：%2。").arg(e.line).arg(why));
+            messages_.info(rowProblem.arg(e.line).arg(why));
             entriesTable->setCurrentCell(r, e.kind == BillEntryKind::Transfer || e.kind == BillEntryKind::Undecided
                                                     || e.kind == BillEntryKind::Unknown
                                                 ? KindColumn
@@ -354,7 +360,7 @@ void BillPreviewDialog::importTicked()
             return;
         }
     }
-    result_ = BillImport::commit(dm_, plan_, accounts_, logPath_);
+    result_ = commitPlan ? commitPlan(plan_, accounts_) : BillImport::commit(dm_, plan_, accounts_, logPath_);
     if (!result_.ok) {
         messages_.error(result_.message);
         return;

@@ -17,7 +17,7 @@ struct Record {
 // Cells of a comma-separated text; a quoted cell may hold commas, doubled
 // quotes and line breaks. Every cell loses surrounding spaces and tabs (the
 // services pad cells and end order numbers with a tab).
-QList<Record> records(const QString& text)
+QList<Record> records(const QString& text, QChar separator = QLatin1Char(','))
 {
     QList<Record> out;
     Record current;
@@ -59,7 +59,7 @@ QList<Record> records(const QString& text)
         if (c == QLatin1Char('"') && cell.trimmed().isEmpty()) {
             cell.clear();
             quoted = true;
-        } else if (c == QLatin1Char(',')) {
+        } else if (c == separator) {
             endCell();
         } else if (c == QLatin1Char('\n')) {
             ++line;
@@ -185,6 +185,17 @@ bool amountOf(const QString& text, Money* out)
         return false;
     *out = m;
     return true;
+}
+
+QList<QStringList> cells(const QString& text, QChar separator, QList<int>* lines)
+{
+    QList<QStringList> out;
+    for (const Record& r : records(text, separator)) {
+        out << r.cells;
+        if (lines)
+            *lines << r.line;
+    }
+    return out;
 }
 
 QString sourceName(BillSource s)
