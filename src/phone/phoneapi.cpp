@@ -77,11 +77,9 @@ PhoneReply PhoneApi::handle(const PhoneRequest& rq)
         return refuse(503, busyMessage());
     if (rq.body.size() > kMaxBody)
         return refuse(413, QStringLiteral("提交的内容太大。"));
-    if (!tablesReady_) {
-        tablesReady_ = PhoneStore::ensureTables(dm_);
-        if (!tablesReady_)
-            return refuse(500, busyMessage());
-    }
+    // Checked every time: a restore or an import may have put another file in place.
+    if (!PhoneStore::ensureTables(dm_))
+        return refuse(503, busyMessage());
     QJsonObject body;
     if (!rq.body.isEmpty()) {
         QJsonParseError e;

@@ -73,6 +73,5 @@ private:
     DataModule& dm_;
     PhoneGate& gate_;
     bool paused_ = false;
-    bool tablesReady_ = false;
     QHash<int, Ledger*> ledgers_;
 };

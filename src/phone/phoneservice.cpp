@@ -3,6 +3,7 @@
 #include "datamodule.h"
 #include "phonehttpserver.h"
 #include "phonenetwork.h"
+#include "registry.h"
 
 #include <QTcpServer>
 
@@ -67,4 +68,21 @@ QString PhoneService::pageUrl() const
         host = QLatin1Char('[') + host + QLatin1Char(']');
     return QStringLiteral("%1://%2:%3/").arg(options_.plainHttp ? QStringLiteral("http") : QStringLiteral("https"), host)
         .arg(port_);
+}
+
+bool PhoneService::rememberedOn()
+{
+    return Registry::open()->value(QStringLiteral("PhoneService")).toString() == QLatin1String("1");
+}
+
+bool PhoneService::rememberedPlainHttp()
+{
+    return Registry::open()->value(QStringLiteral("PhoneHttp")).toString() == QLatin1String("1");
+}
+
+void PhoneService::remember(bool on, bool plainHttp)
+{
+    auto store = Registry::open();
+    store->setValue(QStringLiteral("PhoneService"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    store->setValue(QStringLiteral("PhoneHttp"), plainHttp ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -36,6 +36,8 @@ public:
     bool isRunning() const { return server_ != nullptr; }
     quint16 port() const { return port_; }
     bool plainHttp() const { return options_.plainHttp; }
+    // What the last start was asked for (the window starts again with these).
+    const Options& options() const { return options_; }
     // The addresses it listens on, the home network's first, loopback last.
     QList<QHostAddress> addresses() const { return addresses_; }
     // The page's address for the phones ("https://192.168.1.5:47801/").
@@ -44,6 +46,12 @@ public:
     PhoneApi& api() { return api_; }
     PhoneGate& gate() { return gate_; }
     const PhoneCertificate& certificate() const { return certificate_; }
+
+    // Switched on by this user before (PhoneService in the per-user store): the
+    // program starts the service again at its next start. Off by default.
+    static bool rememberedOn();
+    static bool rememberedPlainHttp();
+    static void remember(bool on, bool plainHttp);
 
     // A compaction, restore or import replaces the file: requests are answered
     // "稍后再试" until resume().

@@ -84,6 +84,8 @@ bool revoke(DataModule& dm, qint64 device)
 
 QVector<Device> devices(DataModule& dm)
 {
+    if (!dm.db().hasTable(QStringLiteral("AC_Device")))
+        return {}; // never paired on this file
     return readDevices(dm, QStringLiteral("ORDER BY d.LastUse DESC"), {});
 }
 

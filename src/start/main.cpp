@@ -16,6 +16,7 @@
 #include "billimportcommand.h"
 #include "icons.h"
 #include "programfolders.h"
+#include "phoneinstall.h"
 #include "remindersinstall.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
         installInterchange(mainWindow, *dm, messages, files, desktop);
         installBillImport(mainWindow, *dm, messages, files);
         installReminders(mainWindow, *dm, messages, files, desktop);
+        installPhone(mainWindow, *dm, messages);
         mainWindow.start();
         // The start-up benchmark times the whole process from its start to the
         // main window shown with its ledger: with this variable set the program
