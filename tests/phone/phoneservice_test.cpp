@@ -5,7 +5,12 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QElapsedTimer>
 #include <QSslSocket>
+
+#include "ledgerrules.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -260,4 +265,67 @@ TEST(PhoneNetwork, OnlyLoopbackAndPrivateRangesCount)
         EXPECT_EQ(PhoneNetwork::isPrivate(QHostAddress(QString::fromLatin1(c.address))), c.isPrivate) << c.address;
     for (const QHostAddress& a : PhoneNetwork::homeAddresses())
         EXPECT_TRUE(PhoneNetwork::isPrivate(a));
+}
+
+TEST_F(PhoneService_, TwentyPhonesPostingAtOnceBookEveryEntryExactlyOnce)
+{
+    service->gate().setRate(1000, 1000);
+    // The desktop's ledger view is open and read again after every phone post.
+    LedgerRules rules(dm.get());
+    int refreshes = 0;
+    rules.setViewRefresh([&] { ++refreshes; dm->refresh(dm->entries); });
+    QObject::connect(&service->api(), &PhoneApi::entriesWritten, &rules, &LedgerRules::refreshViews);
+
+    constexpr int kPhones = 20, kEach = 50;
+    QStringList tokens;
+    for (int i = 0; i < kPhones; ++i)
+        tokens << pair();
+    std::vector<std::unique_ptr<QNetworkAccessManager>> phones;
+    int finished = 0, failed = 0;
+    qint64 slowest = 0;
+    QEventLoop loop;
+    std::function<void(int, int)> send = [&](int phone, int n) {
+        if (n == kEach) {
+            if (++finished == kPhones)
+                loop.quit();
+            return;
+        }
+        QJsonObject body = expense(QStringLiteral("load-%1-%2").arg(phone).arg(n), QStringLiteral("1.%1").arg(n % 100));
+        if (n % 10 == 9) { // now and then a retry of the one before
+            body = expense(QStringLiteral("load-%1-%2").arg(phone).arg(n - 1), QStringLiteral("1.%1").arg((n - 1) % 100));
+        }
+        QNetworkRequest rq(QUrl(base() + QStringLiteral("api/entries")));
+        rq.setSslConfiguration(sslConfig);
+        rq.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        rq.setRawHeader("Authorization", "Bearer " + tokens[phone].toLatin1());
+        QElapsedTimer waited;
+        waited.start();
+        QNetworkReply* reply = phones[phone]->post(rq, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QObject::connect(reply, &QNetworkReply::finished, [&, reply, phone, n, waited] {
+            slowest = qMax(slowest, waited.elapsed());
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+                ++failed;
+            reply->deleteLater();
+            send(phone, n + 1);
+        });
+    };
+    for (int i = 0; i < kPhones; ++i) {
+        phones.push_back(std::make_unique<QNetworkAccessManager>());
+        send(i, 0);
+    }
+    QTimer::singleShot(300'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(finished, kPhones);
+    EXPECT_EQ(failed, 0);
+    // Every tenth post repeated the one before: 45 distinct entries a phone.
+    EXPECT_EQ(entryCount(), kPhones * (kEach - kEach / 10));
+    QueryResult ids;
+    dm->db().select(QStringLiteral("SELECT count(DISTINCT PostID) AS N, count(DISTINCT ActID) AS E FROM AC_PhonePost"), {}, &ids);
+    EXPECT_EQ(ids.integer(0, "N"), entryCount());
+    EXPECT_EQ(ids.integer(0, "E"), entryCount());
+    EXPECT_TRUE(ledgerInvariantsHold(dm->db()));
+    EXPECT_GT(refreshes, 0);
+    EXPECT_TRUE(folder.messages.shown.isEmpty());
+    RecordProperty("slowest_ms", int(slowest));
+    std::printf("slowest request: %lld ms\n", static_cast<long long>(slowest));
 }
