@@ -94,7 +94,13 @@ PhoneReply PhoneApi::handle(const PhoneRequest& rq)
     const std::optional<PhoneStore::Device> device = PhoneStore::findByToken(dm_, rq.token);
     if (!device)
         return refuse(401, QStringLiteral("本机尚未配对或已被取消授权，请重新配对。"));
-    PhoneStore::touch(dm_, device->id, wallClock());
+    // The last use is kept to the minute: a write of its own per request would
+    // wait for the disk a second time.
+    qint64& touched = lastTouch_[device->id];
+    if (touched == 0 || gate_.now() - touched >= 60'000) {
+        touched = gate_.now();
+        PhoneStore::touch(dm_, device->id, wallClock());
+    }
 
     static const QRegularExpression entryPath(QStringLiteral("^/api/entries/(\\d{1,15})$"));
     const QRegularExpressionMatch m = entryPath.match(rq.path);

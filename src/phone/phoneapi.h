@@ -74,4 +74,5 @@ private:
     PhoneGate& gate_;
     bool paused_ = false;
     QHash<int, Ledger*> ledgers_;
+    QHash<qint64, qint64> lastTouch_; // device -> when its last use was stored (gate's clock)
 };
