@@ -21,7 +21,9 @@ TEST_F(PhoneWindow_, ShowsTheCodeListsDevicesAndRevokesOne)
     ASSERT_TRUE(code && qr);
     EXPECT_TRUE(code->text().startsWith(service->gate().code()));
     EXPECT_FALSE(qr->pixmap().isNull());
-    EXPECT_TRUE(w.findChild<QLabel*>("fingerprintLabel")->text().contains(service->certificate().fingerprint()));
+    const QString fingerprint = service->certificate().fingerprint(); // shown in two lines of 16 bytes
+    const QString shown = w.findChild<QLabel*>("fingerprintLabel")->text();
+    EXPECT_TRUE(shown.contains(fingerprint.left(47) + QLatin1Char('\n') + fingerprint.mid(48))) << shown.toStdString();
 
     const QString token = pair(); // the window hears of it
     auto* devices = w.findChild<QTreeWidget*>("deviceList");
