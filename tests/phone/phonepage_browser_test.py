@@ -146,6 +146,27 @@ def main():
             check('both booked once', server.ask('entries') == '5 69.5')
             check('the ledger holds', server.ask('invariants') == 'ok')
             check('no entry waits', not by_id('waiting').is_displayed())
+
+            # Change an entry made from this phone, then delete one.
+            def entry_button(note_or_name, label):
+                for li in driver.find_elements(By.CSS_SELECTOR, '#entries li'):
+                    if note_or_name in li.find_element(By.CLASS_NAME, 'name').text:
+                        return li.find_element(By.XPATH, './/button[text()="%s"]' % label)
+                return None
+            entry_button('午饭', '修改').click()
+            wait.until(lambda d: text('entryTitle') == '修改记录' and text('amount') == '7.00')
+            for _ in range(4):
+                driver.find_element(By.CSS_SELECTOR, '.pad button[data-key="back"]').click()
+            driver.find_element(By.CSS_SELECTOR, '.pad button[data-key="9"]').click()
+            by_id('save').click()
+            wait.until(lambda d: cash() == '67.50')
+            check('a change books the new amount', server.ask('entries') == '5 67.5')
+            entry_button('午饭', '删除').click()
+            wait.until(lambda d: d.switch_to.alert)
+            driver.switch_to.alert.accept()
+            wait.until(lambda d: cash() == '76.50')
+            check('a delete takes the entry out', server.ask('entries') == '4 76.5')
+            check('the ledger still holds', server.ask('invariants') == 'ok')
             check('the page fits the phone', driver.execute_script(
                 'return document.documentElement.scrollWidth <= window.innerWidth'))
         finally:
