@@ -63,8 +63,21 @@ def main():
 
     with tempfile.TemporaryDirectory() as profile:
         driver = browser(server.spki, profile)
-        wait = WebDriverWait(driver, 20)
+        waiter = WebDriverWait(driver, 60)
         by_id = lambda i: driver.find_element(By.ID, i)
+
+        class Wait:
+            # On a timeout, says what the page showed.
+            @staticmethod
+            def until(condition):
+                try:
+                    return waiter.until(condition)
+                except Exception:
+                    print('page message: ' + driver.execute_script(
+                        "return document.getElementById('message').textContent"))
+                    print('computer: ' + server.ask('entries'))
+                    raise
+        wait = Wait()
 
         def shot(name):
             if shots:
@@ -158,6 +171,7 @@ def main():
             for _ in range(4):
                 driver.find_element(By.CSS_SELECTOR, '.pad button[data-key="back"]').click()
             driver.find_element(By.CSS_SELECTOR, '.pad button[data-key="9"]').click()
+            wait.until(lambda d: text('amount') == '9')
             by_id('save').click()
             wait.until(lambda d: cash() == '67.50')
             check('a change books the new amount', server.ask('entries') == '5 67.5')

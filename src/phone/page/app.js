@@ -290,7 +290,7 @@
     state.editing = e.number;
     $('entryTitle').textContent = '修改记录';
     $('cancelEdit').classList.remove('hidden');
-    $('entryCard').scrollIntoView({ behavior: 'smooth' });
+    $('entryCard').scrollIntoView();
   }
 
   async function remove(e) {
