@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgl-dev faketime
   fonts-noto-cjk xvfb xauth
   desktop-file-utils appstream x11-utils dpkg-dev
+  qt6-httpserver-dev qt6-websockets-dev libqrencode-dev chromium chromium-driver python3-selenium
 )
 
 missing=()

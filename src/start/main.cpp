@@ -17,6 +17,7 @@
 #include "statementimportcommand.h"
 #include "icons.h"
 #include "programfolders.h"
+#include "phoneinstall.h"
 #include "remindersinstall.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
         installBillImport(mainWindow, *dm, messages, files, desktop);
         installStatementImport(mainWindow, *dm, messages, files);
         installReminders(mainWindow, *dm, messages, files, desktop);
+        installPhone(mainWindow, *dm, messages);
         mainWindow.start();
         // The start-up benchmark times the whole process from its start to the
         // main window shown with its ledger: with this variable set the program
