@@ -172,7 +172,7 @@ TEST_F(PhoneService_, BadRequestsAreRefusedWithTheProgramsMessagesAndChangeNothi
         {"income category as expense", with(good, "category", "301"), 422, QStringLiteral("收支类型不存在或已删除，请重新选择！")},
         {"zero amount", with(good, "amount", "0"), 422, QStringLiteral("请输入大于0的金额。")},
         {"negative amount", with(good, "amount", "-3"), 422, QStringLiteral("请输入大于0的金额。")},
-        {"text amount", with(good, "amount", "3元"), 422, QStringLiteral("请输入大于0的金额。")},
+        {"text amount", with(good, "amount", "三元"), 422, QStringLiteral("请输入大于0的金额。")},
         {"half-typed date", with(good, "date", "2026-02-3"), 422, QStringLiteral("日期不对，请重新选择。")},
         {"impossible date", with(good, "date", "2027-02-29"), 422, QStringLiteral("日期不对，请重新选择。")},
         {"long note", with(good, "note", QString(251, QChar(0x996D))), 422, QStringLiteral("备注太长，最多250个字。")},

@@ -331,7 +331,10 @@ BillImport::Result commit(DataModule& dm, const StatementPlan& plan, const BillP
     }
     for (const SkippedBillRow& s : reviewed.skipped)
         log.add(QStringLiteral("第%1行，跳过：%2[%3]！").arg(s.line).arg(s.reason, s.text));
-    log.finish(result.imported, reviewed.entries.size() - result.imported + reviewed.skipped.size());
+    // Rows left out on purpose are skipped; rows the reader could not read are refused.
+    const int unreadable = qMin(reviewed.unreadable, int(reviewed.skipped.size()));
+    log.finish(result.imported, int(reviewed.entries.size()) - result.imported + int(reviewed.skipped.size()) - unreadable,
+               unreadable);
     log.save(logPath);
     return result;
 }
