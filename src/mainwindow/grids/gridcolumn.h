@@ -34,6 +34,8 @@ struct GridColumn {
     QPointer<RecordSet> lookup;
     QString lookupKey = QStringLiteral("TypeID");
     QString lookupName = QStringLiteral("TypeName");
+    // The lookup keys most recently used, the latest first (offered first when typing).
+    std::function<QStringList()> recent;
     QStringList pickList;     // fixed values (the plan's kinds)
     QString footer;           // footer text
     QColor footerColor;

@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <numeric>
 
 namespace {
 
@@ -254,6 +255,7 @@ void GridPages::buildLedgerPage(QWidget* page)
     t2.name = QStringLiteral("TypeName2");
     t2.align = Qt::AlignCenter;
     t2.lookup = dm_->categoryChoices;
+    t2.recent = [this] { return recentInLedger(QStringLiteral("TypeID2")); };
     t2.footerAlign = Qt::AlignCenter;
     GridColumn& mark = col(QStringLiteral("Mark"), QStringLiteral("收支说明"), 210);
     mark.elide = true;
@@ -278,6 +280,7 @@ void GridPages::buildLedgerPage(QWidget* page)
     acc.align = Qt::AlignCenter;
     acc.color = kNavy;
     acc.lookup = dm_->accounts;
+    acc.recent = [this] { return recentInLedger(QStringLiteral("TypeID")); };
     GridColumn& bal = col(QStringLiteral("Balance"), QStringLiteral("帐户余额"), 99);
     bal.align = Qt::AlignRight | Qt::AlignVCenter;
     bal.color = kGreen;
@@ -288,6 +291,7 @@ void GridPages::buildLedgerPage(QWidget* page)
     rel.align = Qt::AlignCenter;
     rel.color = kNavy;
     rel.lookup = dm_->accounts;
+    rel.recent = [this] { return recentInLedger(QStringLiteral("RelateTypeID")); };
     rel.sortable = false;
     rel.dynamicReadOnly = [this] { return !rules_ || rules_->relateReadOnly; };
     ledgerGrid->setColumns(c);
@@ -332,6 +336,28 @@ void GridPages::buildLedgerPage(QWidget* page)
 
     addToPage(page, filterBar);
     addToPage(page, ledgerGrid);
+}
+
+QStringList GridPages::recentInLedger(const QString& field) const
+{
+    // The entries on view, the latest first (by date, then entry number).
+    RecordSet* rs = dm_->entries;
+    QVector<int> rows(rs->recordCount());
+    std::iota(rows.begin(), rows.end(), 0);
+    const QString date = QStringLiteral("ActDate"), number = QStringLiteral("ActID");
+    std::sort(rows.begin(), rows.end(), [rs, &date, &number](int a, int b) {
+        const QDate da = rs->value(a, date).toDate(), db = rs->value(b, date).toDate();
+        if (da != db)
+            return da > db;
+        return rs->value(a, number).toLongLong() > rs->value(b, number).toLongLong();
+    });
+    QStringList out;
+    for (int r : rows) {
+        const QString v = rs->value(r, field).toString();
+        if (!v.isEmpty() && !out.contains(v))
+            out << v;
+    }
+    return out;
 }
 
 QString GridPages::ledgerSortOrder(const QString& column, const QString& d) const

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -37,10 +38,27 @@ RecordGrid::RecordGrid(RecordSet* rs, const QString& name, QWidget* parent)
     connect(rs, &RecordSet::currentChanged, this, [this] { syncFromRecordSet(); });
     connect(rs, &RecordSet::rowInserted, this, [this] { syncFromRecordSet(); });
     connect(rs, &RecordSet::rowRemoved, this, [this] { syncFromRecordSet(); });
+    // The row being typed is remembered by its key, so that the lists read
+    // again after it is stored (in a new order) keep the cursor on it.
+    connect(rs, &RecordSet::stateChanged, this, [this](RecordSet::State s) {
+        if (s == RecordSet::Edit || s == RecordSet::Insert)
+            rememberEditedRow();
+        else if (!keptKey_.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                if (!rs_->isEditing())
+                    keptKey_.clear();
+            });
+    });
+    connect(rs, &RecordSet::rowChanged, this, [this](int row) {
+        if (rs_->isEditing() && row == rs_->currentRow())
+            rememberEditedRow();
+    });
     connect(rs, &RecordSet::reset, this, [this] {
         // Rows read again: back to row selection unless a row is being edited.
         if (!rs_->isEditing() && editing_)
             setEditingMode(false);
+        if (!rs_->isEditing() && !keptKey_.isEmpty())
+            returnToKeptRow();
         syncFromRecordSet();
         emit footersNeeded();
     });
@@ -55,6 +73,28 @@ RecordGrid::RecordGrid(RecordSet* rs, const QString& name, QWidget* parent)
 }
 
 RecordGrid::~RecordGrid() = default;
+
+void RecordGrid::rememberEditedRow()
+{
+    keptKey_.clear();
+    for (const QString& f : rs_->keyFields())
+        keptKey_ << rs_->value(f);
+}
+
+void RecordGrid::returnToKeptRow()
+{
+    const QStringList& fields = rs_->keyFields();
+    for (int row = 0; row < rs_->recordCount(); ++row) {
+        bool same = true;
+        for (int k = 0; k < fields.size() && same; ++k)
+            same = rs_->value(row, fields.at(k)) == keptKey_.at(k);
+        if (same) {
+            if (row != rs_->currentRow())
+                rs_->setRecNo(row + 1);
+            return;
+        }
+    }
+}
 
 void RecordGrid::setColumns(const QVector<GridColumn>& c)
 {
@@ -337,6 +377,21 @@ void RecordGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+void RecordGrid::inputMethodEvent(QInputMethodEvent* e)
+{
+    // Chinese typed on a cell opens its editor and goes into it, as a key does.
+    const QModelIndex cur = currentIndex();
+    if (editing_ && state() != QAbstractItemView::EditingState && cur.isValid() && !e->commitString().isEmpty()
+        && (model_->flags(cur) & Qt::ItemIsEditable)) {
+        edit(cur);
+        if (QWidget* ed = indexWidget(cur) ? indexWidget(cur) : QApplication::focusWidget(); ed && ed != this) {
+            QApplication::sendEvent(ed, e);
+            return;
+        }
+    }
+    QTableView::inputMethodEvent(e);
 }
 
 void RecordGrid::focusOutEvent(QFocusEvent* e) { QTableView::focusOutEvent(e); }

@@ -89,6 +89,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -102,6 +103,8 @@ private:
     void moveToNextCell();
     int nextEditableColumn(int from) const; // -1 when none
     bool focusInsideGrid() const;
+    void rememberEditedRow();
+    void returnToKeptRow();
 
     RecordSet* rs_;
     GridModel* model_;
@@ -114,5 +117,7 @@ private:
     // The column a refusing rule asked for while a row was being stored (-1: none).
     int requestedColumn_ = -1;
     QHash<int, Marker> markers_;
+    // The key of the row last typed in, until the lists have been read again.
+    QVariantList keptKey_;
     friend class GridFooter;
 };
