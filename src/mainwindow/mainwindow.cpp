@@ -341,8 +341,35 @@ void MainWindow::setCommand(const QString& name, std::function<void()> work)
     actionHooks.insert(name, std::move(work));
 }
 
+void MainWindow::setPageRecordCommands(Page page, const PageRecordCommands& commands)
+{
+    pageCommands_.insert(int(page), commands);
+    for (RecordSet* rs : commands.lists)
+        connect(rs, &RecordSet::stateChanged, this, [this] { updateUndoState(); });
+}
+
+const MainWindow::PageRecordCommands* MainWindow::pageCommandsOnView() const
+{
+    for (auto it = pageCommands_.constBegin(); it != pageCommands_.constEnd(); ++it)
+        if (clientArea->currentWidget() == page(Page(it.key())))
+            return &it.value();
+    return nullptr;
+}
+
 void MainWindow::runHook(const QString& name)
 {
+    if (const PageRecordCommands* own = pageCommandsOnView()) {
+        const std::function<void()>* work = name == QLatin1String("insertRecord") ? &own->insert
+            : name == QLatin1String("editRecord")                                 ? &own->edit
+            : name == QLatin1String("cancelEdit")                                 ? &own->cancel
+            : name == QLatin1String("deleteRecord")                               ? &own->remove
+                                                                                  : nullptr;
+        if (work) {
+            if (*work)
+                (*work)();
+            return;
+        }
+    }
     auto it = actionHooks.constFind(name);
     if (it != actionHooks.constEnd() && *it)
         (*it)();
@@ -1204,7 +1231,9 @@ void MainWindow::updateUndoState()
     if (shownBranch_.isEmpty())
         return;
     RecordSet* rs = decidingDataset(branchOf(shownBranch_));
-    const bool editing = rs && rs->isEditing();
+    bool editing = rs && rs->isEditing();
+    if (const PageRecordCommands* own = pageCommandsOnView())
+        editing = std::any_of(own->lists.begin(), own->lists.end(), [](RecordSet* l) { return l->isEditing(); });
     cancelEditAction->setEnabled(editing);
     if (editing)
         deleteRecordAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Delete)});
