@@ -673,6 +673,7 @@ void MainWindow::buildStatusBar()
         l->setContentsMargins(2, 0, 2, 0);
         if (i == 0) {
             l->setMinimumWidth(10);
+            l->setWordWrap(true);
             statusLine->addWidget(l, 1);
         } else {
             l->setFixedWidth(widths[i]);
@@ -971,6 +972,7 @@ void MainWindow::applyFont(const QFont& f)
         }
     }
     balanceGrid->applyFont(f);
+    fitToFont();
     // The list grids take the font too; their fixed colours and bold columns
     // come from their own models on top of it.
     if (gridPages_) {
@@ -981,6 +983,38 @@ void MainWindow::applyFont(const QFont& f)
                 g->setFont(f);
     }
     emit fontApplied(f);
+}
+
+void MainWindow::fitToFont()
+{
+    // Toolbar buttons hold their caption under the icon at any font size.
+    for (QToolButton* b : std::as_const(buttons_)) {
+        b->setMinimumSize(0, 0);
+        b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const QSize hint = b->sizeHint();
+        b->setFixedSize(std::max(55, hint.width()), std::max(51, hint.height()));
+    }
+    // The panel headings keep their caption's height when the panels are squeezed.
+    for (QLabel* h : {treeHeading, balanceHeading})
+        h->setMinimumHeight(std::max(22, QFontMetrics(h->font()).height() + 6));
+    // Status panels 1-3 are as wide as what they show; panel 0 takes the rest
+    // and wraps its hint onto a second line when the window is narrow.
+    const QFontMetrics fm(statusLine->font());
+    const int pad = 2 * fm.averageCharWidth() + 8;
+    statusPanels[1]->setFixedWidth(std::max(100, fm.horizontalAdvance(QStringLiteral("记录数：0000000")) + pad));
+    statusPanels[2]->setFixedWidth(std::max(150, fm.horizontalAdvance(QStringLiteral("用户： 【一二三四五六】")) + pad));
+    statusPanels[3]->setFixedWidth(
+        std::max(170, fm.horizontalAdvance(Dates::longText(QDate(2026, 12, 30))) + pad));
+    if (!statusPanels[2]->toolTip().isEmpty())
+        showUserName(statusPanels[2]->toolTip());
+    // The left panel is never narrower than its balances (unless collapsed).
+    QList<int> sizes = mainSplitter->sizes();
+    const int need = leftPanel->layout() ? leftPanel->layout()->minimumSize().width() : 0;
+    if (sizes.size() >= 2 && sizes[0] > 0 && sizes[0] < need) {
+        sizes[1] = std::max(0, sizes[1] - (need - sizes[0]));
+        sizes[0] = need;
+        mainSplitter->setSizes(sizes);
+    }
 }
 
 // --- start -------------------------------------------------------------------------

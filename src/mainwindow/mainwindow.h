@@ -144,6 +144,8 @@ public:
     void listRefresh();
     void selectNode(const QString& typeId);
     void applyFont(const QFont& f);
+    // Sizes the toolbar buttons, the status panels and the left panel to the font.
+    void fitToFont();
     void setRecordCount(int n);
     void updateUndoState();
     void backupRoutine();

@@ -74,7 +74,7 @@ public:
     ResizeWatch(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show || e->type() == QEvent::FontChange)
             f_();
         return false;
     }
@@ -198,7 +198,7 @@ void GridPages::buildLedgerPage(QWidget* page)
 {
     filterBar = new QWidget;
     filterBar->setObjectName(QStringLiteral("filterBar"));
-    filterBar->setFixedHeight(22);
+    filterBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* bar = new QHBoxLayout(filterBar);
     bar->setContentsMargins(4, 0, 5, 0);
     bar->setSpacing(0);
@@ -508,13 +508,11 @@ void GridPages::buildPlanPage(QWidget* page, QWidget* fulfil)
 
     planFiguresPanel = new QWidget;
     planFiguresPanel->setObjectName(QStringLiteral("planFiguresPanel"));
-    planFiguresPanel->setFixedHeight(56);
     auto figure = [this](const QString& objectName, const QColor& color) {
         auto* l = new QLabel(QStringLiteral("0.00"), planFiguresPanel);
         l->setObjectName(objectName);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setFixedSize(110, 20);
         if (color.isValid()) {
             QPalette p = l->palette();
             p.setColor(QPalette::WindowText, color);
@@ -603,20 +601,55 @@ void GridPages::layoutPlanFigures()
     QList<QLabel*> labels;
     for (int i = 1; i <= 6; ++i)
         labels << planFiguresPanel->findChild<QLabel*>(QStringLiteral("planFigureCaption%1").arg(i));
-    int used = 24;
+    // The boxes are as wide as the widest figure (110 px at least) and as
+    // tall as the font; the panel is two boxes high.
+    int boxWidth = 110;
+    for (QLabel* v : values) {
+        const QFontMetrics fm(v->font());
+        boxWidth = std::max(boxWidth, fm.horizontalAdvance(v->text()) + fm.horizontalAdvance(QLatin1Char('0')) * 2
+                                          + 2 * v->frameWidth());
+    }
+    const int boxHeight = std::max(20, values[0]->fontMetrics().height() + 2 * values[0]->frameWidth() + 2);
+    for (QLabel* v : values)
+        v->setFixedSize(boxWidth, boxHeight);
+    for (QLabel* l : labels)
+        l->adjustSize();
+    // Two rows of three pairs (the monthly figures under the totals); where
+    // that is too wide for the page (a large font on a small screen), three
+    // rows of two.
+    auto pairWidth = [&](int i) { return labels[i]->width() + values[i]->width(); };
+    int wide = 24, narrow = 24;
     for (int i = 3; i < 6; ++i)
-        used += labels[i]->width() + values[i]->width();
-    const int gap = std::max(0, (planFiguresPanel->width() - used) / 2);
-    const int upperY = 4, lowerY = 30;
-    int x = 10;
-    for (int i = 3; i < 6; ++i) {
-        labels[i]->move(x, lowerY + (20 - labels[i]->height()) / 2);
-        x += labels[i]->width();
-        values[i]->move(x, lowerY);
-        // the upper value box exactly above, its label just to its left
-        values[i - 3]->move(x, upperY);
-        labels[i - 3]->move(x - labels[i - 3]->width(), upperY + (20 - labels[i - 3]->height()) / 2);
-        x += values[i]->width() + gap;
+        wide += pairWidth(i);
+    narrow += std::max({pairWidth(0), pairWidth(1), pairWidth(2)}) + std::max({pairWidth(3), pairWidth(4), pairWidth(5)});
+    planFiguresPanel->setMinimumWidth(narrow);
+    const int rowStep = boxHeight + 6, top = 4;
+    if (planFiguresPanel->width() >= wide) {
+        const int lowerY = top + rowStep;
+        planFiguresPanel->setFixedHeight(lowerY + boxHeight + 6);
+        const int gap = std::max(0, (planFiguresPanel->width() - wide) / 2);
+        int x = 10;
+        for (int i = 3; i < 6; ++i) {
+            labels[i]->move(x, lowerY + (boxHeight - labels[i]->height()) / 2);
+            x += labels[i]->width();
+            values[i]->move(x, lowerY);
+            // the upper value box exactly above, its label just to its left
+            values[i - 3]->move(x, top);
+            labels[i - 3]->move(x - labels[i - 3]->width(), top + (boxHeight - labels[i - 3]->height()) / 2);
+            x += values[i]->width() + gap;
+        }
+        return;
+    }
+    planFiguresPanel->setFixedHeight(top + 3 * rowStep + 2);
+    int captionWidth[2] = {0, 0};
+    for (int i = 0; i < 6; ++i)
+        captionWidth[i / 3] = std::max(captionWidth[i / 3], labels[i]->width());
+    for (int i = 0; i < 6; ++i) {
+        const int column = i / 3, row = i % 3;
+        const int x = 10 + column * (captionWidth[0] + boxWidth + 14);
+        const int y = top + row * rowStep;
+        labels[i]->move(x + captionWidth[column] - labels[i]->width(), y + (boxHeight - labels[i]->height()) / 2);
+        values[i]->move(x + captionWidth[column], y);
     }
 }
 
@@ -631,6 +664,7 @@ void GridPages::showPlanFigures()
     depositPerMonthFigure->setText(f.perMonthText());
     spendPerMonthFigure->setText(f.spendPerMonthText());
     savingsDueFigure->setText(f.toAchieveText());
+    layoutPlanFigures();
 }
 
 void GridPages::updateFulfilmentFooters()

@@ -59,6 +59,7 @@ RecordGrid::RecordGrid(RecordSet* rs, const QString& name, QWidget* parent)
             setEditingMode(false);
         if (!rs_->isEditing() && !keptKey_.isEmpty())
             returnToKeptRow();
+        fitColumns();
         syncFromRecordSet();
         emit footersNeeded();
     });
@@ -100,8 +101,14 @@ void RecordGrid::setColumns(const QVector<GridColumn>& c)
 {
     model_->setColumns(c);
     markers_.clear();
-    for (int i = 0; i < c.size(); ++i)
+    QVariantList elided;
+    for (int i = 0; i < c.size(); ++i) {
         setColumnWidth(i, c[i].width);
+        if (c[i].elide)
+            elided << i;
+    }
+    setProperty("elidedColumns", elided);
+    fitColumns();
     footer_->update();
 }
 
@@ -109,6 +116,51 @@ void RecordGrid::sizeHintsFromColumns()
 {
     for (int i = 0; i < model_->columns().size(); ++i)
         setColumnWidth(i, model_->columns()[i].width);
+    fitColumns();
+}
+
+void RecordGrid::fitColumns()
+{
+    // The designed widths are for 9 pt; a larger font widens them in step,
+    // and a column is never narrower than its title, its footer and (unless
+    // it shortens its text on purpose) the values it shows.
+    const QFontMetrics fm(font());
+    QFont nine = font();
+    nine.setPointSize(9);
+    const double scale = std::max(1.0, double(fm.height()) / QFontMetrics(nine).height());
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const QFontMetrics title(horizontalHeader()->font());
+    QStyle* st = style();
+    const int cellPad = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    const int titlePad = 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader())
+        + st->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, horizontalHeader()) + 4;
+    const int rows = std::min(model_->rowCount(), 400);
+    verticalHeader()->setDefaultSectionSize(fm.height() + 6);
+    verticalHeader()->setMinimumSectionSize(fm.height() + 4);
+    for (int i = 0; i < model_->columns().size(); ++i) {
+        const GridColumn& c = model_->columns().at(i);
+        int need = std::max(int(c.width * scale), title.horizontalAdvance(c.title) + titlePad);
+        const QFontMetrics& m = c.bold ? bold : fm;
+        if (!c.footer.isEmpty())
+            need = std::max(need, (c.footerBold ? bold : fm).horizontalAdvance(c.footer) + cellPad);
+        if (!c.elide && !c.checkBox) {
+            if (c.date)
+                need = std::max(need, m.horizontalAdvance(QStringLiteral("2026-12-31")) + cellPad);
+            for (int r = 0; r < rows; ++r)
+                need = std::max(need, m.horizontalAdvance(model_->displayText(r, i)) + cellPad);
+        }
+        if (columnWidth(i) < need)
+            setColumnWidth(i, need);
+    }
+}
+
+void RecordGrid::changeEvent(QEvent* e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange && model_)
+        fitColumns();
 }
 
 void RecordGrid::setEditingMode(bool editing)
@@ -582,6 +634,9 @@ void RecordGrid::setFooter(const QString& columnName, const QString& text, const
         col.footerColor = color;
     col.footerBold = bold;
     col.footerAlign = align;
+    const int need = QFontMetrics(font()).horizontalAdvance(text) * (bold ? 11 : 10) / 10 + 12;
+    if (columnWidth(c) < need)
+        setColumnWidth(c, need);
     footer_->update();
 }
 

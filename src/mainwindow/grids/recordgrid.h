@@ -76,6 +76,8 @@ public:
     int layoutRows() const;
 
     void sizeHintsFromColumns();
+    // Widens the columns that are too narrow for their title, footer or values.
+    void fitColumns();
     // Keeps the first column in place when the grid scrolls sideways.
     void setFrozenFirstColumn(bool on);
     QTableView* frozenView() const { return frozen_; }
@@ -96,6 +98,7 @@ protected:
     void updateGeometries() override;
     void resizeEvent(QResizeEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void syncFromRecordSet();
