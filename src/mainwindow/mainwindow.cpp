@@ -235,7 +235,10 @@ void MainWindow::installPages()
     actionHooks.insert(QStringLiteral("includeTransfers"), [g] { g->toggleTransfers(); });
     actionHooks.insert(QStringLiteral("search"), [g] { g->search(); });
     listRefreshHook = [g](const QString& b) { g->listRefresh(branchOf(b)); };
-    connect(dm_->accounts, &RecordSet::reset, this, [this] { balanceGrid->updateFooters(); });
+    connect(dm_->accounts, &RecordSet::reset, this, [this] {
+        balanceGrid->updateFooters();
+        keepLeftPanelWide();
+    });
 }
 
 void MainWindow::installCommands()
@@ -904,6 +907,8 @@ void MainWindow::applyPanel(Panel& p)
     sizes[1 - p.index] = total - want;
     p.splitter->setSizes(sizes);
     p.applied = true;
+    if (p.splitter == mainSplitter)
+        keepLeftPanelWide();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -955,6 +960,7 @@ void MainWindow::resizeEvent(QResizeEvent* e)
 {
     // Status panel 0 takes what panels 1-3 leave (stretch in the status bar).
     QMainWindow::resizeEvent(e);
+    keepLeftPanelWide();
 }
 
 void MainWindow::applyFont(const QFont& f)
@@ -1007,9 +1013,14 @@ void MainWindow::fitToFont()
         std::max(170, fm.horizontalAdvance(Dates::longText(QDate(2026, 12, 30))) + pad));
     if (!statusPanels[2]->toolTip().isEmpty())
         showUserName(statusPanels[2]->toolTip());
+    keepLeftPanelWide();
+}
+
+void MainWindow::keepLeftPanelWide()
+{
     // The left panel is never narrower than its balances (unless collapsed).
     QList<int> sizes = mainSplitter->sizes();
-    const int need = leftPanel->layout() ? leftPanel->layout()->minimumSize().width() : 0;
+    const int need = std::max(balanceGrid->minimumWidth(), leftPanel->layout() ? leftPanel->layout()->minimumSize().width() : 0);
     if (sizes.size() >= 2 && sizes[0] > 0 && sizes[0] < need) {
         sizes[1] = std::max(0, sizes[1] - (need - sizes[0]));
         sizes[0] = need;

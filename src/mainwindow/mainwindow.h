@@ -146,6 +146,7 @@ public:
     void applyFont(const QFont& f);
     // Sizes the toolbar buttons, the status panels and the left panel to the font.
     void fitToFont();
+    void keepLeftPanelWide();
     void setRecordCount(int n);
     void updateUndoState();
     void backupRoutine();

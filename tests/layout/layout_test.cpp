@@ -19,6 +19,7 @@
 #include "remindersinstall.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -75,8 +76,16 @@ protected:
             QTest::qWait(10);
         }
     }
+    // With LAYOUT_SHOT_DIR set, each window checked is also saved as a picture.
+    void shoot(QWidget* w, const QString& what)
+    {
+        const QString dir = qEnvironmentVariable("LAYOUT_SHOT_DIR");
+        if (!dir.isEmpty())
+            w->grab().save(QStringLiteral("%1/%2-%3pt.png").arg(dir, what).arg(GetParam()));
+    }
     void expectNothingCut(QWidget* w, const char* what)
     {
+        shoot(w, QString::fromUtf8(what).replace(QLatin1Char(' '), QLatin1Char('-')));
         const QStringList cut = clippedTexts(w);
         EXPECT_TRUE(cut.isEmpty()) << what << " at " << GetParam() << " pt:\n  "
                                    << cut.join(QStringLiteral("\n  ")).toStdString();
@@ -97,6 +106,21 @@ TEST_P(Layout, MainWindowPagesAt1024x768)
         select(QString::fromLatin1(p.node));
         settle();
         expectNothingCut(win.get(), p.page);
+        EXPECT_LE(win->width(), 1024) << p.page;
+        // At 16 pt the toolbar, the calendar page and the status line together
+        // need about 840 pixels: the height of 768 holds up to 12 pt.
+        if (GetParam() <= 12)
+            EXPECT_LE(win->height(), 768) << p.page;
+    }
+    // Each statistics tab of the ledger page, with its chart.
+    select(QStringLiteral("101"));
+    QTabWidget* tabs = win->statisticsTabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabVisible(i))
+            continue;
+        tabs->setCurrentIndex(i);
+        settle();
+        expectNothingCut(tabs->widget(i), tabs->tabText(i).toUtf8().constData());
     }
 }
 

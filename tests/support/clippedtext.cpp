@@ -1,8 +1,12 @@
 #include "clippedtext.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -122,6 +126,46 @@ void checkCombo(QComboBox* cb, QStringList* out)
         *out << describe(cb, cb->currentText());
 }
 
+// Part of the widget lies outside an ancestor (a panel too narrow for its
+// grid): what is in a scroll area's viewport scrolls, and a panel closed
+// down to nothing hides all of it on purpose, so neither counts.
+bool cutByAncestor(const QWidget* w)
+{
+    QPoint at(0, 0);
+    const QWidget* child = w;
+    for (const QWidget* a = w->parentWidget(); a; child = a, a = a->parentWidget()) {
+        at += child->pos();
+        if (qobject_cast<const QAbstractScrollArea*>(a) || (a->parentWidget() && qobject_cast<const QAbstractScrollArea*>(a->parentWidget())))
+            return false;
+        const QRect shown = a->rect().intersected(QRect(at, w->size()));
+        if (shown.isEmpty())
+            return false;
+        if (shown.width() < w->width() - 1)
+            return true;
+        if (a->isWindow())
+            break;
+    }
+    return false;
+}
+
+// Charts shorten an axis label or a title that has no room with "...".
+void checkScene(QGraphicsView* v, QStringList* out)
+{
+    if (!v->scene())
+        return;
+    for (QGraphicsItem* item : v->scene()->items()) {
+        if (!item->isVisible())
+            continue;
+        QString text;
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item))
+            text = t->toPlainText();
+        else if (auto* st = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            text = st->text();
+        if (text.endsWith(QLatin1String("...")) || text.endsWith(QChar(0x2026)))
+            *out << describe(v, text + QStringLiteral(" (chart)"));
+    }
+}
+
 } // namespace
 
 QStringList clippedTexts(QWidget* root)
@@ -132,6 +176,10 @@ QStringList clippedTexts(QWidget* root)
     for (QWidget* w : all) {
         if (!w->isVisible() || w->width() <= 0)
             continue;
+        if ((qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QTableView*>(w)
+             || qobject_cast<QComboBox*>(w))
+            && cutByAncestor(w))
+            out << describe(w, QStringLiteral("(cut by its panel)"));
         if (auto* l = qobject_cast<QLabel*>(w)) {
             checkLabel(l, &out);
         } else if (auto* tb = qobject_cast<QToolButton*>(w)) {
@@ -155,6 +203,8 @@ QStringList clippedTexts(QWidget* root)
             checkCells(v, &out);
         } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
             checkCombo(cb, &out);
+        } else if (auto* gv = qobject_cast<QGraphicsView*>(w)) {
+            checkScene(gv, &out);
         }
     }
     return out;
