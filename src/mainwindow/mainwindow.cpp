@@ -1018,10 +1018,11 @@ void MainWindow::fitToFont()
 
 void MainWindow::keepLeftPanelWide()
 {
-    // The left panel is never narrower than its balances (unless collapsed).
+    // The left panel is never narrower than its balances, unless it is
+    // collapsed or closed down to a sliver (15 px) on purpose.
     QList<int> sizes = mainSplitter->sizes();
     const int need = std::max(balanceGrid->minimumWidth(), leftPanel->layout() ? leftPanel->layout()->minimumSize().width() : 0);
-    if (sizes.size() >= 2 && sizes[0] > 0 && sizes[0] < need) {
+    if (sizes.size() >= 2 && sizes[0] > 15 && sizes[0] < need) {
         sizes[1] = std::max(0, sizes[1] - (need - sizes[0]));
         sizes[0] = need;
         mainSplitter->setSizes(sizes);
@@ -1047,7 +1048,8 @@ void MainWindow::buildSkinMenu()
         QDir(folder).entryInfoList({QStringLiteral("*.skn")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& fi : files) {
         const QString caption = fi.fileName().trimmed();
-        QAction* a = skinMenu->addAction(caption);
+        // The menu names the skin; the setting keeps its file name.
+        QAction* a = skinMenu->addAction(QFileInfo(caption).completeBaseName());
         a->setObjectName(QStringLiteral("Skin:") + caption);
         a->setData(caption);
         skinGroup_->addAction(a);

@@ -232,6 +232,7 @@ void setUpTemplatesGrid(MainWindow& window, DataModule& dm, IMessageBox& message
     for (const auto& [field, title] : {std::pair{"InAmount", "收入金额"}, std::pair{"OutAmount", "支出金额"}}) {
         GridColumn m = column(field, title, 80);
         m.money = true;
+        m.blankZero = true; // an expense has no income amount, and the other way round
         m.readOnly = true;
         m.align = Qt::AlignRight | Qt::AlignVCenter;
         cols << m;

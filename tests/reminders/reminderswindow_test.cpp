@@ -297,6 +297,13 @@ TEST_F(DueWindowTest, TemplatesListEditsTheRepetitionAndWorksOutTheNextDate)
     ASSERT_NE(grid, nullptr);
     RecordSet* rs = grid->recordSet();
     ASSERT_EQ(rs->recordCount(), 3);
+    // An expense shows its amount and no income (not "0.00").
+    for (int r = 0; r < rs->recordCount(); ++r)
+        if (rs->value(r, QStringLiteral("ID")).toInt() == 1) {
+            EXPECT_EQ(grid->gridModel()->index(r, grid->columnOf(QStringLiteral("InAmount"))).data().toString(), QString());
+            EXPECT_EQ(grid->gridModel()->index(r, grid->columnOf(QStringLiteral("OutAmount"))).data().toString(),
+                      QStringLiteral("2,500.00"));
+        }
     // The rent of the 31st, every two months from now on: 1-31, 3-31 ...
     for (int r = 0; r < rs->recordCount(); ++r)
         if (rs->value(r, QStringLiteral("ID")).toInt() == 1)

@@ -27,6 +27,7 @@ struct GridColumn {
     std::function<QVariant(bool on)> checkValue;
     bool date = false;        // masked date editor, shown "yyyy-m-d"
     bool money = false;       // "###,##0.00"
+    bool blankZero = false;   // a money column shows nothing for 0 (the other side of an entry)
     bool readOnly = false;    // always read-only
     bool inputMethod = true;  // false: the input method is off in its editor (dates, amounts)
     std::function<bool()> dynamicReadOnly; // read-only while it says so

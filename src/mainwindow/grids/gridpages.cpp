@@ -618,11 +618,9 @@ void GridPages::layoutPlanFigures()
     // that is too wide for the page (a large font on a small screen), three
     // rows of two.
     auto pairWidth = [&](int i) { return labels[i]->width() + values[i]->width(); };
-    int wide = 24, narrow = 24;
+    int wide = 24;
     for (int i = 3; i < 6; ++i)
         wide += pairWidth(i);
-    narrow += std::max({pairWidth(0), pairWidth(1), pairWidth(2)}) + std::max({pairWidth(3), pairWidth(4), pairWidth(5)});
-    planFiguresPanel->setMinimumWidth(narrow);
     const int rowStep = boxHeight + 6, top = 4;
     if (planFiguresPanel->width() >= wide) {
         const int lowerY = top + rowStep;
@@ -640,16 +638,21 @@ void GridPages::layoutPlanFigures()
         }
         return;
     }
-    planFiguresPanel->setFixedHeight(top + 3 * rowStep + 2);
+    // Three rows of two pairs, or one column of six where even that is too wide.
     int captionWidth[2] = {0, 0};
     for (int i = 0; i < 6; ++i)
         captionWidth[i / 3] = std::max(captionWidth[i / 3], labels[i]->width());
+    const bool twoColumns = planFiguresPanel->width() >= 24 + captionWidth[0] + captionWidth[1] + 2 * boxWidth + 14;
+    const int rows = twoColumns ? 3 : 6;
+    const int captionRoom = twoColumns ? 0 : std::max(captionWidth[0], captionWidth[1]);
+    planFiguresPanel->setFixedHeight(top + rows * rowStep + 2);
     for (int i = 0; i < 6; ++i) {
-        const int column = i / 3, row = i % 3;
+        const int column = twoColumns ? i / 3 : 0, row = twoColumns ? i % 3 : i;
+        const int room = twoColumns ? captionWidth[column] : captionRoom;
         const int x = 10 + column * (captionWidth[0] + boxWidth + 14);
         const int y = top + row * rowStep;
-        labels[i]->move(x + captionWidth[column] - labels[i]->width(), y + (boxHeight - labels[i]->height()) / 2);
-        values[i]->move(x + captionWidth[column], y);
+        labels[i]->move(x + room - labels[i]->width(), y + (boxHeight - labels[i]->height()) / 2);
+        values[i]->move(x + room, y);
     }
 }
 

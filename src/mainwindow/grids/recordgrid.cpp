@@ -137,8 +137,10 @@ void RecordGrid::fitColumns()
     const int titlePad = 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader())
         + st->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, horizontalHeader()) + 4;
     const int rows = std::min(model_->rowCount(), 400);
-    verticalHeader()->setDefaultSectionSize(fm.height() + 6);
+    // Rows are at least as tall as the font (a taller stored height stays).
     verticalHeader()->setMinimumSectionSize(fm.height() + 4);
+    if (verticalHeader()->defaultSectionSize() < fm.height() + 6)
+        verticalHeader()->setDefaultSectionSize(fm.height() + 6);
     for (int i = 0; i < model_->columns().size(); ++i) {
         const GridColumn& c = model_->columns().at(i);
         int need = std::max(int(c.width * scale), title.horizontalAdvance(c.title) + titlePad);
