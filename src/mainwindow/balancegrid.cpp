@@ -102,6 +102,7 @@ void BalanceGrid::fitColumns()
     for (int c = 0; c < 2 && c < model_->columnCount(); ++c) {
         need[c] = QFontMetrics(view_->horizontalHeader()->font())
                       .horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + titlePad;
+        need[c] = std::max(need[c], view_->horizontalHeader()->sectionSizeHint(c));
         for (int r = 0; r < model_->rowCount(); ++r)
             need[c] = std::max(need[c], (c == 1 ? bold : fm).horizontalAdvance(model_->index(r, c).data().toString()) + pad);
     }

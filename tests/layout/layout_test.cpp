@@ -19,6 +19,8 @@
 #include "remindersinstall.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTabWidget>
 #include <QTest>
 
@@ -122,6 +124,27 @@ TEST_P(Layout, MainWindowPagesAt1024x768)
         settle();
         expectNothingCut(tabs->widget(i), tabs->tabText(i).toUtf8().constData());
     }
+}
+
+// The skins put padding and borders around titles and cells: the ledger,
+// the balances and the plan still show everything under each of them.
+TEST_P(Layout, MainWindowUnderEachSkin)
+{
+    openWhole();
+    const QDir skins(QStringLiteral(ZELKO_SOURCE_DIR "/resources/Skins"));
+    const QStringList files = skins.entryList({QStringLiteral("*.skn")});
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile f(skins.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
+        for (const char* node : {"101", "4"}) {
+            select(QString::fromLatin1(node));
+            settle();
+            expectNothingCut(win.get(), (name.toStdString() + " " + node).c_str());
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST_P(Layout, DialogsOfTheMainWindow)

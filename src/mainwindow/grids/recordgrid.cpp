@@ -143,7 +143,9 @@ void RecordGrid::fitColumns()
         verticalHeader()->setDefaultSectionSize(fm.height() + 6);
     for (int i = 0; i < model_->columns().size(); ++i) {
         const GridColumn& c = model_->columns().at(i);
-        int need = std::max(int(c.width * scale), title.horizontalAdvance(c.title) + titlePad);
+        // The header's own hint covers what a skin adds (padding, borders).
+        int need = std::max({int(c.width * scale), title.horizontalAdvance(c.title) + titlePad,
+                             horizontalHeader()->sectionSizeHint(i)});
         const QFontMetrics& m = c.bold ? bold : fm;
         if (!c.footer.isEmpty())
             need = std::max(need, (c.footerBold ? bold : fm).horizontalAdvance(c.footer) + cellPad);
