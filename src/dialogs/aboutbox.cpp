@@ -1,5 +1,7 @@
 #include "aboutbox.h"
 
+#include "dialogframe.h"
+
 #include "appversion.h"
 #include "artwork.h"
 #include "datamodule.h"
@@ -35,7 +37,6 @@ AboutBox::AboutBox(DataModule* dm, IDesktop* desktop, QWidget* parent)
     Artwork::init();
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("关于"));
-    setFixedSize(607, 315);
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picture"));
@@ -122,6 +123,7 @@ AboutBox::AboutBox(DataModule* dm, IDesktop* desktop, QWidget* parent)
     main->addLayout(right, 1);
 
     DialogKeys::install(this, okButton);
+    DialogFrame::fixAtLeast(this, QSize(607, 315));
 }
 
 void AboutBox::openLink(const QString& link)

@@ -1,5 +1,7 @@
 #include "dialogkeys.h"
 
+#include "dialogframe.h"
+
 #include <QAbstractButton>
 #include <QChildEvent>
 #include <QDialog>
@@ -12,6 +14,9 @@ DialogKeys* DialogKeys::install(QDialog* dialog, QAbstractButton* okButton)
 {
     auto* k = new DialogKeys(dialog, okButton);
     k->watch(dialog);
+    // Every dialog of the program is installed here: its frame goes with it.
+    DialogFrame::plain(dialog);
+    DialogFrame::standardButtonIcons(dialog);
     return k;
 }
 

@@ -1,5 +1,7 @@
 #include "optionsdialog.h"
 
+#include "dialogframe.h"
+
 #include "registry.h"
 
 #include "artwork.h"
@@ -25,7 +27,7 @@ QLineEdit* numberEdit(const QString& name, const QString& text, QWidget* parent)
 {
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(name);
-    e->setFixedWidth(48);
+    e->setFixedWidth(std::max(48, e->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12));
     e->setAlignment(Qt::AlignRight);
     e->setMaxLength(6);
     return e;
@@ -53,7 +55,6 @@ OptionsDialog::OptionsDialog(DataModule* dm, IMessageBox* messages, QWidget* par
     Artwork::init();
     setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(QStringLiteral("选项"));
-    setFixedSize(537, 315);
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
@@ -204,6 +205,7 @@ OptionsDialog::OptionsDialog(DataModule* dm, IMessageBox* messages, QWidget* par
     connect(okButton, &QPushButton::clicked, this, &OptionsDialog::save);
     connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::cancel);
     DialogKeys::install(this, okButton);
+    DialogFrame::fixAtLeast(this, QSize(537, 315));
 
     load();
 }

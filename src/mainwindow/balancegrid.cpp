@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,7 +31,6 @@ BalanceGrid::BalanceGrid(RecordSet* accounts, QWidget* parent) : QWidget(parent)
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->verticalHeader()->hide();
-    view_->verticalHeader()->setDefaultSectionSize(20);
     view_->horizontalHeader()->setHighlightSections(false);
     view_->horizontalHeader()->resizeSection(0, 81);
     view_->horizontalHeader()->resizeSection(1, 93);
@@ -62,6 +62,7 @@ BalanceGrid::BalanceGrid(RecordSet* accounts, QWidget* parent) : QWidget(parent)
     box->addWidget(footerBox_);
 
     connect(model_, &BalanceModel::sumsChanged, this, &BalanceGrid::updateFooters);
+    connect(model_, &QAbstractItemModel::modelReset, this, &BalanceGrid::fitColumns);
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, &BalanceGrid::alignFooters);
     connect(view_->horizontalHeader(), &QHeaderView::geometriesChanged, this, &BalanceGrid::alignFooters);
     applyFont(font());
@@ -84,6 +85,37 @@ void BalanceGrid::updateFooters()
         footer_[r][1]->setText(sums[r].display());
         setTextColour(footer_[r][1], BalanceModel::balanceColour(sums[r]));
     }
+    fitColumns();
+}
+
+void BalanceGrid::fitColumns()
+{
+    // Names and balances (bold) are shown whole: the columns, and so the
+    // panel, are as wide as the longest of them, the titles and the footers.
+    const QFontMetrics fm(view_->font());
+    QFont boldFont = view_->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const int pad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 8;
+    const int titlePad = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view_->horizontalHeader()) + 8;
+    int need[2] = {0, 0};
+    for (int c = 0; c < 2 && c < model_->columnCount(); ++c) {
+        need[c] = QFontMetrics(view_->horizontalHeader()->font())
+                      .horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + titlePad;
+        need[c] = std::max(need[c], view_->horizontalHeader()->sectionSizeHint(c));
+        for (int r = 0; r < model_->rowCount(); ++r)
+            need[c] = std::max(need[c], (c == 1 ? bold : fm).horizontalAdvance(model_->index(r, c).data().toString()) + pad);
+    }
+    for (int r = 0; r < 2; ++r) {
+        need[0] = std::max(need[0], fm.horizontalAdvance(footer_[r][0]->text()) + pad);
+        need[1] = std::max(need[1], bold.horizontalAdvance(footer_[r][1]->text()) + pad);
+    }
+    view_->verticalHeader()->setDefaultSectionSize(fm.height() + 6);
+    for (int c = 0; c < 2; ++c)
+        if (view_->horizontalHeader()->sectionSize(c) < need[c])
+            view_->horizontalHeader()->resizeSection(c, need[c]);
+    const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
+    setMinimumWidth(need[0] + need[1] + 2 * view_->frameWidth() + scroll);
 }
 
 void BalanceGrid::applyFont(const QFont& f)

@@ -18,6 +18,8 @@ public:
     QTableView* view() const { return view_; }
     BalanceModel* model() const { return model_; }
     void applyFont(const QFont& f);
+    // Widens the columns to the names, balances, titles and footers, and the grid with them.
+    void fitColumns();
     // Recalculates the footer sums.
     void updateFooters();
     QLabel* footerLabel(int row, int column) const { return footer_[row][column]; }

@@ -235,7 +235,10 @@ void MainWindow::installPages()
     actionHooks.insert(QStringLiteral("includeTransfers"), [g] { g->toggleTransfers(); });
     actionHooks.insert(QStringLiteral("search"), [g] { g->search(); });
     listRefreshHook = [g](const QString& b) { g->listRefresh(branchOf(b)); };
-    connect(dm_->accounts, &RecordSet::reset, this, [this] { balanceGrid->updateFooters(); });
+    connect(dm_->accounts, &RecordSet::reset, this, [this] {
+        balanceGrid->updateFooters();
+        keepLeftPanelWide();
+    });
 }
 
 void MainWindow::installCommands()
@@ -343,8 +346,35 @@ void MainWindow::setCommand(const QString& name, std::function<void()> work)
     actionHooks.insert(name, std::move(work));
 }
 
+void MainWindow::setPageRecordCommands(Page page, const PageRecordCommands& commands)
+{
+    pageCommands_.insert(int(page), commands);
+    for (RecordSet* rs : commands.lists)
+        connect(rs, &RecordSet::stateChanged, this, [this] { updateUndoState(); });
+}
+
+const MainWindow::PageRecordCommands* MainWindow::pageCommandsOnView() const
+{
+    for (auto it = pageCommands_.constBegin(); it != pageCommands_.constEnd(); ++it)
+        if (clientArea->currentWidget() == page(Page(it.key())))
+            return &it.value();
+    return nullptr;
+}
+
 void MainWindow::runHook(const QString& name)
 {
+    if (const PageRecordCommands* own = pageCommandsOnView()) {
+        const std::function<void()>* work = name == QLatin1String("insertRecord") ? &own->insert
+            : name == QLatin1String("editRecord")                                 ? &own->edit
+            : name == QLatin1String("cancelEdit")                                 ? &own->cancel
+            : name == QLatin1String("deleteRecord")                               ? &own->remove
+                                                                                  : nullptr;
+        if (work) {
+            if (*work)
+                (*work)();
+            return;
+        }
+    }
     auto it = actionHooks.constFind(name);
     if (it != actionHooks.constEnd() && *it)
         (*it)();
@@ -648,6 +678,7 @@ void MainWindow::buildStatusBar()
         l->setContentsMargins(2, 0, 2, 0);
         if (i == 0) {
             l->setMinimumWidth(10);
+            l->setWordWrap(true);
             statusLine->addWidget(l, 1);
         } else {
             l->setFixedWidth(widths[i]);
@@ -879,6 +910,8 @@ void MainWindow::applyPanel(Panel& p)
     sizes[1 - p.index] = total - want;
     p.splitter->setSizes(sizes);
     p.applied = true;
+    if (p.splitter == mainSplitter)
+        keepLeftPanelWide();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -930,6 +963,7 @@ void MainWindow::resizeEvent(QResizeEvent* e)
 {
     // Status panel 0 takes what panels 1-3 leave (stretch in the status bar).
     QMainWindow::resizeEvent(e);
+    keepLeftPanelWide();
 }
 
 void MainWindow::applyFont(const QFont& f)
@@ -947,6 +981,7 @@ void MainWindow::applyFont(const QFont& f)
         }
     }
     balanceGrid->applyFont(f);
+    fitToFont();
     // The list grids take the font too; their fixed colours and bold columns
     // come from their own models on top of it.
     if (gridPages_) {
@@ -957,6 +992,44 @@ void MainWindow::applyFont(const QFont& f)
                 g->setFont(f);
     }
     emit fontApplied(f);
+}
+
+void MainWindow::fitToFont()
+{
+    // Toolbar buttons hold their caption under the icon at any font size.
+    for (QToolButton* b : std::as_const(buttons_)) {
+        b->setMinimumSize(0, 0);
+        b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const QSize hint = b->sizeHint();
+        b->setFixedSize(std::max(55, hint.width()), std::max(51, hint.height()));
+    }
+    // The panel headings keep their caption's height when the panels are squeezed.
+    for (QLabel* h : {treeHeading, balanceHeading})
+        h->setMinimumHeight(std::max(22, QFontMetrics(h->font()).height() + 6));
+    // Status panels 1-3 are as wide as what they show; panel 0 takes the rest
+    // and wraps its hint onto a second line when the window is narrow.
+    const QFontMetrics fm(statusLine->font());
+    const int pad = 2 * fm.averageCharWidth() + 8;
+    statusPanels[1]->setFixedWidth(std::max(100, fm.horizontalAdvance(QStringLiteral("记录数：0000000")) + pad));
+    statusPanels[2]->setFixedWidth(std::max(150, fm.horizontalAdvance(QStringLiteral("用户： 【一二三四五六】")) + pad));
+    statusPanels[3]->setFixedWidth(
+        std::max(170, fm.horizontalAdvance(Dates::longText(QDate(2026, 12, 30))) + pad));
+    if (!statusPanels[2]->toolTip().isEmpty())
+        showUserName(statusPanels[2]->toolTip());
+    keepLeftPanelWide();
+}
+
+void MainWindow::keepLeftPanelWide()
+{
+    // The left panel is never narrower than its balances, unless it is
+    // collapsed or closed down to a sliver (15 px) on purpose.
+    QList<int> sizes = mainSplitter->sizes();
+    const int need = std::max(balanceGrid->minimumWidth(), leftPanel->layout() ? leftPanel->layout()->minimumSize().width() : 0);
+    if (sizes.size() >= 2 && sizes[0] > 15 && sizes[0] < need) {
+        sizes[1] = std::max(0, sizes[1] - (need - sizes[0]));
+        sizes[0] = need;
+        mainSplitter->setSizes(sizes);
+    }
 }
 
 // --- start -------------------------------------------------------------------------
@@ -978,7 +1051,8 @@ void MainWindow::buildSkinMenu()
         QDir(folder).entryInfoList({QStringLiteral("*.skn")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& fi : files) {
         const QString caption = fi.fileName().trimmed();
-        QAction* a = skinMenu->addAction(caption);
+        // The menu names the skin; the setting keeps its file name.
+        QAction* a = skinMenu->addAction(QFileInfo(caption).completeBaseName());
         a->setObjectName(QStringLiteral("Skin:") + caption);
         a->setData(caption);
         skinGroup_->addAction(a);
@@ -1208,7 +1282,9 @@ void MainWindow::updateUndoState()
     if (shownBranch_.isEmpty())
         return;
     RecordSet* rs = decidingDataset(branchOf(shownBranch_));
-    const bool editing = rs && rs->isEditing();
+    bool editing = rs && rs->isEditing();
+    if (const PageRecordCommands* own = pageCommandsOnView())
+        editing = std::any_of(own->lists.begin(), own->lists.end(), [](RecordSet* l) { return l->isEditing(); });
     cancelEditAction->setEnabled(editing);
     if (editing)
         deleteRecordAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Delete)});

@@ -104,6 +104,17 @@ public:
     // Posting a pending edit of a grid's dataset (default: post the dataset).
     std::function<void(RecordSet*)> postPendingHook;
 
+    // The record commands (新增记录, 修改记录, 撤消编辑, 删除记录) of a page whose
+    // lists keep commands of their own (the calendar's reminders): while that
+    // page is on view, the toolbar, the menus and the keys Ins, Ctrl+E, Ctrl+Z
+    // and Del run these, and 撤消编辑 is live while one of lists is edited.
+    // The page's own grid actions carry no keys, so no key means two things.
+    struct PageRecordCommands {
+        std::function<void()> insert, edit, cancel, remove;
+        QList<RecordSet*> lists;
+    };
+    void setPageRecordCommands(Page page, const PageRecordCommands& commands);
+
     // Grids built elsewhere register here so that their column layout is
     // restored now and saved at close (name: "ledgerGrid", "planGrid", ...).
     void registerGrid(const QString& name, QTableView* view);
@@ -133,6 +144,9 @@ public:
     void listRefresh();
     void selectNode(const QString& typeId);
     void applyFont(const QFont& f);
+    // Sizes the toolbar buttons, the status panels and the left panel to the font.
+    void fitToFont();
+    void keepLeftPanelWide();
     void setRecordCount(int n);
     void updateUndoState();
     void backupRoutine();
@@ -263,6 +277,8 @@ private:
 
     // Work of the commands built elsewhere (see setCommand).
     QHash<QString, std::function<void()>> actionHooks;
+    QHash<int, PageRecordCommands> pageCommands_;
+    const PageRecordCommands* pageCommandsOnView() const;
 
     DataModule* dm_;
     IMessageBox* messages_;

@@ -20,6 +20,7 @@
 #include "templateeditor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLayout>
 #include <QMenu>
@@ -35,7 +36,14 @@ QAction* addGridAction(QWidget* grid, QMenu* menu, const QString& name, const QS
 {
     auto* a = new QAction(text, grid);
     a->setObjectName(name);
-    a->setShortcut(key);
+    // Ins, Ctrl+Z and Del belong to the main window's record commands, which
+    // run these on the calendar page: the menu only names the key.
+    if (key.matches(QKeySequence(Qt::Key_Insert)) == QKeySequence::ExactMatch
+        || key.matches(QKeySequence(Qt::CTRL | Qt::Key_Z)) == QKeySequence::ExactMatch
+        || key.matches(QKeySequence(Qt::Key_Delete)) == QKeySequence::ExactMatch)
+        a->setText(text + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
+    else
+        a->setShortcut(key);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     grid->addAction(a);
     menu->addAction(a);
@@ -224,6 +232,7 @@ void setUpTemplatesGrid(MainWindow& window, DataModule& dm, IMessageBox& message
     for (const auto& [field, title] : {std::pair{"InAmount", "收入金额"}, std::pair{"OutAmount", "支出金额"}}) {
         GridColumn m = column(field, title, 80);
         m.money = true;
+        m.blankZero = true; // an expense has no income amount, and the other way round
         m.readOnly = true;
         m.align = Qt::AlignRight | Qt::AlignVCenter;
         cols << m;
@@ -395,10 +404,46 @@ void showDueToday(MainWindow& window, DataModule& dm)
 
 } // namespace RemindersWindow
 
+// The main window's 新增记录, 修改记录, 撤消编辑 and 删除记录 (toolbar, menu and
+// keys) on the calendar page: the reminders' commands, or the recurring
+// templates' while that list has the focus (which has no 新增).
+static void routeRecordCommands(MainWindow& window)
+{
+    auto* alerts = window.findChild<RecordGrid*>(QStringLiteral("alertsGrid"));
+    auto* templates = window.findChild<RecordGrid*>(QStringLiteral("templatesGrid"));
+    if (!alerts)
+        return;
+    auto run = [alerts, templates](const char* alertAction, const char* templateAction) {
+        return [alerts, templates, alertAction, templateAction] {
+            QWidget* f = QApplication::focusWidget();
+            const bool inTemplates = templates && f && (f == templates || templates->isAncestorOf(f));
+            RecordGrid* grid = inTemplates ? templates : alerts;
+            const char* name = inTemplates ? templateAction : alertAction;
+            if (!name)
+                return;
+            if (auto* a = grid->findChild<QAction*>(QString::fromLatin1(name)))
+                a->trigger();
+        };
+    };
+    MainWindow::PageRecordCommands c;
+    c.insert = [alerts] {
+        if (auto* a = alerts->findChild<QAction*>(QStringLiteral("insertAlertAction")))
+            a->trigger();
+    };
+    c.edit = run("editAlertAction", "editTemplateAction");
+    c.cancel = run("cancelAlertAction", "cancelTemplateAction");
+    c.remove = run("deleteAlertAction", "deleteTemplateAction");
+    c.lists << alerts->recordSet();
+    if (templates)
+        c.lists << templates->recordSet();
+    window.setPageRecordCommands(MainWindow::Page::Calendar, c);
+}
+
 void installReminders(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog&, IDesktop&)
 {
     setUpAlertsGrid(window, dm, messages);
     setUpTemplatesGrid(window, dm, messages);
+    routeRecordCommands(window);
     addPopupActions(window, dm, messages);
     if (CalendarPage* page = calendarPageOf(window)) {
         QObject::connect(page->monthCalendar, &CalendarWidget::dateChanged, page,

@@ -51,7 +51,10 @@ TEST(OptionsDialog, OpensWithDefaultsAndCancelStoresNothing)
     Fixture x;
     OptionsDialog dlg(x.dm.get(), &x.f.messages);
     dlg.open();
-    EXPECT_EQ(dlg.size(), QSize(537, 315));
+    // 537 x 315, or larger where the font needs it; never resized by the user.
+    EXPECT_GE(dlg.width(), 537);
+    EXPECT_GE(dlg.height(), 315);
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
     EXPECT_FALSE(dlg.backupReminderCheck->isChecked());
     EXPECT_EQ(dlg.backupDaysEdit->text(), QStringLiteral("30"));
     EXPECT_FALSE(dlg.skipSplashCheck->isChecked());

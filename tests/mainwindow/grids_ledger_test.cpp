@@ -4,7 +4,11 @@
 #include "grids_fixture.h"
 
 #include "ledgersearchdialog.h"
+#include "lookupeditor.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -473,6 +477,167 @@ TEST_F(LedgerGrid, AClickOnAnotherRowAfterARefusedPostStaysOnTheNamedColumn)
     // Nothing of the clicked row stays highlighted.
     for (const QModelIndex& i : grid->selectionModel()->selectedIndexes())
         EXPECT_EQ(i.row(), 0);
+}
+
+// The entry just stored stays under the cursor, however the lists are read
+// again after it (the main window reads the whole view again, in date order).
+TEST_F(LedgerGrid, TheCursorStaysOnTheEntryJustStored)
+{
+    for (int i = 0; i < 40; ++i)
+        addEntry(i + 1, QDate(2026, 11, 1).addDays(i % 30), QStringLiteral("101"), QStringLiteral("201"), 0, 1);
+    for (const bool wholeView : {false, true}) {
+        SCOPED_TRACE(wholeView ? "whole view read again" : "entries read again in place");
+        if (wholeView)
+            rules->setViewRefresh([this] { pages->listRefresh(node.branch()); });
+        selectNode(QStringLiteral("101"), QStringLiteral("1"));
+        grid->setFocus();
+        pages->insertRecord();
+        ASSERT_EQ(ledger()->state(), RecordSet::Insert);
+        const qint64 actId = ledger()->value(QStringLiteral("ActID")).toLongLong();
+        // An early date: the stored entry moves up the list, far from the end.
+        ledger()->setValue(QStringLiteral("ActDate"), QDate(2026, 11, 3));
+        ledger()->setValue(QStringLiteral("TypeID2"), QStringLiteral("201"));
+        ledger()->setValue(QStringLiteral("OutAmount"), QVariant::fromValue(Y(2)));
+        key(Qt::Key_Down);
+        for (const auto& m : folder.messages.shown)
+            ADD_FAILURE() << m.text.toStdString();
+        ASSERT_EQ(ledger()->state(), RecordSet::Browse);
+        EXPECT_EQ(ledger()->value(QStringLiteral("ActID")).toLongLong(), actId);
+        EXPECT_EQ(ledger()->value(QStringLiteral("ActDate")).toDate(), QDate(2026, 11, 3));
+        EXPECT_EQ(grid->currentIndex().row(), ledger()->currentRow());
+        EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex())));
+    }
+}
+
+// Typing in a list cell opens its list and picks by the typed text: the start
+// of the name, the pinyin initials, the recently used first.
+TEST_F(LedgerGrid, TypingInAListCellPicksByNameOrInitials)
+{
+    addType(QStringLiteral("203"), QStringLiteral("享受美食"), QStringLiteral("2"), true);
+    addType(QStringLiteral("204"), QStringLiteral("学生用品"), QStringLiteral("2"), true);
+    dm->categoryChoices->reopen();
+    auto typeInto = [this](const QString& text) {
+        for (const QChar c : text) {
+            QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                            : QApplication::focusWidget();
+            if (c.unicode() < 128) {
+                QTest::keyClicks(to, QString(c));
+            } else {
+                // Chinese arrives from the input method.
+                QInputMethodEvent im;
+                im.setCommitString(QString(c));
+                QApplication::sendEvent(QApplication::focusWidget(), &im);
+            }
+        }
+        QApplication::processEvents();
+    };
+    auto pressEnter = [this] {
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+        QTest::keyClick(to, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* typed;
+        const char* picked;
+    } cases[] = {
+        {"xs", "203"}, {"XSMS", "203"}, {"hs", "201"}, {"交", "202"}, {"jt", "202"}, {"gz", "301"}, {"伙食", "201"},
+    };
+    selectNode(QStringLiteral("101"), QStringLiteral("1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        grid->setFocus();
+        pages->insertRecord();
+        key(Qt::Key_Return);
+        ASSERT_EQ(column(), QStringLiteral("TypeName2"));
+        typeInto(QString::fromUtf8(c.typed));
+        auto* editor = qobject_cast<LookupEditor*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->listVisible());
+        pressEnter();
+        EXPECT_EQ(ledger()->text(QStringLiteral("TypeID2")), QLatin1String(c.picked));
+        EXPECT_EQ(column(), QStringLiteral("Mark"));
+        pages->cancelEdit();
+    }
+
+    // Once 学生用品 has been used, "xs" offers it first.
+    addEntry(1, today, QStringLiteral("101"), QStringLiteral("204"), 0, 5);
+    selectNode(QStringLiteral("101"), QStringLiteral("1"));
+    grid->setFocus();
+    pages->insertRecord();
+    key(Qt::Key_Return);
+    typeInto(QStringLiteral("xs"));
+    auto* editor = qobject_cast<LookupEditor*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->shownNames(), (QStringList{QStringLiteral("学生用品"), QStringLiteral("享受美食")}));
+    pressEnter();
+    EXPECT_EQ(ledger()->text(QStringLiteral("TypeID2")), QStringLiteral("204"));
+
+    // Text that names nothing changes nothing, and the empty type is refused as before.
+    pages->cancelEdit();
+    grid->setFocus();
+    pages->insertRecord();
+    key(Qt::Key_Return);
+    folder.messages.clear();
+    typeInto(QStringLiteral("qqq"));
+    pressEnter();
+    EXPECT_TRUE(ledger()->text(QStringLiteral("TypeID2")).isEmpty());
+    ASSERT_EQ(folder.messages.count(), 1);
+    EXPECT_EQ(folder.messages.last().text, QStringLiteral("收支类型不能为空！"));
+    EXPECT_EQ(column(), QStringLiteral("TypeName2"));
+}
+
+// The separator of the category list is drawn but never picked, and Up and
+// Down in a list cell move between rows as in any other cell.
+TEST_F(LedgerGrid, ListCellsKeepTheirSeparatorOutOfReachAndDownMovesOn)
+{
+    selectNode(QStringLiteral("101"), QStringLiteral("1"));
+    grid->setFocus();
+    pages->insertRecord();
+    key(Qt::Key_Return);
+    ASSERT_EQ(column(), QStringLiteral("TypeName2"));
+    grid->edit(grid->currentIndex());
+    auto* editor = qobject_cast<LookupEditor*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_F4);
+    const QStringList all = editor->shownNames();
+    ASSERT_TRUE(all.contains(QStringLiteral("-")));
+    // Walking the whole list down from the top never rests on the separator.
+    QAbstractItemView* list = editor->findChild<QCompleter*>()->popup();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    const int sep = int(all.indexOf(QStringLiteral("-")));
+    for (int i = 0; i + 1 < all.size(); ++i) {
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_NE(list->currentIndex().row(), sep);
+    }
+    // Picking the separator's place by mouse takes nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(sep, 0)).center());
+    QApplication::processEvents();
+    EXPECT_NE(ledger()->text(QStringLiteral("TypeID2")), QStringLiteral("299"));
+    QTest::keyClick(list->isVisible() ? static_cast<QWidget*>(list) : editor, Qt::Key_Escape);
+    QApplication::processEvents();
+
+    // Down in the counter-account cell of a transfer stores the entry and moves on.
+    pages->cancelEdit();
+    grid->setFocus();
+    pages->insertRecord();
+    ledger()->setValue(QStringLiteral("TypeID2"), QStringLiteral("200"));
+    ledger()->setValue(QStringLiteral("OutAmount"), QVariant::fromValue(Y(10)));
+    grid->focusColumn(QStringLiteral("RelateTypeName"));
+    ASSERT_EQ(column(), QStringLiteral("RelateTypeName"));
+    QTest::keyClicks(grid, QStringLiteral("gzk"));
+    QApplication::processEvents();
+    ASSERT_NE(qobject_cast<LookupEditor*>(QApplication::focusWidget()), nullptr);
+    // The list is open while typing: Escape closes it, then Down leaves the cell.
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget(),
+                    Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_NE(qobject_cast<LookupEditor*>(QApplication::focusWidget()), nullptr);
+    folder.messages.clear();
+    key(Qt::Key_Down);
+    for (const auto& m : folder.messages.shown)
+        ADD_FAILURE() << m.text.toStdString();
+    EXPECT_EQ(ledger()->state(), RecordSet::Browse);
+    EXPECT_EQ(countRows(QStringLiteral("TypeID = '102' AND TypeID2 = '300' AND InAmount = 100000")), 1);
 }
 
 // What the manual suggests typing works without a mask, and a mistyped value

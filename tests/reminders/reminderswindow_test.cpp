@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -296,6 +297,13 @@ TEST_F(DueWindowTest, TemplatesListEditsTheRepetitionAndWorksOutTheNextDate)
     ASSERT_NE(grid, nullptr);
     RecordSet* rs = grid->recordSet();
     ASSERT_EQ(rs->recordCount(), 3);
+    // An expense shows its amount and no income (not "0.00").
+    for (int r = 0; r < rs->recordCount(); ++r)
+        if (rs->value(r, QStringLiteral("ID")).toInt() == 1) {
+            EXPECT_EQ(grid->gridModel()->index(r, grid->columnOf(QStringLiteral("InAmount"))).data().toString(), QString());
+            EXPECT_EQ(grid->gridModel()->index(r, grid->columnOf(QStringLiteral("OutAmount"))).data().toString(),
+                      QStringLiteral("2,500.00"));
+        }
     // The rent of the 31st, every two months from now on: 1-31, 3-31 ...
     for (int r = 0; r < rs->recordCount(); ++r)
         if (rs->value(r, QStringLiteral("ID")).toInt() == 1)
@@ -314,4 +322,99 @@ TEST_F(DueWindowTest, TemplatesListEditsTheRepetitionAndWorksOutTheNextDate)
     ASSERT_TRUE(rs->post());
     EXPECT_EQ(scalar(QStringLiteral("SELECT Enabled FROM AC_Recur WHERE UserID = 1 AND ID = 1")), QStringLiteral("0"));
     EXPECT_TRUE(scalar(QStringLiteral("SELECT NextDate FROM AC_Recur WHERE UserID = 1 AND ID = 1")).isEmpty());
+}
+
+namespace {
+QStringList ambiguousWarnings;
+void catchAmbiguous(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (text.contains(QLatin1String("Ambiguous")))
+        ambiguousWarnings << text;
+}
+
+// Two actions sharing a key clash when both can be live at once: a window-wide
+// one with anything in the window, widget ones on the same widget or nested ones.
+bool overlap(QAction* a, QAction* b)
+{
+    auto widgets = [](QAction* x) {
+        QList<QWidget*> out;
+        for (QObject* o : x->associatedObjects())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !qobject_cast<QMenu*>(w))
+                out << w;
+        return out;
+    };
+    for (QWidget* wa : widgets(a))
+        for (QWidget* wb : widgets(b)) {
+            if (wa->window() != wb->window())
+                continue;
+            if (a->shortcutContext() != Qt::WidgetShortcut && a->shortcutContext() != Qt::WidgetWithChildrenShortcut)
+                return true;
+            if (b->shortcutContext() != Qt::WidgetShortcut && b->shortcutContext() != Qt::WidgetWithChildrenShortcut)
+                return true;
+            if (wa == wb || wa->isAncestorOf(wb) || wb->isAncestorOf(wa))
+                return true;
+        }
+    return false;
+}
+} // namespace
+
+// Ins makes a new row in every list of the main window, the toolbar's 新增记录
+// does the same on the calendar page, and no key means two commands.
+TEST_F(DueWindowTest, InsMakesANewRowInEveryGridAndNoKeyIsAmbiguous)
+{
+    dm->exec(QStringLiteral("DELETE FROM AC_Alert"));
+    addType(QStringLiteral("601"), QStringLiteral("新闻"));
+    dm->exec(QStringLiteral("INSERT INTO AC_Plan VALUES (1, '预计目标', '', 0, '2028-01-01', 12, 0, 1)"));
+    dm->exec(QStringLiteral("INSERT INTO AC_Plan VALUES (2, '现有资金', '', 0, NULL, 1, 0, 1)"));
+    openWithReminders([](DueTodayDialog*) {});
+    win->activateWindow();
+    QApplication::setActiveWindow(win.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+
+    QList<QAction*> keyed;
+    for (QAction* a : win->findChildren<QAction*>())
+        if (!a->shortcuts().isEmpty())
+            keyed << a;
+    for (int i = 0; i < keyed.size(); ++i)
+        for (int j = i + 1; j < keyed.size(); ++j)
+            for (const QKeySequence& k : keyed[i]->shortcuts())
+                if (keyed[j]->shortcuts().contains(k))
+                    EXPECT_FALSE(overlap(keyed[i], keyed[j]))
+                        << k.toString().toStdString() << ": " << keyed[i]->objectName().toStdString() << " and "
+                        << keyed[j]->objectName().toStdString();
+
+    const QtMessageHandler before = qInstallMessageHandler(catchAmbiguous);
+    ambiguousWarnings.clear();
+    const struct {
+        const char* node;
+        const char* grid;
+        RecordSet* rows;
+    } lists[] = {
+        {"101", "ledgerGrid", dm->entries}, {"4", "planGrid", dm->plan},      {"501", "addressGrid", dm->addressBook},
+        {"601", "favouritesGrid", dm->favourites}, {"9", "alertsGrid", dm->alerts},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.grid);
+        select(QString::fromLatin1(l.node));
+        auto* grid = widget<RecordGrid>(QString::fromLatin1(l.grid));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->isVisible());
+        grid->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QApplication::processEvents();
+        EXPECT_EQ(l.rows->state(), RecordSet::Insert);
+        EXPECT_TRUE(win->action(QStringLiteral("cancelEdit"))->isEnabled());
+        win->action(QStringLiteral("cancelEdit"))->trigger();
+        EXPECT_EQ(l.rows->state(), RecordSet::Browse);
+    }
+    // The toolbar's 新增记录 on the calendar page, and a reminder typed in.
+    win->toolButton(QStringLiteral("insertRecord"))->click();
+    QApplication::processEvents();
+    ASSERT_EQ(dm->alerts->state(), RecordSet::Insert);
+    dm->alerts->setValue(QStringLiteral("Description"), QStringLiteral("还信用卡"));
+    win->action(QStringLiteral("insertRecord"))->trigger(); // stores it and starts the next
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Alert WHERE Description = '还信用卡'")), QStringLiteral("1"));
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(ambiguousWarnings.isEmpty()) << ambiguousWarnings.join(QLatin1Char('\n')).toStdString();
 }

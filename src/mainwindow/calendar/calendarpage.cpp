@@ -35,7 +35,7 @@ CalendarPage::CalendarPage(QWidget* parent)
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("CalendarHeader"));
-    header->setFixedHeight(60);
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     header->setAutoFillBackground(true);
     QPalette hp = header->palette();
     hp.setColor(QPalette::Window, QColor(0xfb, 0xf3, 0xea));
@@ -67,8 +67,8 @@ CalendarPage::CalendarPage(QWidget* parent)
     dateRow->addWidget(caption(QStringLiteral("月"), 24, true, header));
     dateRow->addSpacing(10);
     dateRow->addWidget(todayButton);
-    grid->addLayout(dateRow, 0, 0, 2, 1, Qt::AlignVCenter);
-    grid->addItem(new QSpacerItem(16, 1), 0, 1, 2, 1);
+    grid->addLayout(dateRow, 0, 0, 3, 1, Qt::AlignVCenter);
+    grid->addItem(new QSpacerItem(16, 1), 0, 1, 3, 1);
 
     const QColor textColor(0x8b, 0x1a, 0x1a);
     auto styled = [&](QLabel* l) {
@@ -91,12 +91,16 @@ CalendarPage::CalendarPage(QWidget* parent)
     auto* line2 = new QHBoxLayout;
     line2->addWidget(caption(QStringLiteral("公历："), 0, false, header));
     line2->addWidget(solarLabel);
-    line2->addSpacing(16);
-    line2->addWidget(caption(QStringLiteral("干支："), 0, false, header));
-    line2->addWidget(stemBranchLabel);
     line2->addStretch();
+    // The stems and branches on a line of their own: at a large font the
+    // three lines side by side would not fit a 1024-pixel screen.
+    auto* line3 = new QHBoxLayout;
+    line3->addWidget(caption(QStringLiteral("干支："), 0, false, header));
+    line3->addWidget(stemBranchLabel);
+    line3->addStretch();
     grid->addLayout(line1, 0, 2);
     grid->addLayout(line2, 1, 2);
+    grid->addLayout(line3, 2, 2);
     grid->setColumnStretch(2, 1);
     outer->addWidget(header);
 

@@ -86,7 +86,18 @@ void CalendarWidget::setMonth(int month)
 CalendarWidget::DayLabel CalendarWidget::dayLabel(const QDate& d) const
 {
     DayLabel r;
-    const QList<Festival> fs = festivals_.on(d);
+    // The cell names the traditional (lunar) festivals and the public
+    // holidays; the many commemorative days of the solar and weekday lists
+    // are left to the day's hint, so the lunar date stays in view.
+    QList<Festival> fs;
+    for (const QString& c : {FestivalLists::lunarCode(d), FestivalLists::lastLunarDayCode(d)})
+        if (!c.isEmpty())
+            if (const Festival* f = festivals_.lunar.find(c))
+                fs << *f;
+    static const QStringList holidays{QStringLiteral("0101"), QStringLiteral("0501"), QStringLiteral("1001")};
+    if (const QString sc = FestivalLists::solarCode(d); holidays.contains(sc))
+        if (const Festival* f = festivals_.solar.find(sc))
+            fs << *f;
     if (!fs.isEmpty()) {
         r.text = Festivals::shortName(fs.first().name);
         r.color = fromRgb(fs.first().color);
@@ -141,6 +152,14 @@ void CalendarWidget::setReminders(const QMap<QDate, QStringList>& reminders)
 }
 
 // --- geometry -------------------------------------------------------------------------
+QSize CalendarWidget::minimumSizeHint() const
+{
+    const int line = fontMetrics().height();
+    return QSize(std::max(360, 7 * fontMetrics().horizontalAdvance(QStringLiteral("星期一")) + 14),
+                 std::max(240, 44 + 24 + 6 * line * 3 / 2));
+}
+
+
 QRect CalendarWidget::titleRect() const { return QRect(0, 0, width(), qMax(44, height() / 9)); }
 
 QRect CalendarWidget::weekRect() const
@@ -253,8 +272,9 @@ void CalendarWidget::paintEvent(QPaintEvent*)
 
     QFont dayFont = font();
     dayFont.setBold(true);
+    // The lines under the day number follow the chosen font, a little smaller.
     QFont subFont = font();
-    subFont.setPointSize(9);
+    subFont.setPointSizeF(std::max(8.0, font().pointSizeF() * 0.85));
     const QDate now = today();
     for (int i = 0; i < 42; ++i) {
         const QDate d = firstShown().addDays(i);
@@ -294,35 +314,51 @@ void CalendarWidget::paintEvent(QPaintEvent*)
         QColor numColor = (dow == 6 || dow == 7) ? kWeekend : kWeekday;
         if (!inMonth)
             numColor = kOtherMonth;
-        dayFont.setPixelSize(qMax(14, qMin(r.height() * 36 / 100, r.width() * 40 / 100)));
+        // Top to bottom, never over each other: the day number, the lunar
+        // day (or festival, solar term), and the family's reminder.
+        const QStringList due = inMonth ? reminders_.value(d) : QStringList();
+        const int subLine = QFontMetrics(subFont).height();
+        // A reminder gets its own line where the cell is tall enough; in a
+        // short cell its mark stays beside the day number (its text is in the hint).
+        const bool roomForReminder = r.height() >= 3 * subLine + 4;
+        const bool reminderLine = !due.isEmpty() && roomForReminder;
+        const int lines = roomForReminder ? 2 : 1; // the same day number in every cell
+        const int dayRoom = std::max(subLine, r.height() - 4 - lines * subLine);
+        dayFont.setPixelSize(qMax(10, qMin(dayRoom * 80 / 100, qMin(r.height() * 36 / 100, r.width() * 40 / 100))));
         p.setFont(dayFont);
         p.setPen(numColor);
-        const QRect numRect(r.left(), r.top() + r.height() / 10, r.width(), r.height() * 5 / 10);
-        p.drawText(numRect, Qt::AlignHCenter | Qt::AlignBottom, QString::number(d.day()));
+        const int dayHeight = QFontMetrics(dayFont).height();
+        const int used = dayHeight + lines * subLine;
+        const int top = r.top() + std::max(2, (r.height() - used) / 2);
+        const QRect numRect(r.left(), top, r.width(), dayHeight);
+        p.drawText(numRect, Qt::AlignHCenter | Qt::AlignVCenter, QString::number(d.day()));
         p.setFont(subFont);
         QColor subColor = label.color;
         if (!inMonth)
             subColor = kOtherMonth;
         p.setPen(subColor);
-        const QRect subRect(r.left() + 2, numRect.bottom() + 2, r.width() - 4, r.bottom() - numRect.bottom() - 4);
+        const QRect subRect(r.left() + 2, numRect.bottom() + 1, r.width() - 4, subLine);
         const QString text = QFontMetrics(subFont).elidedText(label.text, Qt::ElideRight, subRect.width());
         p.drawText(subRect, Qt::AlignHCenter | Qt::AlignTop, text);
-        const QStringList due = reminders_.value(d);
-        if (!due.isEmpty() && inMonth) {
-            // A reminder: a mark in its own colour and its text at the cell's top.
-            const qreal line = QFontMetrics(subFont).height();
-            const QRectF mark(inner.left() + 4, inner.top() + (line - 7) / 2 + 1, 7, 7);
+        if (!due.isEmpty() && !reminderLine) {
+            const int w = QFontMetrics(dayFont).horizontalAdvance(QString::number(d.day()));
+            p.setPen(Qt::NoPen);
+            p.setBrush(reminderColor());
+            p.drawEllipse(QRectF(numRect.center().x() - w / 2.0 - 10, numRect.center().y() - 3, 7, 7));
+        }
+        if (reminderLine) {
+            // A reminder: a mark in its own colour and its text under the lunar day.
+            const QRect line(r.left() + 4, subRect.bottom() + 1, r.width() - 8, subLine);
+            const QString first = due.size() > 1 ? due.first() + QStringLiteral(" 等%1项").arg(due.size()) : due.first();
+            const QString shown = QFontMetrics(subFont).elidedText(first, Qt::ElideRight, line.width() - 11);
+            const int textWidth = QFontMetrics(subFont).horizontalAdvance(shown);
+            const int x = line.left() + std::max(0, (line.width() - textWidth - 11) / 2);
+            const QRectF mark(x, line.center().y() - 3, 7, 7);
             p.setPen(Qt::NoPen);
             p.setBrush(reminderColor());
             p.drawEllipse(mark);
-            // Clear of today's badge in the top right corner.
-            const int badgeRoom = d == now ? qMax(10, r.height() / 7) + 12 : 0;
-            const QRect top(int(mark.right()) + 3, r.top() + 2, r.width() - int(mark.width()) - 12 - badgeRoom,
-                            QFontMetrics(subFont).height() + 2);
-            p.setFont(subFont);
             p.setPen(reminderColor());
-            const QString first = due.size() > 1 ? due.first() + QStringLiteral(" 等%1项").arg(due.size()) : due.first();
-            p.drawText(top, Qt::AlignLeft | Qt::AlignTop, QFontMetrics(subFont).elidedText(first, Qt::ElideRight, top.width()));
+            p.drawText(QRect(x + 11, line.top(), line.right() - x - 10, line.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
         }
     }
 

@@ -66,7 +66,8 @@ public:
     static QDate maximumDate() { return QDate(2100, 12, 31); }
 
     QSize sizeHint() const override { return QSize(640, 480); }
-    QSize minimumSizeHint() const override { return QSize(360, 300); }
+    // Room for six weeks of a day number and its lunar day.
+    QSize minimumSizeHint() const override;
 
 signals:
     void dateChanged(const QDate& date);

@@ -37,6 +37,8 @@ const char* kLabelsProperty = "zelkoAxisLabels";
 const QString kBarHint = QStringLiteral("单击鼠标左键可以放大显示；单击鼠标右键恢复原样；按住鼠标右键并拖动可以移动柱状图");
 const QString kCurveHint = QStringLiteral("单击鼠标左键可以放大显示；单击鼠标右键恢复原样；按住鼠标右键并拖动可以移动曲线图");
 
+void thinLeftTicks(ChartView* v);
+
 // Bottom axis of a time chart: one label per period where there is room,
 // so that a long span stays readable.
 void setBottomLabels(ChartView* v)
@@ -65,6 +67,7 @@ void setBottomLabels(ChartView* v)
     const int step = std::max(1, int(std::ceil(double(n) / room)));
     for (int i = 0; i < n; i += step)
         axis->append(labels[i], i);
+    thinLeftTicks(v);
 }
 
 QValueAxis* moneyAxis()
@@ -74,12 +77,38 @@ QValueAxis* moneyAxis()
     return a;
 }
 
+const char* kTicksProperty = "zelkoNiceTicks";
+
 // Left axis over the values: round ticks, the top one just above the largest value.
 void fitMoneyAxis(QValueAxis* a, double lo, double hi)
 {
     const Stats::Scale s = Stats::niceScale(lo, hi);
     a->setRange(s.min, s.max);
     a->setTickCount(s.ticks);
+    a->setProperty(kTicksProperty, s.ticks);
+}
+
+// As many left labels as the chart's height holds at the font in use (a
+// label with no room is shown as "..."): every other round tick is dropped
+// until they fit, so the ticks stay on round values.
+void thinLeftTicks(ChartView* v)
+{
+    QChart* c = v->chart();
+    auto* a = qobject_cast<QValueAxis*>(c->axes(Qt::Vertical).value(0));
+    if (!a || !a->property(kTicksProperty).isValid())
+        return;
+    const double height = c->plotArea().height() > 10 ? c->plotArea().height() : v->height() - 80.0;
+    const double step = QFontMetrics(a->labelsFont()).height() * 1.3;
+    int ticks = a->property(kTicksProperty).toInt();
+    while (ticks > 2 && (ticks - 1) * step > height) {
+        if ((ticks - 1) % 2 != 0) {
+            ticks = 2;
+            break;
+        }
+        ticks = (ticks - 1) / 2 + 1;
+    }
+    if (a->tickCount() != ticks)
+        a->setTickCount(ticks);
 }
 
 QComboBox* unitBox(QWidget* parent, const QString& name)
@@ -568,6 +597,7 @@ void StatisticsTabs::showBalanceSeries(int index)
                 }
     }
     fitMoneyAxis(leftAxis(c), lo, hi);
+    thinLeftTicks(balanceChart);
     availableFundsButton->setChecked(index == 0);
     offBookFundsButton->setChecked(index == 1);
 }

@@ -27,6 +27,7 @@ struct GridColumn {
     std::function<QVariant(bool on)> checkValue;
     bool date = false;        // masked date editor, shown "yyyy-m-d"
     bool money = false;       // "###,##0.00"
+    bool blankZero = false;   // a money column shows nothing for 0 (the other side of an entry)
     bool readOnly = false;    // always read-only
     bool inputMethod = true;  // false: the input method is off in its editor (dates, amounts)
     std::function<bool()> dynamicReadOnly; // read-only while it says so
@@ -34,6 +35,8 @@ struct GridColumn {
     QPointer<RecordSet> lookup;
     QString lookupKey = QStringLiteral("TypeID");
     QString lookupName = QStringLiteral("TypeName");
+    // The lookup keys most recently used, the latest first (offered first when typing).
+    std::function<QStringList()> recent;
     QStringList pickList;     // fixed values (the plan's kinds)
     QString footer;           // footer text
     QColor footerColor;

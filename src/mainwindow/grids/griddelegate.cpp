@@ -2,6 +2,7 @@
 
 #include "fieldrules.h"
 #include "gridmodel.h"
+#include "lookupeditor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,12 +29,24 @@ QWidget* GridDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem& o
 {
     const GridColumn* c = columnFor(i);
     if (c && c->isLookup()) {
-        auto* cb = new QComboBox(parent);
-        cb->setMaxVisibleItems(10);
+        auto* le = new LookupEditor(parent);
         const RecordSet* src = c->lookup.data();
         for (int r = 0; r < src->recordCount(); ++r)
-            cb->addItem(src->value(r, c->lookupName).toString(), src->value(r, c->lookupKey).toString());
-        return cb;
+            le->addChoice(src->value(r, c->lookupName).toString(), src->value(r, c->lookupKey).toString());
+        if (c->recent)
+            le->setRecent(c->recent());
+        // A row taken from the list finishes the cell and moves on, as Enter does.
+        connect(le, &LookupEditor::picked, this, [this, le] {
+            QMetaObject::invokeMethod(
+                const_cast<GridDelegate*>(this),
+                [this, le] {
+                    auto* self = const_cast<GridDelegate*>(this);
+                    emit self->commitData(le);
+                    emit self->closeEditor(le, QAbstractItemDelegate::EditNextItem);
+                },
+                Qt::QueuedConnection);
+        });
+        return le;
     }
     if (c && !c->pickList.isEmpty()) {
         auto* cb = new QComboBox(parent);
@@ -52,6 +65,10 @@ QWidget* GridDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem& o
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& i) const
 {
     const QString v = i.data(Qt::EditRole).toString();
+    if (auto* le = qobject_cast<LookupEditor*>(editor)) {
+        le->setKey(v);
+        return;
+    }
     if (auto* cb = qobject_cast<QComboBox*>(editor)) {
         const GridColumn* c = columnFor(i);
         if (c && c->isLookup())
@@ -69,6 +86,13 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& i) const
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const
 {
+    if (auto* le = qobject_cast<LookupEditor*>(editor)) {
+        // Text that names nothing leaves the value as it was.
+        const QString key = le->key();
+        if (!key.isEmpty() && key != i.data(Qt::EditRole).toString())
+            m->setData(i, key, Qt::EditRole);
+        return;
+    }
     if (auto* cb = qobject_cast<QComboBox*>(editor)) {
         const GridColumn* c = columnFor(i);
         if (c && c->isLookup()) {
@@ -125,6 +149,20 @@ bool GridDelegate::eventFilter(QObject* o, QEvent* e)
         if (w && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
             emit commitData(w);
             emit closeEditor(w, QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+        // Up and Down in a lookup cell move to the row above or below, as in
+        // any other cell; the list itself is walked while it is shown.
+        auto* lookup = qobject_cast<LookupEditor*>(o);
+        const auto mods = static_cast<QKeyEvent*>(e)->modifiers();
+        if (lookup && !lookup->listVisible() && (k == Qt::Key_Up || k == Qt::Key_Down) && mods == Qt::NoModifier) {
+            QWidget* view = lookup->parentWidget() ? lookup->parentWidget()->parentWidget() : nullptr;
+            emit commitData(w);
+            emit closeEditor(w, QAbstractItemDelegate::NoHint);
+            if (view) {
+                QKeyEvent again(QEvent::KeyPress, k, Qt::NoModifier);
+                QApplication::sendEvent(view, &again);
+            }
             return true;
         }
     }

@@ -137,8 +137,10 @@ QString GridModel::displayText(int row, int column) const
     const QVariant v = value(row, c.field);
     if (v.isNull())
         return QString();
-    if (c.money)
-        return toMoney(v).display();
+    if (c.money) {
+        const Money m = toMoney(v);
+        return c.blankZero && m == Money() ? QString() : m.display();
+    }
     if (c.date)
         return Dates::shortText(toDate(v));
     return rs_->displayText(row, c.field);

@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <numeric>
 
 namespace {
 
@@ -74,7 +75,7 @@ public:
     ResizeWatch(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show || e->type() == QEvent::FontChange)
             f_();
         return false;
     }
@@ -198,7 +199,7 @@ void GridPages::buildLedgerPage(QWidget* page)
 {
     filterBar = new QWidget;
     filterBar->setObjectName(QStringLiteral("filterBar"));
-    filterBar->setFixedHeight(22);
+    filterBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* bar = new QHBoxLayout(filterBar);
     bar->setContentsMargins(4, 0, 5, 0);
     bar->setSpacing(0);
@@ -255,6 +256,7 @@ void GridPages::buildLedgerPage(QWidget* page)
     t2.name = QStringLiteral("TypeName2");
     t2.align = Qt::AlignCenter;
     t2.lookup = dm_->categoryChoices;
+    t2.recent = [this] { return recentInLedger(QStringLiteral("TypeID2")); };
     t2.footerAlign = Qt::AlignCenter;
     GridColumn& mark = col(QStringLiteral("Mark"), QStringLiteral("收支说明"), 210);
     mark.elide = true;
@@ -279,6 +281,7 @@ void GridPages::buildLedgerPage(QWidget* page)
     acc.align = Qt::AlignCenter;
     acc.color = kNavy;
     acc.lookup = dm_->accounts;
+    acc.recent = [this] { return recentInLedger(QStringLiteral("TypeID")); };
     GridColumn& bal = col(QStringLiteral("Balance"), QStringLiteral("帐户余额"), 99);
     bal.align = Qt::AlignRight | Qt::AlignVCenter;
     bal.color = kGreen;
@@ -289,6 +292,7 @@ void GridPages::buildLedgerPage(QWidget* page)
     rel.align = Qt::AlignCenter;
     rel.color = kNavy;
     rel.lookup = dm_->accounts;
+    rel.recent = [this] { return recentInLedger(QStringLiteral("RelateTypeID")); };
     rel.sortable = false;
     rel.dynamicReadOnly = [this] { return !rules_ || rules_->relateReadOnly; };
     ledgerGrid->setColumns(c);
@@ -333,6 +337,28 @@ void GridPages::buildLedgerPage(QWidget* page)
 
     addToPage(page, filterBar);
     addToPage(page, ledgerGrid);
+}
+
+QStringList GridPages::recentInLedger(const QString& field) const
+{
+    // The entries on view, the latest first (by date, then entry number).
+    RecordSet* rs = dm_->entries;
+    QVector<int> rows(rs->recordCount());
+    std::iota(rows.begin(), rows.end(), 0);
+    const QString date = QStringLiteral("ActDate"), number = QStringLiteral("ActID");
+    std::sort(rows.begin(), rows.end(), [rs, &date, &number](int a, int b) {
+        const QDate da = rs->value(a, date).toDate(), db = rs->value(b, date).toDate();
+        if (da != db)
+            return da > db;
+        return rs->value(a, number).toLongLong() > rs->value(b, number).toLongLong();
+    });
+    QStringList out;
+    for (int r : rows) {
+        const QString v = rs->value(r, field).toString();
+        if (!v.isEmpty() && !out.contains(v))
+            out << v;
+    }
+    return out;
 }
 
 QString GridPages::ledgerSortOrder(const QString& column, const QString& d) const
@@ -483,13 +509,11 @@ void GridPages::buildPlanPage(QWidget* page, QWidget* fulfil)
 
     planFiguresPanel = new QWidget;
     planFiguresPanel->setObjectName(QStringLiteral("planFiguresPanel"));
-    planFiguresPanel->setFixedHeight(56);
     auto figure = [this](const QString& objectName, const QColor& color) {
         auto* l = new QLabel(QStringLiteral("0.00"), planFiguresPanel);
         l->setObjectName(objectName);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setFixedSize(110, 20);
         if (color.isValid()) {
             QPalette p = l->palette();
             p.setColor(QPalette::WindowText, color);
@@ -578,20 +602,58 @@ void GridPages::layoutPlanFigures()
     QList<QLabel*> labels;
     for (int i = 1; i <= 6; ++i)
         labels << planFiguresPanel->findChild<QLabel*>(QStringLiteral("planFigureCaption%1").arg(i));
-    int used = 24;
+    // The boxes are as wide as the widest figure (110 px at least) and as
+    // tall as the font; the panel is two boxes high.
+    int boxWidth = 110;
+    for (QLabel* v : values) {
+        const QFontMetrics fm(v->font());
+        boxWidth = std::max(boxWidth, fm.horizontalAdvance(v->text()) + fm.horizontalAdvance(QLatin1Char('0')) * 2
+                                          + 2 * v->frameWidth());
+    }
+    const int boxHeight = std::max(20, values[0]->fontMetrics().height() + 2 * values[0]->frameWidth() + 2);
+    for (QLabel* v : values)
+        v->setFixedSize(boxWidth, boxHeight);
+    for (QLabel* l : labels)
+        l->adjustSize();
+    // Two rows of three pairs (the monthly figures under the totals); where
+    // that is too wide for the page (a large font on a small screen), three
+    // rows of two.
+    auto pairWidth = [&](int i) { return labels[i]->width() + values[i]->width(); };
+    int wide = 24;
     for (int i = 3; i < 6; ++i)
-        used += labels[i]->width() + values[i]->width();
-    const int gap = std::max(0, (planFiguresPanel->width() - used) / 2);
-    const int upperY = 4, lowerY = 30;
-    int x = 10;
-    for (int i = 3; i < 6; ++i) {
-        labels[i]->move(x, lowerY + (20 - labels[i]->height()) / 2);
-        x += labels[i]->width();
-        values[i]->move(x, lowerY);
-        // the upper value box exactly above, its label just to its left
-        values[i - 3]->move(x, upperY);
-        labels[i - 3]->move(x - labels[i - 3]->width(), upperY + (20 - labels[i - 3]->height()) / 2);
-        x += values[i]->width() + gap;
+        wide += pairWidth(i);
+    const int rowStep = boxHeight + 6, top = 4;
+    if (planFiguresPanel->width() >= wide) {
+        const int lowerY = top + rowStep;
+        planFiguresPanel->setFixedHeight(lowerY + boxHeight + 6);
+        const int gap = std::max(0, (planFiguresPanel->width() - wide) / 2);
+        int x = 10;
+        for (int i = 3; i < 6; ++i) {
+            labels[i]->move(x, lowerY + (boxHeight - labels[i]->height()) / 2);
+            x += labels[i]->width();
+            values[i]->move(x, lowerY);
+            // the upper value box exactly above, its label just to its left
+            values[i - 3]->move(x, top);
+            labels[i - 3]->move(x - labels[i - 3]->width(), top + (boxHeight - labels[i - 3]->height()) / 2);
+            x += values[i]->width() + gap;
+        }
+        return;
+    }
+    // Three rows of two pairs, or one column of six where even that is too wide.
+    int captionWidth[2] = {0, 0};
+    for (int i = 0; i < 6; ++i)
+        captionWidth[i / 3] = std::max(captionWidth[i / 3], labels[i]->width());
+    const bool twoColumns = planFiguresPanel->width() >= 24 + captionWidth[0] + captionWidth[1] + 2 * boxWidth + 14;
+    const int rows = twoColumns ? 3 : 6;
+    const int captionRoom = twoColumns ? 0 : std::max(captionWidth[0], captionWidth[1]);
+    planFiguresPanel->setFixedHeight(top + rows * rowStep + 2);
+    for (int i = 0; i < 6; ++i) {
+        const int column = twoColumns ? i / 3 : 0, row = twoColumns ? i % 3 : i;
+        const int room = twoColumns ? captionWidth[column] : captionRoom;
+        const int x = 10 + column * (captionWidth[0] + boxWidth + 14);
+        const int y = top + row * rowStep;
+        labels[i]->move(x + room - labels[i]->width(), y + (boxHeight - labels[i]->height()) / 2);
+        values[i]->move(x + room, y);
     }
 }
 
@@ -606,6 +668,7 @@ void GridPages::showPlanFigures()
     depositPerMonthFigure->setText(f.perMonthText());
     spendPerMonthFigure->setText(f.spendPerMonthText());
     savingsDueFigure->setText(f.toAchieveText());
+    layoutPlanFigures();
 }
 
 void GridPages::updateFulfilmentFooters()

@@ -113,6 +113,8 @@ public:
     // The ledger sort order for a column and direction (" ASC" / " DESC").
     QString ledgerSortOrder(const QString& column, const QString& dir) const;
     static QString sideSortOrder(const QString& column, const QString& dir);
+    // The values of a ledger field on view, the most recently entered first.
+    QStringList recentInLedger(const QString& field) const;
 
     std::function<QDate()> today = [] { return Clock::today(); };
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -37,10 +38,28 @@ RecordGrid::RecordGrid(RecordSet* rs, const QString& name, QWidget* parent)
     connect(rs, &RecordSet::currentChanged, this, [this] { syncFromRecordSet(); });
     connect(rs, &RecordSet::rowInserted, this, [this] { syncFromRecordSet(); });
     connect(rs, &RecordSet::rowRemoved, this, [this] { syncFromRecordSet(); });
+    // The row being typed is remembered by its key, so that the lists read
+    // again after it is stored (in a new order) keep the cursor on it.
+    connect(rs, &RecordSet::stateChanged, this, [this](RecordSet::State s) {
+        if (s == RecordSet::Edit || s == RecordSet::Insert)
+            rememberEditedRow();
+        else if (!keptKey_.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                if (!rs_->isEditing())
+                    keptKey_.clear();
+            });
+    });
+    connect(rs, &RecordSet::rowChanged, this, [this](int row) {
+        if (rs_->isEditing() && row == rs_->currentRow())
+            rememberEditedRow();
+    });
     connect(rs, &RecordSet::reset, this, [this] {
         // Rows read again: back to row selection unless a row is being edited.
         if (!rs_->isEditing() && editing_)
             setEditingMode(false);
+        if (!rs_->isEditing() && !keptKey_.isEmpty())
+            returnToKeptRow();
+        fitColumns();
         syncFromRecordSet();
         emit footersNeeded();
     });
@@ -56,12 +75,40 @@ RecordGrid::RecordGrid(RecordSet* rs, const QString& name, QWidget* parent)
 
 RecordGrid::~RecordGrid() = default;
 
+void RecordGrid::rememberEditedRow()
+{
+    keptKey_.clear();
+    for (const QString& f : rs_->keyFields())
+        keptKey_ << rs_->value(f);
+}
+
+void RecordGrid::returnToKeptRow()
+{
+    const QStringList& fields = rs_->keyFields();
+    for (int row = 0; row < rs_->recordCount(); ++row) {
+        bool same = true;
+        for (int k = 0; k < fields.size() && same; ++k)
+            same = rs_->value(row, fields.at(k)) == keptKey_.at(k);
+        if (same) {
+            if (row != rs_->currentRow())
+                rs_->setRecNo(row + 1);
+            return;
+        }
+    }
+}
+
 void RecordGrid::setColumns(const QVector<GridColumn>& c)
 {
     model_->setColumns(c);
     markers_.clear();
-    for (int i = 0; i < c.size(); ++i)
+    QVariantList elided;
+    for (int i = 0; i < c.size(); ++i) {
         setColumnWidth(i, c[i].width);
+        if (c[i].elide)
+            elided << i;
+    }
+    setProperty("elidedColumns", elided);
+    fitColumns();
     footer_->update();
 }
 
@@ -69,6 +116,55 @@ void RecordGrid::sizeHintsFromColumns()
 {
     for (int i = 0; i < model_->columns().size(); ++i)
         setColumnWidth(i, model_->columns()[i].width);
+    fitColumns();
+}
+
+void RecordGrid::fitColumns()
+{
+    // The designed widths are for 9 pt; a larger font widens them in step,
+    // and a column is never narrower than its title, its footer and (unless
+    // it shortens its text on purpose) the values it shows.
+    const QFontMetrics fm(font());
+    QFont nine = font();
+    nine.setPointSize(9);
+    const double scale = std::max(1.0, double(fm.height()) / QFontMetrics(nine).height());
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const QFontMetrics title(horizontalHeader()->font());
+    QStyle* st = style();
+    const int cellPad = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    const int titlePad = 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader())
+        + st->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, horizontalHeader()) + 4;
+    const int rows = std::min(model_->rowCount(), 400);
+    // Rows are at least as tall as the font (a taller stored height stays).
+    verticalHeader()->setMinimumSectionSize(fm.height() + 4);
+    if (verticalHeader()->defaultSectionSize() < fm.height() + 6)
+        verticalHeader()->setDefaultSectionSize(fm.height() + 6);
+    for (int i = 0; i < model_->columns().size(); ++i) {
+        const GridColumn& c = model_->columns().at(i);
+        // The header's own hint covers what a skin adds (padding, borders).
+        int need = std::max({int(c.width * scale), title.horizontalAdvance(c.title) + titlePad,
+                             horizontalHeader()->sectionSizeHint(i)});
+        const QFontMetrics& m = c.bold ? bold : fm;
+        if (!c.footer.isEmpty())
+            need = std::max(need, (c.footerBold ? bold : fm).horizontalAdvance(c.footer) + cellPad);
+        if (!c.elide && !c.checkBox) {
+            if (c.date)
+                need = std::max(need, m.horizontalAdvance(QStringLiteral("2026-12-31")) + cellPad);
+            for (int r = 0; r < rows; ++r)
+                need = std::max(need, m.horizontalAdvance(model_->displayText(r, i)) + cellPad);
+        }
+        if (columnWidth(i) < need)
+            setColumnWidth(i, need);
+    }
+}
+
+void RecordGrid::changeEvent(QEvent* e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange && model_)
+        fitColumns();
 }
 
 void RecordGrid::setEditingMode(bool editing)
@@ -339,6 +435,21 @@ void RecordGrid::keyPressEvent(QKeyEvent* e)
     QTableView::keyPressEvent(e);
 }
 
+void RecordGrid::inputMethodEvent(QInputMethodEvent* e)
+{
+    // Chinese typed on a cell opens its editor and goes into it, as a key does.
+    const QModelIndex cur = currentIndex();
+    if (editing_ && state() != QAbstractItemView::EditingState && cur.isValid() && !e->commitString().isEmpty()
+        && (model_->flags(cur) & Qt::ItemIsEditable)) {
+        edit(cur);
+        if (QWidget* ed = indexWidget(cur) ? indexWidget(cur) : QApplication::focusWidget(); ed && ed != this) {
+            QApplication::sendEvent(ed, e);
+            return;
+        }
+    }
+    QTableView::inputMethodEvent(e);
+}
+
 void RecordGrid::focusOutEvent(QFocusEvent* e) { QTableView::focusOutEvent(e); }
 
 void RecordGrid::pendingPost()
@@ -527,6 +638,9 @@ void RecordGrid::setFooter(const QString& columnName, const QString& text, const
         col.footerColor = color;
     col.footerBold = bold;
     col.footerAlign = align;
+    const int need = QFontMetrics(font()).horizontalAdvance(text) * (bold ? 11 : 10) / 10 + 12;
+    if (columnWidth(c) < need)
+        setColumnWidth(c, need);
     footer_->update();
 }
 

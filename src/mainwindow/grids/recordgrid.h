@@ -76,6 +76,8 @@ public:
     int layoutRows() const;
 
     void sizeHintsFromColumns();
+    // Widens the columns that are too narrow for their title, footer or values.
+    void fitColumns();
     // Keeps the first column in place when the grid scrolls sideways.
     void setFrozenFirstColumn(bool on);
     QTableView* frozenView() const { return frozen_; }
@@ -89,12 +91,14 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void syncFromRecordSet();
@@ -102,6 +106,8 @@ private:
     void moveToNextCell();
     int nextEditableColumn(int from) const; // -1 when none
     bool focusInsideGrid() const;
+    void rememberEditedRow();
+    void returnToKeptRow();
 
     RecordSet* rs_;
     GridModel* model_;
@@ -114,5 +120,7 @@ private:
     // The column a refusing rule asked for while a row was being stored (-1: none).
     int requestedColumn_ = -1;
     QHash<int, Marker> markers_;
+    // The key of the row last typed in, until the lists have been read again.
+    QVariantList keptKey_;
     friend class GridFooter;
 };

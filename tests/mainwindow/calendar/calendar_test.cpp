@@ -52,9 +52,10 @@ TEST_F(MonthView, ShowsLunarDaysTermsAndFestivalsOfTheMonth)
         {d(2025, 7, 22), "大暑", false},          // solar term
         {d(2025, 7, 25), "闰六月", false},        // first day of the leap month
         {d(2025, 7, 24), "三十", false},
-        {d(2025, 7, 1), "香港回归纪念", true},    // first name of a solar festival
-        {d(2025, 7, 11), "世界人口日", true},
-        {d(2025, 8, 1), "八一建军节", true},      // a day of the next month in the grid
+        // Commemorative days leave the lunar day in the cell (they are in the hint).
+        {d(2025, 7, 1), "初七", false},
+        {d(2025, 7, 11), "十七", false},
+        {d(2025, 8, 1), "初八", false},           // a day of the next month in the grid
         {d(2025, 6, 29), "初五", false},
     };
     for (const Cell& c : cells) {
@@ -64,10 +65,15 @@ TEST_F(MonthView, ShowsLunarDaysTermsAndFestivalsOfTheMonth)
         EXPECT_EQ(l.festival, c.festival);
         EXPECT_TRUE(cal.cellRect(c.date).isValid());
     }
-    EXPECT_EQ(cal.dayLabel(d(2025, 7, 1)).color, QColor(Qt::red));
+    EXPECT_TRUE(cal.hint(d(2025, 7, 1)).contains(QStringLiteral("香港回归纪念"))) << cal.hint(d(2025, 7, 1)).toStdString();
+    // Traditional festivals and the public holidays are named in the cell.
     EXPECT_EQ(cal.dayLabel(d(2025, 8, 29)).text, QStringLiteral("七夕中国情人节"));
     EXPECT_EQ(cal.dayLabel(d(2025, 8, 29)).color, QColor(128, 0, 0));
-    EXPECT_EQ(cal.dayLabel(d(2026, 11, 26)).color, QColor(0, 128, 0));
+    EXPECT_EQ(cal.dayLabel(d(2025, 10, 6)).text, QStringLiteral("中秋节"));
+    EXPECT_EQ(cal.dayLabel(d(2025, 10, 1)).text, QStringLiteral("国庆节"));
+    EXPECT_TRUE(cal.dayLabel(d(2025, 10, 1)).festival);
+    EXPECT_FALSE(cal.dayLabel(d(2026, 11, 26)).festival);
+    EXPECT_TRUE(cal.hint(d(2026, 11, 26)).contains(QStringLiteral("感恩节")));
     EXPECT_FALSE(cal.cellRect(d(2025, 8, 10)).isValid()); // not in the grid
     const QString hint = cal.hint(d(2025, 10, 6));
     EXPECT_TRUE(hint.contains(QStringLiteral("2025年10月6日"))) << hint.toStdString();

@@ -1,0 +1,174 @@
+// Every window at 9, 12 and 16 pt, the main window at 1024x768: no label,
+// button, tool button, title, tab, header or amount and date cell has its text cut.
+#include "mainwindow/mainfixture.h"
+
+#include "aboutbox.h"
+#include "accountdetailsdialog.h"
+#include "addcategorydialog.h"
+#include "addgroupdialog.h"
+#include "calendarinstall.h"
+#include "chartsinstall.h"
+#include "clippedtext.h"
+#include "clock.h"
+#include "gridpages.h"
+#include "ledgersearchdialog.h"
+#include "addresssearchdialog.h"
+#include "favouritessearchdialog.h"
+#include "optionsdialog.h"
+#include "progressdialog.h"
+#include "remindersinstall.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+const QDate kToday(2026, 12, 31);
+}
+
+class Layout : public MainFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        MainFixture::SetUp();
+        Clock::setToday(kToday);
+        appFont = QApplication::font();
+        QFont f = appFont;
+        f.setFamilies({QStringLiteral("Noto Sans CJK SC"), appFont.family()});
+        f.setPointSize(GetParam());
+        QApplication::setFont(f);
+        font = f;
+        seedCatalogue();
+        // Wide values: the longest dates, balances in the millions.
+        for (int i = 0; i < 12; ++i)
+            ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_List VALUES (?, ?, ?, ?, '101', ?, '工资和奖金', ?, NULL, 1, 1, ?)"),
+                                 {i + 1, QDate(2026, 12, 1 + i * 2).toString(Qt::ISODate), i % 2 ? 0 : 123456780000LL,
+                                  i % 2 ? 98765430000LL : 0, i % 2 ? QStringLiteral("201") : QStringLiteral("301"),
+                                  -987654321000LL + i, 123456780000LL}));
+        dm->exec(QStringLiteral("UPDATE AC_Type SET Balance = -987654321000 WHERE TypeID = '101'"));
+        dm->exec(QStringLiteral("INSERT INTO AC_Plan VALUES (1, '预计目标', '', 0, '2026-01-01', 12, 0, 1)"));
+        dm->exec(QStringLiteral("INSERT INTO AC_Plan VALUES (2, '现有资金', '', 0, NULL, 1, 0, 1)"));
+        dm->settings().setToolbarShown(true);
+        dm->exec(QStringLiteral("INSERT INTO AC_Alert VALUES (1, '2026-12-28', '交物业费', 3, 1, '2026-12-28', 1)"));
+    }
+    void TearDown() override
+    {
+        MainFixture::TearDown();
+        QApplication::setFont(appFont);
+        Clock::setToday(QDate());
+    }
+    void openWhole()
+    {
+        open();
+        win->execDialog = [](QDialog*) { return int(QDialog::Rejected); };
+        installCharts(*win, *dm, folder.messages, files, desktop);
+        installCalendar(*win, *dm, folder.messages, files, desktop);
+        installReminders(*win, *dm, folder.messages, files, desktop);
+        win->applyFont(font);
+        win->showNormal();
+        win->resize(1024, 768);
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(10);
+        }
+    }
+    // With LAYOUT_SHOT_DIR set, each window checked is also saved as a picture.
+    void shoot(QWidget* w, const QString& what)
+    {
+        const QString dir = qEnvironmentVariable("LAYOUT_SHOT_DIR");
+        if (!dir.isEmpty())
+            w->grab().save(QStringLiteral("%1/%2-%3pt.png").arg(dir, what).arg(GetParam()));
+    }
+    void expectNothingCut(QWidget* w, const char* what)
+    {
+        shoot(w, QString::fromUtf8(what).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QStringList cut = clippedTexts(w);
+        EXPECT_TRUE(cut.isEmpty()) << what << " at " << GetParam() << " pt:\n  "
+                                   << cut.join(QStringLiteral("\n  ")).toStdString();
+    }
+
+    QFont appFont, font;
+};
+
+TEST_P(Layout, MainWindowPagesAt1024x768)
+{
+    openWhole();
+    const struct {
+        const char* node;
+        const char* page;
+    } pages[] = {{"101", "ledger"}, {"1", "funds"}, {"4", "plan"}, {"5", "address book"}, {"6", "favourites"},
+                 {"9", "calendar"}};
+    for (const auto& p : pages) {
+        select(QString::fromLatin1(p.node));
+        settle();
+        expectNothingCut(win.get(), p.page);
+        EXPECT_LE(win->width(), 1024) << p.page;
+        // At 16 pt the toolbar, the calendar page and the status line together
+        // need about 840 pixels: the height of 768 holds up to 12 pt.
+        if (GetParam() <= 12)
+            EXPECT_LE(win->height(), 768) << p.page;
+    }
+    // Each statistics tab of the ledger page, with its chart.
+    select(QStringLiteral("101"));
+    QTabWidget* tabs = win->statisticsTabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabVisible(i))
+            continue;
+        tabs->setCurrentIndex(i);
+        settle();
+        expectNothingCut(tabs->widget(i), tabs->tabText(i).toUtf8().constData());
+    }
+}
+
+// The skins put padding and borders around titles and cells: the ledger,
+// the balances and the plan still show everything under each of them.
+TEST_P(Layout, MainWindowUnderEachSkin)
+{
+    openWhole();
+    const QDir skins(QStringLiteral(ZELKO_SOURCE_DIR "/resources/Skins"));
+    const QStringList files = skins.entryList({QStringLiteral("*.skn")});
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile f(skins.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
+        for (const char* node : {"101", "4"}) {
+            select(QString::fromLatin1(node));
+            settle();
+            expectNothingCut(win.get(), (name.toStdString() + " " + node).c_str());
+        }
+    }
+    qApp->setStyleSheet(QString());
+}
+
+TEST_P(Layout, DialogsOfTheMainWindow)
+{
+    openWhole();
+    std::vector<std::pair<const char*, std::unique_ptr<QWidget>>> dialogs;
+    dialogs.emplace_back("account details", new AccountDetailsDialog(dm.get(), &desktop, AccountDetailsDialog::View, QStringLiteral("101")));
+    dialogs.emplace_back("add category", new AddCategoryDialog(dm.get(), AddCategoryDialog::Add, QStringLiteral("2")));
+    dialogs.emplace_back("add group", new AddGroupDialog(dm.get(), AddGroupDialog::Add, QStringLiteral("5")));
+    dialogs.emplace_back("options", new OptionsDialog(dm.get(), &folder.messages));
+    dialogs.emplace_back("about", new AboutBox(dm.get(), &desktop));
+    auto* progress = new ProgressDialog(dm.get());
+    dialogs.emplace_back("progress", progress);
+    dialogs.emplace_back("ledger search", new LedgerSearchDialog(dm.get(), &folder.messages, win->gridPages()));
+    dialogs.emplace_back("address search", new AddressSearchDialog(dm.get(), win->gridPages()));
+    dialogs.emplace_back("favourites search", new FavouritesSearchDialog(dm.get(), win->gridPages()));
+    for (auto& [name, d] : dialogs) {
+        d->show();
+        settle();
+        expectNothingCut(d.get(), name);
+        d->hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FontSizes, Layout, ::testing::Values(9, 12, 16), [](const auto& info) {
+    return std::to_string(info.param) + "pt";
+});
