@@ -41,6 +41,13 @@ QString beforePath(const DataModule& dm, const QString& what, const QDateTime& w
            + QLatin1Char('-') + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('.') + live.suffix();
 }
 
+QString damagedPath(const DataModule& dm, const QDateTime& when)
+{
+    const QFileInfo live(dm.databasePath());
+    return live.absolutePath() + QLatin1Char('/') + live.completeBaseName() + QStringLiteral(".damaged-")
+           + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('.') + live.suffix();
+}
+
 QString makeBefore(DataModule& dm, const QString& what, QString* error)
 {
     // The day from the program's clock, the time of day from the system.
@@ -72,6 +79,24 @@ QString dailyPath(const DataModule& dm, const QDate& day)
     const QFileInfo live(dm.databasePath());
     return dailyFolder(dm) + live.completeBaseName() + QLatin1Char('-') + day.toString(QStringLiteral("yyyyMMdd"))
            + QLatin1Char('.') + live.suffix();
+}
+
+QString newestDaily(const DataModule& dm)
+{
+    const QFileInfo live(dm.databasePath());
+    QDir dir(dailyFolder(dm));
+    const QStringList names = dir.entryList({live.completeBaseName() + QStringLiteral("-????????.") + live.suffix()},
+                                            QDir::Files, QDir::Name | QDir::Reversed);
+    for (const QString& name : names)
+        if (dailyDate(name).isValid())
+            return dir.filePath(name);
+    return QString();
+}
+
+QDate dailyDate(const QString& path)
+{
+    const QString base = QFileInfo(path).completeBaseName();
+    return QDate::fromString(base.right(8), QStringLiteral("yyyyMMdd"));
 }
 
 QString makeDaily(DataModule& dm, const QDate& today)

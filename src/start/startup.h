@@ -37,6 +37,14 @@ public:
     bool signedInAutomatically() const { return automatic_; }
 
 private:
+    // Takes the data file's lock; Ready when held, else what was reported.
+    Result lockDataFile(const QString& dbPath);
+    // Removes the partial copies a crash left in Data/ and Backup/.
+    void removeStalePartialCopies();
+    // The data file is damaged: offers the newest daily copy in its place,
+    // after a copy of the damaged file, and connects again.
+    void replaceDamagedFile();
+
     Environment env_;
     // Held while this object lives: main keeps it until the program ends.
     std::unique_ptr<DataFileLock> lock_;
