@@ -4,6 +4,7 @@
 #include "datafilelock.h"
 #include "datamodule.h"
 #include "passwords.h"
+#include "privatefiles.h"
 #include "schema.h"
 #include "safetycopies.h"
 #include "schemaversion.h"
@@ -109,6 +110,8 @@ static bool copyFromHandle(sqlite3* src, const QString& target, QString* error, 
         removeWithJournal(part);
         return false;
     }
+    // A backup written anywhere is the user's only, as the data file is.
+    PrivateFiles::protect(part);
     const QByteArray k = Database::password().toUtf8();
     sqlite3_key(dest, k.constData(), k.size());
     sqlite3_exec(dest, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "datafilelock.h"
+#include "privatefiles.h"
 #include "programfolders.h"
 #include "registry.h"
 #include "safetycopies.h"
@@ -40,6 +41,7 @@ Startup::Result Startup::run()
     if (locked != Result::Ready)
         return locked;
     removeStalePartialCopies();
+    protectDataFolder();
 
     dm_ = std::make_unique<DataModule>(env_.programFolder, env_.dataFolder, env_.services);
     if (!dm_->isConnected() && dm_->isDamaged())
@@ -110,6 +112,14 @@ void Startup::removeStalePartialCopies()
         for (const QString& name : dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.part-journal")}, QDir::Files))
             QFile::remove(dir.filePath(name));
     }
+}
+
+void Startup::protectDataFolder()
+{
+    PrivateFiles::restrictNewFiles();
+    PrivateFiles::protect(env_.dataFolder);
+    for (const QString& folder : {QStringLiteral("Data/"), QStringLiteral("Backup/")})
+        PrivateFiles::protectFolder(env_.dataFolder + folder);
 }
 
 void Startup::replaceDamagedFile()

@@ -41,6 +41,9 @@ private:
     Result lockDataFile(const QString& dbPath);
     // Removes the partial copies a crash left in Data/ and Backup/.
     void removeStalePartialCopies();
+    // Makes the data folder, Data/, Backup/ and their files the user's only,
+    // and every file written from now on.
+    void protectDataFolder();
     // The data file is damaged: offers the newest daily copy in its place,
     // after a copy of the damaged file, and connects again.
     void replaceDamagedFile();

@@ -119,6 +119,9 @@ TEST(Backup, WritesAFileThatRestoresAndRemembersItsFolder)
     EXPECT_EQ(storedSetting(x.dm->db(), Settings::kLastBackupDate), Dates::shortText(Clock::today()));
     // The backup opens with the database password and holds what the live file held
     // (apart from the last backup's date and folder, written after the copy).
+    // Written anywhere, a backup is the user's only.
+    EXPECT_EQ(QFileInfo(backupFile).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     QStringList inBackup = rowsOf(backupFile);
     EXPECT_EQ(inBackup, original);
 

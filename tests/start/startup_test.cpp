@@ -499,3 +499,36 @@ TEST_F(StartupTest, PartialCopiesLeftByACrashAreRemovedAtTheNextStart)
         EXPECT_FALSE(QFileInfo::exists(f.path(name))) << qPrintable(name);
     EXPECT_TRUE(QFileInfo::exists(whole));
 }
+
+// A data folder left open to others (made by an older version, copied, or a
+// portable copy) is the user's only after the start, and so is what the start
+// writes into it.
+TEST_F(StartupTest, TheDataFolderAndEveryFileInItAreTheUsersOnly)
+{
+    TestFolder f;
+    seedUsers(f, 0);
+    ASSERT_TRUE(QDir().mkpath(f.path(QStringLiteral("Backup"))));
+    const QStringList files{QStringLiteral("Data/Account.mdb"), QStringLiteral("Data/Verify.log"),
+                            QStringLiteral("Backup/Account-20300101.mdb")};
+    ASSERT_TRUE(QFile::copy(f.databasePath(), f.path(files.last())));
+    {
+        QFile log(f.path(files[1]));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    }
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const QString& name : files)
+        ASSERT_TRUE(QFile::setPermissions(f.path(name), open));
+    for (const QString& folder : {QString(), QStringLiteral("Data"), QStringLiteral("Backup")})
+        ASSERT_TRUE(QFile::setPermissions(f.path(folder), open | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+
+    Clock::setToday(QDate(2031, 3, 4));
+    StartRun r{f};
+    r.signInAs = QStringLiteral("1");
+    r.go();
+    ASSERT_EQ(r.result, Startup::Result::Ready);
+    const auto file = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    for (const QString& name : files + QStringList{QStringLiteral("Backup/Account-20310304.mdb")})
+        EXPECT_EQ(QFileInfo(f.path(name)).permissions(), file) << qPrintable(name);
+    for (const QString& folder : {QString(), QStringLiteral("Data"), QStringLiteral("Backup")})
+        EXPECT_EQ(QFileInfo(f.path(folder)).permissions(), file | QFile::ExeOwner | QFile::ExeUser) << qPrintable(folder);
+}
