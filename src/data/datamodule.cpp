@@ -72,7 +72,7 @@ QString DataModule::plainCause(const SqlError& e, bool writing)
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return QStringLiteral("数据文件已损坏，") + lost
-               + QStringLiteral("\n请关闭并重新启动本程序，用最近的每日备份替换损坏的文件。");
+               + QStringLiteral("\n请用“数据恢复”载入Backup文件夹中最近的每日备份。");
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
         return QStringLiteral("数据文件无法写入（没有权限，或文件已不在原处），") + lost;
@@ -138,6 +138,8 @@ void DataModule::connectDatabase()
     }
     ensureUniqueEntryNumbers();
 }
+
+bool DataModule::isDamageCode(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
 void DataModule::reportDamaged()
 {

@@ -61,6 +61,10 @@ public:
     // True when the last connect failed because the file is damaged (or is
     // no database at all): it has been said so, in those words.
     bool isDamaged() const { return damaged_; }
+    // Says that the data file is damaged (and marks it so).
+    void reportDamaged();
+    // SQLite's codes for a damaged file (or one that is no database).
+    static bool isDamageCode(int code);
 
     // --- query, statement and refresh routines ---------------------------------
     // Runs a SELECT into the scratch query lastResult. On failure the "程序错误"
@@ -136,7 +140,6 @@ public:
 
 private:
     void applySavedSkin();
-    void reportDamaged();
 
     QString programFolder_;
     QString dataFolder_;

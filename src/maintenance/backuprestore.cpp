@@ -543,7 +543,7 @@ QString BackupRestore::copyFailureText(int cause, bool restoring)
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return restoring ? QStringLiteral("所选的文件已损坏，") + kept
-                         : QStringLiteral("数据文件已损坏，") + kept + QStringLiteral("\n请关闭并重新启动本程序，用最近的每日备份替换它。");
+                         : QStringLiteral("数据文件已损坏，") + kept + QStringLiteral("\n请用“数据恢复”载入Backup文件夹中最近的每日备份。");
     case SQLITE_IOERR:
         return QStringLiteral("读写文件时磁盘出错，") + kept + QStringLiteral("\n请检查磁盘后再试。");
     default:

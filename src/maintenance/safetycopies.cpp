@@ -20,11 +20,11 @@ void keepNewest(const QString& folder, const QString& pattern, int keep)
         QFile::remove(dir.filePath(names[i]));
 }
 
-bool copyLive(DataModule& dm, const QString& target, QString* error)
+bool copyLive(DataModule& dm, const QString& target, QString* error, int* cause = nullptr)
 {
     QString why;
-    const bool ok = dm.isConnected() ? DatabaseCopy::copyTo(dm.db(), target, &why)
-                                     : DatabaseCopy::copyFile(dm.databasePath(), target, &why);
+    const bool ok = dm.isConnected() ? DatabaseCopy::copyTo(dm.db(), target, &why, {}, cause)
+                                     : DatabaseCopy::copyFile(dm.databasePath(), target, &why, {}, cause);
     if (!ok && error)
         *error = why;
     return ok;
@@ -99,14 +99,14 @@ QDate dailyDate(const QString& path)
     return QDate::fromString(base.right(8), QStringLiteral("yyyyMMdd"));
 }
 
-QString makeDaily(DataModule& dm, const QDate& today)
+QString makeDaily(DataModule& dm, const QDate& today, int* cause)
 {
     if (!Registry::dailySafetyCopy())
         return QString();
     const QString path = dailyPath(dm, today);
     if (QFileInfo::exists(path) || !QDir().mkpath(dailyFolder(dm)))
         return QString();
-    if (!copyLive(dm, path, nullptr))
+    if (!copyLive(dm, path, nullptr, cause))
         return QString();
     const QFileInfo live(dm.databasePath());
     keepNewest(dailyFolder(dm), live.completeBaseName() + QStringLiteral("-????????.") + live.suffix(), kKeepDaily);

@@ -43,6 +43,8 @@ QString newestDaily(const DataModule& dm);
 QDate dailyDate(const QString& path);
 // The copy of the day, when it is on and not made yet today. The path made,
 // or empty (nothing to do, or it failed: the start goes on regardless).
-QString makeDaily(DataModule& dm, const QDate& today);
+// *cause: the result code when the copy failed (SQLITE_CORRUPT: the data
+// file itself is damaged, for the copy reads every page of it).
+QString makeDaily(DataModule& dm, const QDate& today, int* cause = nullptr);
 
 } // namespace SafetyCopies

@@ -52,7 +52,8 @@ Startup::Result Startup::run()
     }
 
     // Before anything is written: the first start of the day keeps a copy.
-    SafetyCopies::makeDaily(*dm_, Clock::today());
+    if (!makeDailyCopy())
+        return Result::NoConnection;
     SchemaVersion::check(*dm_);
 
     const QString installPath = Registry::installPath();
@@ -120,6 +121,22 @@ void Startup::protectDataFolder()
     PrivateFiles::protect(env_.dataFolder);
     for (const QString& folder : {QStringLiteral("Data/"), QStringLiteral("Backup/")})
         PrivateFiles::protectFolder(env_.dataFolder + folder);
+}
+
+bool Startup::makeDailyCopy()
+{
+    int cause = 0;
+    if (!SafetyCopies::makeDaily(*dm_, Clock::today(), &cause).isEmpty() || !DataModule::isDamageCode(cause))
+        return true;
+    // The copy reads every page: a damaged one deep in the file shows here,
+    // once a day, where the catalogue read back whole.
+    dm_->disconnectDatabase();
+    dm_->reportDamaged();
+    replaceDamagedFile();
+    if (dm_->isConnected())
+        return true;
+    dm_.reset();
+    return false;
 }
 
 void Startup::replaceDamagedFile()

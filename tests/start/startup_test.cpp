@@ -532,3 +532,40 @@ TEST_F(StartupTest, TheDataFolderAndEveryFileInItAreTheUsersOnly)
     for (const QString& folder : {QString(), QStringLiteral("Data"), QStringLiteral("Backup")})
         EXPECT_EQ(QFileInfo(f.path(folder)).permissions(), file | QFile::ExeOwner | QFile::ExeUser) << qPrintable(folder);
 }
+
+// Damage deep in the file, where the catalogue still reads back: the first
+// start of the day finds it while copying every page, and offers the newest
+// daily copy just the same.
+TEST_F(StartupTest, DamageDeepInTheFileIsFoundByTheDailyCopy)
+{
+    TestFolder f;
+    seedUsers(f, 0);
+    {
+        auto dm = f.makeDataModule();
+        // Enough rows that the file has pages well past the catalogue.
+        for (int i = 1; i <= 400; ++i)
+            ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_Memo (ID, Description, UserID) VALUES (?, ?, 1)"),
+                                 {i, QString(200, QLatin1Char('x'))}));
+    }
+    ASSERT_TRUE(QDir().mkpath(f.path(QStringLiteral("Backup"))));
+    ASSERT_TRUE(QFile::copy(f.databasePath(), f.path(QStringLiteral("Backup/Account-20311230.mdb"))));
+    {
+        QFile file(f.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 2);
+        file.write(QByteArray(64, '\x5a'));
+    }
+    Clock::setToday(QDate(2031, 12, 31));
+    f.messages.answerNext(MsgAnswer::Ok);
+    f.messages.answerNext(MsgAnswer::Yes);
+    StartRun r{f};
+    r.signInAs = QStringLiteral("1");
+    r.go();
+    EXPECT_EQ(r.result, Startup::Result::Ready);
+    QStringList texts;
+    for (const ShownMessage& m : f.messages.shown)
+        texts << m.text;
+    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("已损坏"))) << qPrintable(texts.join(QLatin1Char('\n')));
+    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("Account-20311230.mdb")));
+    EXPECT_EQ(QDir(f.path(QStringLiteral("Data"))).entryList({QStringLiteral("Account.damaged-*.mdb")}).size(), 1);
+}

@@ -133,7 +133,9 @@ FullDisk::~FullDisk()
 {
     sqlite3_vfs_unregister(&shimVfs);
     sqlite3_vfs_register(state.real, 1);
-    state = State();
+    // Connections opened meanwhile may outlive this object: their files keep
+    // passing everything on to the real layer, which state.real still names.
+    state.full = false;
 }
 
 void FullDisk::full(Files which, int afterWrites)
