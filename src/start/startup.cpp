@@ -126,7 +126,11 @@ void Startup::protectDataFolder()
 bool Startup::makeDailyCopy()
 {
     int cause = 0;
-    if (!SafetyCopies::makeDaily(*dm_, Clock::today(), &cause).isEmpty() || !DataModule::isDamageCode(cause))
+    const QString made = SafetyCopies::makeDaily(*dm_, Clock::today(), &cause);
+    // SQLCipher tells a page that fails its check as a plain error: the file
+    // itself is checked then (only when the copy failed).
+    if (!made.isEmpty() || cause == 0
+        || (!DataModule::isDamageCode(cause) && DatabaseCopy::isWhole(dm_->db())))
         return true;
     // The copy reads every page: a damaged one deep in the file shows here,
     // once a day, where the catalogue read back whole.

@@ -35,9 +35,9 @@ TEST_F(FullDiskPosting, AFailedPostSaysTheDiskIsFullAndKeepsWhatWasTyped)
         EXPECT_TRUE(rs->isEditing());
         EXPECT_EQ(rs->text(QStringLiteral("Mark")), QStringLiteral("转到工资卡"));
         EXPECT_EQ(rs->money(QStringLiteral("OutAmount")), M(88.8));
-        EXPECT_EQ(storedEntries(dm->db()).size(), before);
 
         disk.freed();
+        EXPECT_EQ(storedEntries(dm->db()).size(), before);
         EXPECT_TRUE(rs->post());
         EXPECT_EQ(storedEntries(dm->db()).size(), before + 2); // the transfer and its partner
         EXPECT_TRUE(ledgerInvariantsHold(dm->db()));
