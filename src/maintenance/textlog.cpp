@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringEncoder>
 
 bool TextLog::create()
 {
@@ -21,11 +20,10 @@ void TextLog::line(const QString& text) { lines_ << text; }
 
 QByteArray TextLog::encode(const QStringList& lines)
 {
-    QStringEncoder gbk("GBK");
     QByteArray out;
     for (const QString& l : lines) {
-        out += gbk.encode(l);
-        out += "\r\n";
+        out += l.toUtf8();
+        out += '\n';
     }
     return out;
 }
