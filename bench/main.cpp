@@ -829,6 +829,112 @@ int main(int argc, char** argv)
         sqlite3_step(u);
         return nextEmptyUser++;
     };
+    // Recurring entries caught up at sign-in after a long absence: three
+    // daily 自动记帐 templates with 1,000 occurrences due between them, into
+    // three accounts of user 2 (another three each time), found and posted
+    // as the start does. The baseline inserts the same rows prepared in one
+    // transaction, walks each account's balances once from its first new
+    // entry and moves the templates on.
+    auto addCatchUpTemplates = [&](int user, int round) {
+        raw.exec("BEGIN IMMEDIATE");
+        for (int k = 0; k < 3; ++k) {
+            const int times = k == 0 ? 334 : 333;
+            const QDate first = gToday.addDays(1 - times);
+            sqlite3_stmt* t = raw.prepare(
+                "INSERT INTO AC_Recur (ID, NextDate, FirstDate, Type, Span, Times, TypeID, TypeID2, OutAmount, Mark, "
+                "AutoPost, UserID) VALUES (?, ?, ?, 1, 1, ?, ?, '201', 25000, 'recurring catch-up', 1, ?)");
+            Raw::bind(t, 1, 10000 + round * 3 + k);
+            Raw::bind(t, 2, iso(first));
+            Raw::bind(t, 3, iso(first));
+            Raw::bind(t, 4, times);
+            Raw::bind(t, 5, QByteArray::number(101 + (round * 3 + k) % 9));
+            Raw::bind(t, 6, user);
+            sqlite3_step(t);
+        }
+        raw.exec("COMMIT");
+    };
+    table.push_back(
+        {"recurring_catchup_1000",
+         [&] {
+             int posted = 0;
+             const double ms = measure(
+                 3,
+                 [&](int) {
+                     dm.currentUser = QStringLiteral("2");
+                     DueToday::Due due = DueToday::find(dm, 2, gToday, 0);
+                     if (!DueToday::postAutomatic(rules, gToday, &due))
+                         std::fprintf(stderr, "recurring catch-up failed\n");
+                     posted = int(due.autoPosted.size());
+                     dm.currentUser = QStringLiteral("1");
+                 },
+                 [&](int i) { addCatchUpTemplates(2, i); });
+             std::printf("# recurring_catchup_1000: %d occurrences posted\n", posted);
+             return ms;
+         },
+         [&] {
+             return measure(3, [&](int i) {
+                 const int user = 3;
+                 raw.exec("BEGIN IMMEDIATE");
+                 sqlite3_stmt* m = raw.prepare("SELECT max(ActID) AS ActID FROM AC_List WHERE UserID = ?");
+                 Raw::bind(m, 1, user);
+                 qint64 id = Raw::scalar(m);
+                 std::vector<QByteArray> accounts;
+                 std::vector<QDate> firsts;
+                 for (int k = 0; k < 3; ++k) {
+                     const int times = k == 0 ? 334 : 333;
+                     const QDate first = gToday.addDays(1 - times);
+                     accounts.push_back(QByteArray::number(101 + (i * 3 + k) % 9));
+                     firsts.push_back(first);
+                     for (int n = 0; n < times; ++n) {
+                         sqlite3_stmt* st = raw.prepare("INSERT INTO AC_List VALUES (?, ?, 0, 25000, ?, '201', "
+                                                        "'recurring catch-up', 0, NULL, 1, ?, 25000)");
+                         Raw::bind(st, 1, ++id);
+                         Raw::bind(st, 2, iso(first.addDays(n)));
+                         Raw::bind(st, 3, accounts.back());
+                         Raw::bind(st, 4, user);
+                         sqlite3_step(st);
+                     }
+                 }
+                 for (size_t k = 0; k < accounts.size(); ++k) {
+                     sqlite3_stmt* b = raw.prepare("SELECT Balance FROM AC_List WHERE UserID = ? AND TypeID = ? AND "
+                                                   "ActDate < ? ORDER BY ActDate DESC, ActID DESC LIMIT 1");
+                     Raw::bind(b, 1, user);
+                     Raw::bind(b, 2, accounts[k]);
+                     Raw::bind(b, 3, iso(firsts[k]));
+                     qint64 running = Raw::scalar(b);
+                     sqlite3_stmt* walk = raw.prepare("SELECT ActID, InAmount - OutAmount FROM AC_List WHERE UserID = ? "
+                                                      "AND TypeID = ? AND ActDate >= ? ORDER BY ActDate, ActID");
+                     Raw::bind(walk, 1, user);
+                     Raw::bind(walk, 2, accounts[k]);
+                     Raw::bind(walk, 3, iso(firsts[k]));
+                     std::vector<std::pair<qint64, qint64>> later;
+                     while (sqlite3_step(walk) == SQLITE_ROW)
+                         later.emplace_back(sqlite3_column_int64(walk, 0), sqlite3_column_int64(walk, 1));
+                     for (const auto& e : later) {
+                         running += e.second;
+                         sqlite3_stmt* u = raw.prepare(
+                             "UPDATE AC_List SET Balance = ? WHERE UserID = ? AND ActID = ? AND TypeID = ?");
+                         Raw::bind(u, 1, running);
+                         Raw::bind(u, 2, user);
+                         Raw::bind(u, 3, e.first);
+                         Raw::bind(u, 4, accounts[k]);
+                         sqlite3_step(u);
+                     }
+                     sqlite3_stmt* t = raw.prepare("UPDATE AC_Type SET Balance = ? WHERE UserID = ? AND TypeID = ?");
+                     Raw::bind(t, 1, running);
+                     Raw::bind(t, 2, user);
+                     Raw::bind(t, 3, accounts[k]);
+                     sqlite3_step(t);
+                     sqlite3_stmt* r = raw.prepare("UPDATE AC_Recur SET Done = ?, NextDate = NULL, Enabled = 0 "
+                                                   "WHERE UserID = ? AND ID = ?");
+                     Raw::bind(r, 1, k == 0 ? 334 : 333);
+                     Raw::bind(r, 2, user);
+                     Raw::bind(r, 3, 10000 + i * 3 + qint64(k));
+                     sqlite3_step(r);
+                 }
+                 raw.exec("COMMIT");
+             }, [&](int i) { addCatchUpTemplates(3, i); });
+         }});
     table.push_back(
         {"import_backdated_5k",
          [&] {

@@ -19,12 +19,15 @@ Database::~Database() { close(); }
 
 QString Database::password() { return QStringLiteral("qzrtmkpvbxl"); }
 
-void Database::setError(const QString& cls, const QString& msg) { error_ = {cls, msg}; }
+void Database::setError(const QString& cls, const QString& msg, int code) { error_ = {cls, msg, code}; }
 
 void Database::setSqliteError()
 {
     markFailed();
-    setError(kErrorClass, db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database not open"));
+    if (db_)
+        setError(kErrorClass, QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_extended_errcode(db_) & 0xff);
+    else
+        setError(kErrorClass, QStringLiteral("database not open"));
 }
 
 bool Database::open(const QString& path, const QString& key, bool create)
@@ -257,8 +260,8 @@ bool Database::execScript(const QString& sql)
     // Schema changes invalidate cached statements.
     finalizeAll();
     char* msg = nullptr;
-    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
-        setError(kErrorClass, QString::fromUtf8(msg ? msg : "error"));
+    if (const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &msg); rc != SQLITE_OK) {
+        setError(kErrorClass, QString::fromUtf8(msg ? msg : "error"), rc & 0xff);
         sqlite3_free(msg);
         return false;
     }

@@ -18,6 +18,9 @@ struct sqlite3_stmt;
 struct SqlError {
     QString className;
     QString message;
+    // SQLite's primary result code (SQLITE_FULL, SQLITE_CORRUPT, ...); 0 when
+    // the error did not come from SQLite.
+    int code = 0;
     bool isSet() const { return !message.isEmpty(); }
 };
 
@@ -65,7 +68,7 @@ public:
 private:
     sqlite3_stmt* prepare(const QString& sql);
     bool bindAll(sqlite3_stmt* st, const QVariantList& params);
-    void setError(const QString& cls, const QString& msg);
+    void setError(const QString& cls, const QString& msg, int code = 0);
     void setSqliteError();
     void finalizeAll();
 

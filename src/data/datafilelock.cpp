@@ -1,8 +1,10 @@
 #include "datafilelock.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
+#include <QSysInfo>
 
 #include <memory>
 
@@ -40,6 +42,12 @@ DataFileLock::DataFileLock(const QString& databasePath)
         file->setStaleLockTime(0);
         if (!file->tryLock(0)) {
             busy_ = file->error() == QLockFile::LockFailedError;
+            if (busy_) {
+                QString app;
+                file->getLockInfo(&holder_.pid, &holder_.host, &app);
+                holder_.since = QFileInfo(path).lastModified();
+                holder_.otherComputer = !holder_.host.isEmpty() && holder_.host != QSysInfo::machineHostName();
+            }
             heldLocks().remove(key_);
             return;
         }
@@ -58,4 +66,23 @@ DataFileLock::~DataFileLock()
         return;
     if (--it->users == 0)
         heldLocks().erase(it); // unlocks and removes the file
+}
+
+bool DataFileLock::takeOver(const QString& databasePath)
+{
+    const QString path = lockPath(databasePath);
+    // Never a lock this process holds itself.
+    if (heldLocks().contains(QFileInfo(path).absoluteFilePath()))
+        return false;
+    return QFile::remove(path) || !QFileInfo::exists(path);
+}
+
+QString DataFileLock::otherComputerQuestion(const Holder& holder)
+{
+    return QStringLiteral("数据文件正被另一台计算机上的Zelko家庭理财使用：\n计算机：") + holder.host
+           + QStringLiteral("\n进程号：") + QString::number(holder.pid) + QStringLiteral("\n开始时间：")
+           + holder.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+           + QStringLiteral("\n\n如果那台计算机上的程序已经关闭（例如它意外中止，或者这个数据文件夹是从那台计算机复制或同步过来的），"
+                            "可以由本机接管数据文件。\n警告：如果那台计算机上的程序仍在使用这个数据文件，接管后两边的修改会互相覆盖，数据将会丢失！"
+                            "\n\n是否接管这个数据文件？");
 }

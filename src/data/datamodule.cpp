@@ -4,6 +4,11 @@
 
 #include <QFileInfo>
 
+#ifndef SQLITE_HAS_CODEC
+#define SQLITE_HAS_CODEC 1
+#endif
+#include <sqlcipher/sqlite3.h>
+
 DataModule::DataModule(const QString& programFolder, const QString& dataFolder, const Services& services,
                        QObject* parent)
     : QObject(parent), programFolder_(programFolder), dataFolder_(dataFolder), services_(services)
@@ -15,7 +20,7 @@ DataModule::DataModule(const QString& programFolder, const QString& dataFolder, 
         auto* rs = new RecordSet(&db_, this);
         rs->setObjectName(name);
         rs->onWriteError = [this](const QString& sql, const SqlError& e) {
-            services_.messages->show(QStringLiteral("程序错误"), errorText(QStringLiteral("修改记录错误: "), sql, e),
+            services_.messages->show(errorTitle(e), errorText(QStringLiteral("修改记录错误: "), sql, e),
                                      MsgIcon::Critical);
         };
         return rs;
@@ -53,22 +58,60 @@ DataModule::DataModule(const QString& programFolder, const QString& dataFolder, 
 
 DataModule::~DataModule() { disconnectDatabase(); }
 
+QString DataModule::plainCause(const SqlError& e, bool writing)
+{
+    const QString lost = writing ? QStringLiteral("刚才的修改没有保存！") : QStringLiteral("数据没有读出！");
+    switch (e.code) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足，") + lost + QStringLiteral("\n请在数据文件所在的磁盘上腾出空间后再试。");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据文件时磁盘出错，") + lost + QStringLiteral("\n请检查磁盘后再试。");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据文件正被另一个程序使用，") + lost + QStringLiteral("\n请稍后再试。");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据文件已损坏，") + lost
+               + QStringLiteral("\n请用“数据恢复”载入Backup文件夹中最近的每日备份。");
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("数据文件无法写入（没有权限，或文件已不在原处），") + lost;
+    case SQLITE_READONLY:
+        // The file under this connection was replaced (a restore or compaction by
+        // something else): nothing can be saved through it any more.
+        return QStringLiteral("数据文件已被替换，本程序的修改无法保存！请关闭并重新启动本程序。");
+    default:
+        return QString();
+    }
+}
+
 QString DataModule::errorText(const QString& prefix, const QString& what, const SqlError& e)
 {
-    // The file under this connection was replaced (a restore or compaction by
-    // something else): nothing can be saved through it any more.
-    if (e.message.contains(QStringLiteral("readonly database"), Qt::CaseInsensitive))
-        return QStringLiteral("数据文件已被替换，本程序的修改无法保存！请关闭并重新启动本程序。");
+    // A failure of the disk or the file says so; only a fault of the program
+    // names its statement.
+    const QString cause = plainCause(e, !prefix.startsWith(QStringLiteral("查询")));
+    if (!cause.isEmpty())
+        return cause;
     return prefix + QStringLiteral("{") + what + QStringLiteral("}, 详细信息：{") + e.className + QStringLiteral(": ")
            + e.message + QStringLiteral("}, 请与") + supportAddress() + QStringLiteral("联系");
+}
+
+QString DataModule::errorTitle(const SqlError& e)
+{
+    return plainCause(e, true).isEmpty() ? QStringLiteral("程序错误") : QStringLiteral("错误");
 }
 
 void DataModule::connectDatabase()
 {
     if (db_.isOpen())
         return;
+    damaged_ = false;
     if (!db_.open(databasePath(), Database::password())) {
         const SqlError& e = db_.lastError();
+        if (e.code == SQLITE_CORRUPT || e.code == SQLITE_NOTADB) {
+            reportDamaged();
+            return;
+        }
         services_.messages->show(QStringLiteral("错误"),
                                  QStringLiteral("连接数据库失败, 详细信息：{") + e.className + QStringLiteral(": ")
                                      + e.message + QStringLiteral("}, 请与") + supportAddress() + QStringLiteral("联系"),
@@ -79,7 +122,12 @@ void DataModule::connectDatabase()
     // opens with the key as well; without the ledger tables nothing works.
     for (const char* table : {"AC_List", "AC_Type", "AC_User", "AC_Setting"}) {
         if (!db_.hasTable(QString::fromLatin1(table))) {
+            const int code = db_.lastError().code;
             db_.close();
+            if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+                reportDamaged();
+                return;
+            }
             services_.messages->show(QStringLiteral("Zelko家庭理财"),
                                      QStringLiteral("数据文件") + databasePath()
                                          + QStringLiteral("不是有效的数据文件（其中没有本程序的数据表），程序无法使用它！\n"
@@ -89,6 +137,17 @@ void DataModule::connectDatabase()
         }
     }
     ensureUniqueEntryNumbers();
+}
+
+bool DataModule::isDamageCode(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
+
+void DataModule::reportDamaged()
+{
+    damaged_ = true;
+    services_.messages->show(QStringLiteral("错误"),
+                             QStringLiteral("连接数据库失败：数据文件") + databasePath()
+                                 + QStringLiteral("已损坏（或者不是本程序的数据文件），无法打开！"),
+                             MsgIcon::Critical);
 }
 
 bool DataModule::ensureUniqueEntryNumbers()
@@ -126,7 +185,7 @@ bool DataModule::query(const QString& sql, const QVariantList& params)
     if (db_.select(sql, params, &scratch_))
         return true;
     scratch_ = QueryResult();
-    services_.messages->show(QStringLiteral("程序错误"), errorText(QStringLiteral("查询记录错误: "), sql, db_.lastError()),
+    services_.messages->show(errorTitle(db_.lastError()), errorText(QStringLiteral("查询记录错误: "), sql, db_.lastError()),
                              MsgIcon::Critical);
     return false;
 }
@@ -135,7 +194,7 @@ bool DataModule::exec(const QString& sql, const QVariantList& params, int* chang
 {
     if (db_.exec(sql, params, changes))
         return true;
-    services_.messages->show(QStringLiteral("程序错误"), errorText(QStringLiteral("修改记录错误: "), sql, db_.lastError()),
+    services_.messages->show(errorTitle(db_.lastError()), errorText(QStringLiteral("修改记录错误: "), sql, db_.lastError()),
                              MsgIcon::Critical);
     return false;
 }
@@ -157,9 +216,7 @@ DataModule::Work::Work(DataModule& dm) : dm_(dm)
 {
     open_ = dm_.db_.begin();
     if (!open_)
-        dm_.services_.messages->show(QStringLiteral("程序错误"),
-                                     errorText(QStringLiteral("修改记录错误: "), QStringLiteral("BEGIN"), dm_.db_.lastError()),
-                                     MsgIcon::Critical);
+        dm_.reportWriteError(QStringLiteral("BEGIN"));
 }
 
 DataModule::Work::~Work()
@@ -179,11 +236,20 @@ bool DataModule::Work::commit()
         return false;
     }
     if (!dm_.db_.commit()) {
+        // The statements went through but the file could not take them (a
+        // full disk fails here most often): said, never silent.
+        dm_.reportWriteError(QStringLiteral("COMMIT"));
         if (dm_.db_.transactionDepth() > 0)
             dm_.db_.rollback();
         return false;
     }
     return true;
+}
+
+void DataModule::reportWriteError(const QString& sql)
+{
+    const SqlError e = db_.lastError();
+    services_.messages->show(errorTitle(e), errorText(QStringLiteral("修改记录错误: "), sql, e), MsgIcon::Critical);
 }
 
 void DataModule::playSound(const QString& relativePath)

@@ -58,6 +58,13 @@ public:
     bool ensureUniqueEntryNumbers();
     void disconnectDatabase(); // closes if open
     bool isConnected() const { return db_.isOpen(); }
+    // True when the last connect failed because the file is damaged (or is
+    // no database at all): it has been said so, in those words.
+    bool isDamaged() const { return damaged_; }
+    // Says that the data file is damaged (and marks it so).
+    void reportDamaged();
+    // SQLite's codes for a damaged file (or one that is no database).
+    static bool isDamageCode(int code);
 
     // --- query, statement and refresh routines ---------------------------------
     // Runs a SELECT into the scratch query lastResult. On failure the "程序错误"
@@ -120,7 +127,16 @@ public:
     QString currentUserName();
 
     // Formats the standard error text: prefix + "{" + what + "}, 详细信息：{" + class + ": " + text + "}, 请与 ... 联系".
+    // A failure of the disk or the file (full disk, disk error, damaged,
+    // read-only or busy file) is told in plain words instead (plainCause).
     static QString errorText(const QString& prefix, const QString& what, const SqlError& e);
+    // "程序错误" for a fault of the program, "错误" for one of the disk or the file.
+    static QString errorTitle(const SqlError& e);
+    // The plain words for a failure of the disk or the file; empty for any
+    // other error. `writing`: the failure lost a change ("没有保存").
+    static QString plainCause(const SqlError& e, bool writing);
+    // Shows the box for the last failed statement of the connection.
+    void reportWriteError(const QString& sql);
 
 private:
     void applySavedSkin();
@@ -131,4 +147,5 @@ private:
     Database db_;
     QueryResult scratch_;
     Settings settings_{*this};
+    bool damaged_ = false;
 };

@@ -3,6 +3,8 @@
 #include "artwork.h"
 #include "progressdialog.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,6 +44,13 @@ BackupCommands::BackupCommands(DataModule* dm, IMessageBox* messages, IFileDialo
     };
     p.free = [this] { delete progress_; };
 
+    routines_.askAdministratorPassword = [this](QString* typed) {
+        bool ok = false;
+        *typed = QInputDialog::getText(mainWindow_, QStringLiteral("管理员密码"),
+                                       QStringLiteral("恢复数据将替换所有用户的数据，请输入管理员的密码："),
+                                       QLineEdit::Password, QString(), &ok);
+        return ok;
+    };
     routines_.endProgram = [this] {
         // Closed once the command has returned, through the window's normal closing.
         if (mainWindow_)

@@ -3,6 +3,8 @@
 #include "database.h"
 #include "datafilelock.h"
 #include "datamodule.h"
+#include "passwords.h"
+#include "privatefiles.h"
 #include "schema.h"
 #include "safetycopies.h"
 #include "schemaversion.h"
@@ -10,12 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QStorageInfo>
 
 #ifndef SQLITE_HAS_CODEC
 #define SQLITE_HAS_CODEC 1
 #endif
 #include <sqlcipher/sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -79,8 +84,18 @@ private:
 
 namespace DatabaseCopy {
 
-static bool copyFromHandle(sqlite3* src, const QString& target, QString* error, const Progress& progress)
+static bool copyFromHandle(sqlite3* src, const QString& target, QString* error, const Progress& progress, int* cause)
 {
+    int failedWith = 0;
+    struct Report {
+        int& code;
+        int* out;
+        ~Report()
+        {
+            if (out)
+                *out = code;
+        }
+    } report{failedWith, cause};
     const QString part = target + QStringLiteral(".part");
     removeWithJournal(part);
 
@@ -90,10 +105,13 @@ static bool copyFromHandle(sqlite3* src, const QString& target, QString* error, 
     if (rc != SQLITE_OK) {
         if (error)
             *error = sqliteMessage(dest, rc);
+        failedWith = rc & 0xff;
         sqlite3_close(dest);
         removeWithJournal(part);
         return false;
     }
+    // A backup written anywhere is the user's only, as the data file is.
+    PrivateFiles::protect(part);
     const QByteArray k = Database::password().toUtf8();
     sqlite3_key(dest, k.constData(), k.size());
     sqlite3_exec(dest, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
@@ -120,22 +138,28 @@ static bool copyFromHandle(sqlite3* src, const QString& target, QString* error, 
         } while (!stopped && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < 10000);
         const int finish = sqlite3_backup_finish(b);
         ok = !stopped && rc == SQLITE_DONE && finish == SQLITE_OK;
+        if (!ok && !stopped)
+            failedWith = (rc == SQLITE_DONE ? sqlite3_extended_errcode(dest) : rc) & 0xff;
         if (!ok && error)
             *error = stopped              ? QStringLiteral("stopped")
                      : rc == SQLITE_DONE ? sqliteMessage(dest, finish)
                                          : QString::fromUtf8(sqlite3_errstr(rc));
-    } else if (error) {
-        *error = sqliteMessage(dest, SQLITE_ERROR);
+    } else {
+        failedWith = sqlite3_extended_errcode(dest) & 0xff;
+        if (error)
+            *error = sqliteMessage(dest, SQLITE_ERROR);
     }
     sqlite3_close(dest);
 
     if (ok && !isProgramDatabase(part, progress)) {
         ok = false;
+        failedWith = SQLITE_CORRUPT;
         if (error)
             *error = QStringLiteral("the copy does not read back");
     }
     if (ok && !replaceFile(part, target)) {
         ok = false;
+        failedWith = errno == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN;
         if (error)
             *error = QStringLiteral("cannot replace %1").arg(target);
     }
@@ -144,24 +168,26 @@ static bool copyFromHandle(sqlite3* src, const QString& target, QString* error, 
     return ok;
 }
 
-bool copyFile(const QString& sourcePath, const QString& target, QString* error, const Progress& progress)
+bool copyFile(const QString& sourcePath, const QString& target, QString* error, const Progress& progress, int* cause)
 {
     Database src;
     if (!src.open(sourcePath, Database::password())) {
         if (error)
             *error = src.lastError().message;
+        if (cause)
+            *cause = src.lastError().code ? src.lastError().code : SQLITE_CANTOPEN;
         return false;
     }
-    return copyFromHandle(src.handle(), target, error, progress);
+    return copyFromHandle(src.handle(), target, error, progress, cause);
 }
 
-bool copyTo(Database& source, const QString& target, QString* error, const Progress& progress)
+bool copyTo(Database& source, const QString& target, QString* error, const Progress& progress, int* cause)
 {
     // A unit of work open on this very connection would be copied with it:
     // read the committed file through a connection of its own instead.
     if (!source.isOpen() || source.transactionDepth() > 0)
-        return copyFile(source.path(), target, error, progress);
-    return copyFromHandle(source.handle(), target, error, progress);
+        return copyFile(source.path(), target, error, progress, cause);
+    return copyFromHandle(source.handle(), target, error, progress, cause);
 }
 
 bool isProgramDatabase(const QString& path, const Progress& progress)
@@ -304,14 +330,15 @@ bool BackupRestore::backup()
         return false;
 
     QString why;
+    int cause = 0;
     const DatabaseCopy::Progress copying = showProgress(QStringLiteral("正在备份数据..."));
-    const bool copied = dm_->isConnected() ? DatabaseCopy::copyTo(dm_->db(), chosen, &why, copying)
-                                           : DatabaseCopy::copyFile(source, chosen, &why, copying);
+    const bool copied = dm_->isConnected() ? DatabaseCopy::copyTo(dm_->db(), chosen, &why, copying, &cause)
+                                           : DatabaseCopy::copyFile(source, chosen, &why, copying, &cause);
     freeProgress();
     if (stopped_)
         return false; // nothing was written
     if (!copied) {
-        messages_->error(QStringLiteral("备份失败，请检查备份文件是否正在被另一个程序使用！"));
+        messages_->error(copyFailureText(cause, false));
         return false;
     }
     const QString folder = QFileInfo(chosen).absolutePath();
@@ -380,8 +407,15 @@ BackupRestore::RestoreResult BackupRestore::restore()
         if (!messages_->confirm(QStringLiteral("重要提示"), QStringLiteral("用户数据将被覆盖，是否继续？"),
                                 MsgIcon::Question))
             return RestoreResult::Cancelled;
-        if (!messages_->confirm(QStringLiteral("警告"), QStringLiteral("该用户当前所有记录将被全部删除，是否继续？"),
-                                MsgIcon::Warning))
+        // The whole file is replaced: every member whose records change is named.
+        const QStringList changed = changedMembers(dm_->db(), chosen);
+        const QString warning = changed.isEmpty()
+                                    ? QStringLiteral("恢复将替换整个数据文件（所有用户的数据），是否继续？")
+                                    : QStringLiteral("恢复将替换整个数据文件，以下用户的记录将被改变：\n") + changed.join(QLatin1Char('\n'))
+                                          + QStringLiteral("\n是否继续？");
+        if (!messages_->confirm(QStringLiteral("警告"), warning, MsgIcon::Warning))
+            return RestoreResult::Cancelled;
+        if (!administratorAgrees())
             return RestoreResult::Cancelled;
     }
 
@@ -389,12 +423,13 @@ BackupRestore::RestoreResult BackupRestore::restore()
     // open, so that a failure leaves the live data untouched.
     const QString incoming = dm_->dataFolder() + QStringLiteral("Data/Account.restore.mdb");
     QString why;
-    if (!DatabaseCopy::copyFile(chosen, incoming, &why, showProgress(QStringLiteral("正在恢复数据...")))) {
+    int cause = 0;
+    if (!DatabaseCopy::copyFile(chosen, incoming, &why, showProgress(QStringLiteral("正在恢复数据...")), &cause)) {
         removeWithJournal(incoming);
         freeProgress();
         if (stopped_)
             return RestoreResult::Cancelled;
-        messages_->error(QStringLiteral("数据恢复失败，请检查数据文件是否正在被另一个程序使用！"));
+        messages_->error(copyFailureText(cause, true));
         return RestoreResult::Failed;
     }
     // From here the files are swapped: no stopping half-way, and no events
@@ -421,6 +456,11 @@ BackupRestore::RestoreResult BackupRestore::restore()
     } else {
         swapped = replaceFile(incoming, live);
     }
+    // The byte copy of the replaced file tells no cause: a disk without room
+    // for another copy of the data file is taken for full.
+    if (!swapped)
+        cause = QStorageInfo(QFileInfo(live).absolutePath()).bytesAvailable() < QFileInfo(live).size() ? SQLITE_FULL
+                                                                                                        : SQLITE_CANTOPEN;
     removeWithJournal(incoming);
 
     dm_->connectDatabase();
@@ -440,7 +480,8 @@ BackupRestore::RestoreResult BackupRestore::restore()
         if (afterReconnect)
             afterReconnect();
         freeProgress();
-        messages_->error(QStringLiteral("数据恢复失败，请检查数据文件是否正在被另一个程序使用！"));
+        messages_->error(swapped ? QStringLiteral("数据恢复失败：恢复的数据文件无法打开，原来的数据已放回原处。")
+                                 : copyFailureText(cause, true));
         return RestoreResult::Failed;
     }
 
@@ -470,4 +511,92 @@ BackupRestore::RestoreResult BackupRestore::restore()
     if (showUser)
         showUser(QStringLiteral("用户： 【") + dm_->lastResult().text(0, QStringLiteral("UserName")) + QStringLiteral("】"));
     return RestoreResult::Restored;
+}
+
+bool BackupRestore::administratorAgrees()
+{
+    if (!dm_->query(QStringLiteral("SELECT PassWd FROM AC_User WHERE UserID = 0")))
+        return false;
+    const QString stored = dm_->lastResult().isEmpty() ? QString() : dm_->lastResult().text(0, QStringLiteral("PassWd"));
+    // Without an administrator's password every member administers the family's data.
+    if (stored.isEmpty() || dm_->currentUserId() == 0)
+        return true;
+    QString typed;
+    if (!askAdministratorPassword || !askAdministratorPassword(&typed))
+        return false;
+    if (Passwords::verify(stored, typed))
+        return true;
+    messages_->error(QStringLiteral("管理员密码不正确，数据没有恢复！"));
+    return false;
+}
+
+QString BackupRestore::copyFailureText(int cause, bool restoring)
+{
+    const QString kept = restoring ? QStringLiteral("数据恢复没有完成，原来的数据未作修改。") : QStringLiteral("备份没有保存。");
+    switch (cause) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足，") + kept + QStringLiteral("\n请腾出磁盘空间后再试。");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return restoring ? QStringLiteral("数据恢复失败，请检查数据文件是否正在被另一个程序使用！")
+                         : QStringLiteral("备份失败，请检查备份文件是否正在被另一个程序使用！");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return restoring ? QStringLiteral("所选的文件已损坏，") + kept
+                         : QStringLiteral("数据文件已损坏，") + kept + QStringLiteral("\n请用“数据恢复”载入Backup文件夹中最近的每日备份。");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写文件时磁盘出错，") + kept + QStringLiteral("\n请检查磁盘后再试。");
+    default:
+        return restoring ? QStringLiteral("无法在数据文件夹中写入文件，") + kept + QStringLiteral("\n请检查该文件夹的权限。")
+                         : QStringLiteral("无法写入备份文件，") + kept + QStringLiteral("\n请检查所选位置是否存在并且可以写入。");
+    }
+}
+
+QStringList BackupRestore::changedMembers(Database& live, const QString& chosenPath)
+{
+    // Per member: name, and the entries with a digest that changes with any of them.
+    struct Member {
+        QString name;
+        qint64 count = 0;
+        QString digest;
+    };
+    auto read = [](Database& db, QMap<int, Member>* out) {
+        QueryResult r;
+        if (db.select(QStringLiteral("SELECT UserID, UserName FROM AC_User WHERE UserID <> 0"), {}, &r))
+            for (int i = 0; i < r.size(); ++i)
+                (*out)[int(r.integer(i, QStringLiteral("UserID")))].name = r.text(i, QStringLiteral("UserName"));
+        if (db.select(QStringLiteral("SELECT UserID, count(*) AS n, total(InAmount) || '/' || total(OutAmount) || '/' || "
+                                     "total(ActID) || '/' || max(ActDate) || '/' || min(ActDate) AS digest "
+                                     "FROM AC_List GROUP BY UserID"),
+                      {}, &r))
+            for (int i = 0; i < r.size(); ++i) {
+                Member& m = (*out)[int(r.integer(i, QStringLiteral("UserID")))];
+                m.count = r.integer(i, QStringLiteral("n"));
+                m.digest = r.text(i, QStringLiteral("digest"));
+            }
+    };
+    QMap<int, Member> now, after;
+    read(live, &now);
+    Database chosen;
+    if (chosen.open(chosenPath, Database::password()))
+        read(chosen, &after);
+    QStringList lines;
+    QList<int> ids = now.keys();
+    for (int id : after.keys())
+        if (!ids.contains(id))
+            ids << id;
+    std::sort(ids.begin(), ids.end());
+    for (int id : ids) {
+        const Member a = now.value(id), b = after.value(id);
+        if (id == 0 || (a.count == b.count && a.digest == b.digest && a.name == b.name))
+            continue;
+        const QString name = !a.name.isEmpty() ? a.name : !b.name.isEmpty() ? b.name : QString::number(id);
+        QString line = QStringLiteral("　") + name + QStringLiteral("：现有") + QString::number(a.count) + QStringLiteral("笔记录，");
+        if (!after.contains(id))
+            line += QStringLiteral("恢复后该用户将不存在");
+        else
+            line += QStringLiteral("恢复后为") + QString::number(b.count) + QStringLiteral("笔");
+        lines << line;
+    }
+    return lines;
 }

@@ -31,10 +31,15 @@ using Progress = std::function<bool(int done, int total)>;
 // target (replaced atomically when it exists), keyed with the database
 // password. Reads the committed state only. False with *error on failure;
 // an existing target is left as it was then.
-bool copyTo(Database& source, const QString& target, QString* error, const Progress& progress = {});
+// *cause: SQLite's result code of the failure (SQLITE_FULL for a full disk,
+// SQLITE_CANTOPEN when the target cannot be written, SQLITE_BUSY when the
+// source stayed locked, ...), 0 when stopped.
+bool copyTo(Database& source, const QString& target, QString* error, const Progress& progress = {},
+            int* cause = nullptr);
 
 // Same, from a file on disk that is opened with the database password.
-bool copyFile(const QString& sourcePath, const QString& target, QString* error, const Progress& progress = {});
+bool copyFile(const QString& sourcePath, const QString& target, QString* error, const Progress& progress = {},
+              int* cause = nullptr);
 
 // True when the file opens with the database password, holds every table
 // of the household database and is whole (isWhole).
@@ -64,8 +69,18 @@ public:
     // The backup routine (also called by the closing reminder, without the
     // click sound). True when a backup file was written.
     bool backup();
-    // The command "数据恢复...": begins with the click sound.
+    // The command "数据恢复...": begins with the click sound. Restoring
+    // replaces every member's records: when the administrator has a password,
+    // askAdministratorPassword must give it first.
     RestoreResult restore();
+
+    // What a failed copy is told, by its cause; "另一个程序" only when the
+    // file really was held by another program. `restoring`: the restore's
+    // wording (the live data is untouched then).
+    static QString copyFailureText(int cause, bool restoring);
+    // For each member whose records the chosen file changes, a line with
+    // their number of entries now and after the restore; empty when none.
+    static QStringList changedMembers(Database& live, const QString& chosenPath);
 
     // Default name of a backup file (in the data folder's Backup/).
     static QString defaultFileName(const QDate& today);
@@ -91,6 +106,9 @@ public:
     // The current user is missing from the restored file: close the main
     // window, which ends the program. Called after the message was shown.
     std::function<void()> endProgram;
+    // Asks for the administrator's password; false when cancelled. Without
+    // it a restore is refused when the administrator has a password.
+    std::function<bool(QString* typed)> askAdministratorPassword;
 
     // The progress window of the long steps (all optional): checking the
     // chosen file, copying it and reading the copy back. Shown without
@@ -115,6 +133,8 @@ public:
     static void reopenDatasets(DataModule* dm, const QList<RecordSet*>& wasOpen);
 
 private:
+    // True when the administrator's password is not needed or was given.
+    bool administratorAgrees();
     bool samePath(const QString& a, const QString& b) const;
     QList<RecordSet*> openDatasets() const;
     // The progress window shown with caption, and what the copy routines tell it.

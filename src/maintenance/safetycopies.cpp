@@ -20,11 +20,11 @@ void keepNewest(const QString& folder, const QString& pattern, int keep)
         QFile::remove(dir.filePath(names[i]));
 }
 
-bool copyLive(DataModule& dm, const QString& target, QString* error)
+bool copyLive(DataModule& dm, const QString& target, QString* error, int* cause = nullptr)
 {
     QString why;
-    const bool ok = dm.isConnected() ? DatabaseCopy::copyTo(dm.db(), target, &why)
-                                     : DatabaseCopy::copyFile(dm.databasePath(), target, &why);
+    const bool ok = dm.isConnected() ? DatabaseCopy::copyTo(dm.db(), target, &why, {}, cause)
+                                     : DatabaseCopy::copyFile(dm.databasePath(), target, &why, {}, cause);
     if (!ok && error)
         *error = why;
     return ok;
@@ -39,6 +39,13 @@ QString beforePath(const DataModule& dm, const QString& what, const QDateTime& w
     const QFileInfo live(dm.databasePath());
     return live.absolutePath() + QLatin1Char('/') + live.completeBaseName() + QStringLiteral(".before-") + what
            + QLatin1Char('-') + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('.') + live.suffix();
+}
+
+QString damagedPath(const DataModule& dm, const QDateTime& when)
+{
+    const QFileInfo live(dm.databasePath());
+    return live.absolutePath() + QLatin1Char('/') + live.completeBaseName() + QStringLiteral(".damaged-")
+           + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('.') + live.suffix();
 }
 
 QString makeBefore(DataModule& dm, const QString& what, QString* error)
@@ -74,14 +81,32 @@ QString dailyPath(const DataModule& dm, const QDate& day)
            + QLatin1Char('.') + live.suffix();
 }
 
-QString makeDaily(DataModule& dm, const QDate& today)
+QString newestDaily(const DataModule& dm)
+{
+    const QFileInfo live(dm.databasePath());
+    QDir dir(dailyFolder(dm));
+    const QStringList names = dir.entryList({live.completeBaseName() + QStringLiteral("-????????.") + live.suffix()},
+                                            QDir::Files, QDir::Name | QDir::Reversed);
+    for (const QString& name : names)
+        if (dailyDate(name).isValid())
+            return dir.filePath(name);
+    return QString();
+}
+
+QDate dailyDate(const QString& path)
+{
+    const QString base = QFileInfo(path).completeBaseName();
+    return QDate::fromString(base.right(8), QStringLiteral("yyyyMMdd"));
+}
+
+QString makeDaily(DataModule& dm, const QDate& today, int* cause)
 {
     if (!Registry::dailySafetyCopy())
         return QString();
     const QString path = dailyPath(dm, today);
     if (QFileInfo::exists(path) || !QDir().mkpath(dailyFolder(dm)))
         return QString();
-    if (!copyLive(dm, path, nullptr))
+    if (!copyLive(dm, path, nullptr, cause))
         return QString();
     const QFileInfo live(dm.databasePath());
     keepNewest(dailyFolder(dm), live.completeBaseName() + QStringLiteral("-????????.") + live.suffix(), kKeepDaily);

@@ -24,6 +24,9 @@ constexpr int kKeepDaily = 7;
 
 // The dated copy made before `what` ("restore", "compact", "upgrade").
 QString beforePath(const DataModule& dm, const QString& what, const QDateTime& when);
+// Where a damaged data file is kept before a daily copy replaces it
+// ("Account.damaged-20240624-081530.mdb" beside the data file).
+QString damagedPath(const DataModule& dm, const QDateTime& when);
 // Makes it and keeps the newest kKeepBefore of that kind. The copy's path,
 // or empty (with *error) when it could not be made.
 QString makeBefore(DataModule& dm, const QString& what, QString* error = nullptr);
@@ -34,8 +37,14 @@ QString whereNote(const QString& path);
 
 QString dailyFolder(const DataModule& dm);
 QString dailyPath(const DataModule& dm, const QDate& day);
+// The newest daily copy in the Backup folder, empty when there is none, and
+// the day a daily copy's name gives.
+QString newestDaily(const DataModule& dm);
+QDate dailyDate(const QString& path);
 // The copy of the day, when it is on and not made yet today. The path made,
 // or empty (nothing to do, or it failed: the start goes on regardless).
-QString makeDaily(DataModule& dm, const QDate& today);
+// *cause: the result code when the copy failed (SQLITE_CORRUPT: the data
+// file itself is damaged, for the copy reads every page of it).
+QString makeDaily(DataModule& dm, const QDate& today, int* cause = nullptr);
 
 } // namespace SafetyCopies

@@ -1,5 +1,7 @@
 #include "textlog.h"
 
+#include "privatefiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -10,6 +12,7 @@ bool TextLog::create()
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QFile f(path_);
     open_ = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    PrivateFiles::protect(path_); // the rewrite at close keeps it so
     return open_;
 }
 

@@ -28,6 +28,9 @@ Due find(DataModule& dm, int user, const QDate& today, int daysAhead);
 // Posts the 自动记帐 occurrences dated up to today in one unit of work through
 // the ledger rules; they move from due->occurrences to due->autoPosted. When
 // the rules refuse one, nothing is posted and they stay listed for the user.
-bool postAutomatic(LedgerRules& rules, const QDate& today, Due* due);
+// `step` (optional) follows the posting, one call per occurrence.
+bool postAutomatic(LedgerRules& rules, const QDate& today, Due* due, const std::function<void()>& step = {});
+// How many 自动记帐 occurrences postAutomatic() would post.
+int automaticCount(const Due& due, const QDate& today);
 
 } // namespace DueToday

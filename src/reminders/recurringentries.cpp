@@ -98,7 +98,7 @@ QList<Occurrence> due(DataModule& dm, int user, const QDate& upTo, int perTempla
     return out;
 }
 
-bool post(LedgerRules& rules, const QList<Occurrence>& occurrences)
+bool post(LedgerRules& rules, const QList<Occurrence>& occurrences, const std::function<void()>& step)
 {
     DataModule& dm = *rules.dataModule();
     Ledger& ledger = rules.ledger();
@@ -137,6 +137,8 @@ bool post(LedgerRules& rules, const QList<Occurrence>& occurrences)
             }
             last = e;
             lastIndex[o.templateId] = qMax(lastIndex.value(o.templateId, -1), o.index);
+            if (step)
+                step();
         }
         ok = ok && batch.finish();
         for (auto it = lastIndex.cbegin(); ok && it != lastIndex.cend(); ++it) {

@@ -16,6 +16,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 
 class DataModule;
 class LedgerRules;
@@ -61,6 +63,8 @@ QList<Occurrence> due(DataModule& dm, int user, const QDate& upTo, int perTempla
 // entries record set and its rules, all in one unit of work, and moves each
 // template on past its last posted occurrence (earlier occurrences that were
 // left out are skipped). Nothing is kept when one of them is refused.
-bool post(LedgerRules& rules, const QList<Occurrence>& occurrences);
+// `step` (optional) is called after each occurrence is written, for a
+// progress window; the views hear of the entries once, after the commit.
+bool post(LedgerRules& rules, const QList<Occurrence>& occurrences, const std::function<void()>& step = {});
 
 } // namespace RecurringEntries

@@ -376,6 +376,24 @@ void addPopupActions(MainWindow& window, DataModule& dm, IMessageBox& messages)
                      [&window, &dm, &messages] { addBirthday(window, dm, messages, true); });
 }
 
+// 自动记帐 occurrences left for a long time are many: the progress window
+// shows the posting (and holds other input meanwhile).
+void postAutomaticWithProgress(MainWindow& window, DataModule& dm, LedgerRules& rules, const QDate& today,
+                               DueToday::Due* due)
+{
+    const int count = DueToday::automaticCount(*due, today);
+    if (count < RemindersWindow::kManyToPost) {
+        DueToday::postAutomatic(rules, today, due);
+        return;
+    }
+    ProgressDialog progress(&dm, &window);
+    progress.setObjectName(QStringLiteral("recurringProgress"));
+    progress.setWindowTitle(QStringLiteral("正在记入定期记录..."));
+    progress.show();
+    progress.setMaximum(count);
+    DueToday::postAutomatic(rules, today, due, [&progress] { progress.step(); });
+}
+
 } // namespace
 
 namespace RemindersWindow {
@@ -387,7 +405,7 @@ void showDueToday(MainWindow& window, DataModule& dm)
         return;
     const QDate today = Clock::today();
     DueToday::Due due = DueToday::find(dm, dm.currentUserId(), today, dm.settings().dueDaysAhead());
-    DueToday::postAutomatic(*rules, today, &due);
+    postAutomaticWithProgress(window, dm, *rules, today, &due);
     if (due.isEmpty() || !dm.settings().dueWindowOpens())
         return;
     DueTodayDialog dialog(rules, due, today, &window);

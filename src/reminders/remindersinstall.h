@@ -14,6 +14,8 @@ class MainWindow;
 void installReminders(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files, IDesktop& desktop);
 
 namespace RemindersWindow {
+// From this many 自动记帐 occurrences on, the posting shows a progress window.
+constexpr int kManyToPost = 100;
 // Posts what 自动记帐 templates have due and shows the "今日提醒" window when
 // something is due and the window is not switched off in "选项". The dialog
 // runs through run (default exec()), so that tests can answer it.

@@ -2,11 +2,16 @@
 
 #include "clock.h"
 #include "datafilelock.h"
+#include "privatefiles.h"
 #include "programfolders.h"
 #include "registry.h"
 #include "safetycopies.h"
 #include "schemaversion.h"
 
+#include "backuprestore.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 Startup::Startup(Environment env) : env_(std::move(env))
@@ -32,8 +37,55 @@ Startup::Result Startup::run()
     }
 
     const QString dbPath = folders.databasePath();
+    const Result locked = lockDataFile(dbPath);
+    if (locked != Result::Ready)
+        return locked;
+    removeStalePartialCopies();
+    protectDataFolder();
+
+    dm_ = std::make_unique<DataModule>(env_.programFolder, env_.dataFolder, env_.services);
+    if (!dm_->isConnected() && dm_->isDamaged())
+        replaceDamagedFile();
+    if (!dm_->isConnected()) {
+        dm_.reset();
+        return Result::NoConnection; // the connect routine has reported it
+    }
+
+    // Before anything is written: the first start of the day keeps a copy.
+    if (!makeDailyCopy())
+        return Result::NoConnection;
+    SchemaVersion::check(*dm_);
+
+    const QString installPath = Registry::installPath();
+    dm_->currentUser = QString::number(dm_->settings().defaultUserId());
+    if (dm_->currentUser != QLatin1String("0") && installPath == env_.dataFolder) {
+        automatic_ = true;
+        return Result::Ready;
+    }
+
+    dm_->currentUser = QStringLiteral("0");
+    if (!env_.signIn || !env_.signIn(*dm_) || dm_->currentUser == QLatin1String("0") || dm_->currentUser.isEmpty())
+        return Result::Cancelled;
+    dm_->settings().setLastUserId(dm_->currentUserId());
+    return Result::Ready;
+}
+
+Startup::Result Startup::lockDataFile(const QString& dbPath)
+{
     // One copy of the program per data file; a lock left by a crashed copy is taken over.
     lock_ = std::make_unique<DataFileLock>(dbPath);
+    // A lock from another computer (a copied or synchronised data folder)
+    // cannot be proved stale: the user is told whose it is and may take it over.
+    if (lock_->isBusy() && lock_->holder().otherComputer) {
+        const DataFileLock::Holder holder = lock_->holder();
+        lock_.reset();
+        if (env_.services.messages->show(QStringLiteral("Zelko家庭理财"), DataFileLock::otherComputerQuestion(holder),
+                                         MsgIcon::Warning, MsgButtons::YesNo)
+            != MsgAnswer::Yes)
+            return Result::AlreadyRunning;
+        DataFileLock::takeOver(dbPath);
+        lock_ = std::make_unique<DataFileLock>(dbPath);
+    }
     const QFileInfo file(dbPath);
     if (lock_->isBusy()) {
         lock_.reset();
@@ -49,27 +101,74 @@ Startup::Result Startup::run()
                                      MsgIcon::Critical);
         return Result::ReadOnly;
     }
-
-    dm_ = std::make_unique<DataModule>(env_.programFolder, env_.dataFolder, env_.services);
-    if (!dm_->isConnected()) {
-        dm_.reset();
-        return Result::NoConnection; // the connect routine has reported it
-    }
-
-    // Before anything is written: the first start of the day keeps a copy.
-    SafetyCopies::makeDaily(*dm_, Clock::today());
-    SchemaVersion::check(*dm_);
-
-    const QString installPath = Registry::installPath();
-    dm_->currentUser = QString::number(dm_->settings().defaultUserId());
-    if (dm_->currentUser != QLatin1String("0") && installPath == env_.dataFolder) {
-        automatic_ = true;
-        return Result::Ready;
-    }
-
-    dm_->currentUser = QStringLiteral("0");
-    if (!env_.signIn || !env_.signIn(*dm_) || dm_->currentUser == QLatin1String("0") || dm_->currentUser.isEmpty())
-        return Result::Cancelled;
-    dm_->settings().setLastUserId(dm_->currentUserId());
     return Result::Ready;
+}
+
+void Startup::removeStalePartialCopies()
+{
+    // A copy is written as "<name>.part" and renamed when whole; one left
+    // behind was cut short by a crash. The lock is held: nobody is writing one now.
+    for (const QString& folder : {env_.dataFolder + QStringLiteral("Data/"), env_.dataFolder + QStringLiteral("Backup/")}) {
+        QDir dir(folder);
+        for (const QString& name : dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.part-journal")}, QDir::Files))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+void Startup::protectDataFolder()
+{
+    PrivateFiles::restrictNewFiles();
+    PrivateFiles::protect(env_.dataFolder);
+    for (const QString& folder : {QStringLiteral("Data/"), QStringLiteral("Backup/")})
+        PrivateFiles::protectFolder(env_.dataFolder + folder);
+}
+
+bool Startup::makeDailyCopy()
+{
+    int cause = 0;
+    const QString made = SafetyCopies::makeDaily(*dm_, Clock::today(), &cause);
+    // SQLCipher tells a page that fails its check as a plain error: the file
+    // itself is checked then (only when the copy failed).
+    if (!made.isEmpty() || cause == 0
+        || (!DataModule::isDamageCode(cause) && DatabaseCopy::isWhole(dm_->db())))
+        return true;
+    // The copy reads every page: a damaged one deep in the file shows here,
+    // once a day, where the catalogue read back whole.
+    dm_->disconnectDatabase();
+    dm_->reportDamaged();
+    replaceDamagedFile();
+    if (dm_->isConnected())
+        return true;
+    dm_.reset();
+    return false;
+}
+
+void Startup::replaceDamagedFile()
+{
+    const QString live = dm_->databasePath();
+    IMessageBox* messages = env_.services.messages;
+    const QString daily = SafetyCopies::newestDaily(*dm_);
+    if (daily.isEmpty())
+        return; // the connect routine has said the file is damaged
+    const QDate day = SafetyCopies::dailyDate(daily);
+    const QString damagedCopy = SafetyCopies::damagedPath(*dm_, QDateTime(Clock::today(), QTime::currentTime()));
+    if (messages->show(QStringLiteral("数据恢复"),
+                       QStringLiteral("数据文件已损坏，但Backup文件夹中有") + day.toString(QStringLiteral("yyyy-MM-dd"))
+                           + QStringLiteral("的每日备份：\n") + QDir::toNativeSeparators(daily)
+                           + QStringLiteral("\n\n是否用这个每日备份替换损坏的数据文件？这一天之后的修改将会丢失。\n"
+                                            "损坏的数据文件将先另存为：\n")
+                           + QDir::toNativeSeparators(damagedCopy),
+                       MsgIcon::Question, MsgButtons::YesNo)
+        != MsgAnswer::Yes)
+        return;
+    // The damaged file is kept as it is, byte for byte, before anything replaces it.
+    QString why;
+    if (!QFile::copy(live, damagedCopy) || !DatabaseCopy::copyFile(daily, live, &why)) {
+        messages->error(QStringLiteral("无法用每日备份替换损坏的数据文件，数据文件未作修改。\n请检查磁盘空间和文件夹的权限。"));
+        return;
+    }
+    dm_->connectDatabase();
+    if (dm_->isConnected())
+        messages->info(QStringLiteral("已用") + day.toString(QStringLiteral("yyyy-MM-dd"))
+                       + QStringLiteral("的每日备份替换了损坏的数据文件。\n") + SafetyCopies::whereNote(damagedCopy));
 }

@@ -37,6 +37,21 @@ public:
     bool signedInAutomatically() const { return automatic_; }
 
 private:
+    // Takes the data file's lock; Ready when held, else what was reported.
+    Result lockDataFile(const QString& dbPath);
+    // Removes the partial copies a crash left in Data/ and Backup/.
+    void removeStalePartialCopies();
+    // Makes the data folder, Data/, Backup/ and their files the user's only,
+    // and every file written from now on.
+    void protectDataFolder();
+    // The first start of the day copies the data file into Backup/; a copy
+    // that finds the file damaged leads to replaceDamagedFile(). False when
+    // the start cannot go on.
+    bool makeDailyCopy();
+    // The data file is damaged: offers the newest daily copy in its place,
+    // after a copy of the damaged file, and connects again.
+    void replaceDamagedFile();
+
     Environment env_;
     // Held while this object lives: main keeps it until the program ends.
     std::unique_ptr<DataFileLock> lock_;

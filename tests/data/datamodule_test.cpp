@@ -1,6 +1,7 @@
 #include "testdb.h"
 
 #include "database.h"
+#include "fulldisk.h"
 #include "schema.h"
 
 #include <QDir>
@@ -75,9 +76,11 @@ TEST(DataModule, ConnectionFailuresAreReportedAndLeaveItClosed)
         ASSERT_EQ(f.messages.count(), 1) << c.name;
         EXPECT_EQ(f.messages.last().title, QStringLiteral("错误"));
         EXPECT_EQ(f.messages.last().icon, MsgIcon::Critical);
-        EXPECT_TRUE(f.messages.last().text.startsWith(QStringLiteral("连接数据库失败, 详细信息：{"))) << c.name;
-        EXPECT_TRUE(f.messages.last().text.endsWith(QStringLiteral("}, 请与") + DataModule::supportAddress()
-                                                    + QStringLiteral("联系")));
+        // Said in plain words, without the library's English.
+        EXPECT_EQ(f.messages.last().text, QStringLiteral("连接数据库失败：数据文件") + f.databasePath()
+                                              + QStringLiteral("已损坏（或者不是本程序的数据文件），无法打开！"))
+            << c.name;
+        EXPECT_TRUE(dm->isDamaged());
     }
 }
 
@@ -264,4 +267,59 @@ TEST(DataModule, AWriteToAReplacedFileSaysTheProgramMustBeRestarted)
     EXPECT_FALSE(dm->exec(QStringLiteral("UPDATE AC_Setting SET SettingValue = '2' WHERE SettingID = 5")));
     ASSERT_EQ(f.messages.count(), 1);
     EXPECT_EQ(f.messages.last().text, QStringLiteral("数据文件已被替换，本程序的修改无法保存！请关闭并重新启动本程序。"));
+}
+
+// A disk that runs full while a unit of work writes: the journal (the first
+// statement fails) or the data file itself (COMMIT fails, as most full-disk
+// failures do). Either way one plain message, no SQL, nothing kept, and the
+// same write goes through once there is room again.
+TEST(DataModule, AFullDiskIsSaidPlainlyWhereverTheWriteFails)
+{
+    for (const FullDisk::Files where : {FullDisk::Files::Journals, FullDisk::Files::DataFiles}) {
+        TestFolder f;
+        FullDisk disk;
+        auto dm = f.makeDataModule();
+        auto write = [&] {
+            DataModule::Work w(*dm);
+            dm->settings().setSkinFile(QStringLiteral("新皮肤"));
+            return w.commit();
+        };
+        f.messages.clear();
+        disk.full(where);
+        EXPECT_FALSE(write());
+        EXPECT_GT(disk.refused(), 0);
+        ASSERT_EQ(f.messages.count(), 1) << int(where);
+        EXPECT_EQ(f.messages.last().title, QStringLiteral("错误"));
+        EXPECT_EQ(f.messages.last().icon, MsgIcon::Critical);
+        EXPECT_TRUE(f.messages.last().text.startsWith(QStringLiteral("磁盘空间不足，刚才的修改没有保存！")))
+            << qPrintable(f.messages.last().text);
+        EXPECT_FALSE(f.messages.last().text.contains(QStringLiteral("AC_Setting")));
+        disk.freed();
+        EXPECT_EQ(dm->settings().skinFile(), QString());
+        EXPECT_TRUE(write());
+        EXPECT_EQ(dm->settings().skinFile(), QStringLiteral("新皮肤"));
+    }
+}
+
+// Failures of the disk or the file name their cause; a fault of the program
+// still names its statement for the support address.
+TEST(DataModule, ErrorTextsNameTheCauseNotTheStatement)
+{
+    const struct {
+        int code;
+        QString starts;
+    } cases[] = {
+        {13, QStringLiteral("磁盘空间不足，")},        // SQLITE_FULL
+        {10, QStringLiteral("读写数据文件时磁盘出错，")}, // SQLITE_IOERR
+        {5, QStringLiteral("数据文件正被另一个程序使用，")}, // SQLITE_BUSY
+        {11, QStringLiteral("数据文件已损坏，")},        // SQLITE_CORRUPT
+        {26, QStringLiteral("数据文件已损坏，")},        // SQLITE_NOTADB
+        {1, QStringLiteral("修改记录错误: {UPDATE x}")}, // SQLITE_ERROR: the program's own fault
+    };
+    for (const auto& c : cases) {
+        const SqlError e{QStringLiteral("EOleException"), QStringLiteral("english text"), c.code};
+        const QString text = DataModule::errorText(QStringLiteral("修改记录错误: "), QStringLiteral("UPDATE x"), e);
+        EXPECT_TRUE(text.startsWith(c.starts)) << c.code << qPrintable(text);
+        EXPECT_EQ(text.contains(QStringLiteral("english text")), c.code == 1) << c.code;
+    }
 }

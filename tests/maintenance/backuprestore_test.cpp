@@ -1,5 +1,7 @@
 #include "backupcommands.h"
 #include "clock.h"
+#include "fulldisk.h"
+#include "passwords.h"
 #include "backuprestore.h"
 #include "progressdialog.h"
 #include "schemaversion.h"
@@ -117,6 +119,9 @@ TEST(Backup, WritesAFileThatRestoresAndRemembersItsFolder)
     EXPECT_EQ(storedSetting(x.dm->db(), Settings::kLastBackupDate), Dates::shortText(Clock::today()));
     // The backup opens with the database password and holds what the live file held
     // (apart from the last backup's date and folder, written after the copy).
+    // Written anywhere, a backup is the user's only.
+    EXPECT_EQ(QFileInfo(backupFile).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     QStringList inBackup = rowsOf(backupFile);
     EXPECT_EQ(inBackup, original);
 
@@ -139,7 +144,8 @@ TEST(Backup, WritesAFileThatRestoresAndRemembersItsFolder)
     EXPECT_EQ(x.f.messages.shown[1].icon, MsgIcon::Warning);
     EXPECT_EQ(x.f.messages.shown[2].icon, MsgIcon::Information);
     EXPECT_EQ(x.texts(), (QStringList{QStringLiteral("重要提示/用户数据将被覆盖，是否继续？"),
-                                      QStringLiteral("警告/该用户当前所有记录将被全部删除，是否继续？"),
+                                      QStringLiteral("警告/恢复将替换整个数据文件，以下用户的记录将被改变：\n"
+                                                     "　张三：现有0笔记录，恢复后为1笔\n是否继续？"),
                                       QStringLiteral("提示/数据恢复完成！\n原来的数据已另存为：")
                                           + QDir::toNativeSeparators(x.br->beforeRestorePath())}));
 
@@ -229,7 +235,8 @@ TEST(Backup, FailureKeepsTheSettingsAndTheLiveFileIsNeverItsOwnTarget)
     Fixture x;
     x.files.nextPath = x.f.path(QStringLiteral("no/such/folder/x.mdb"));
     EXPECT_FALSE(x.br->backup());
-    EXPECT_EQ(x.texts(), QStringList{QStringLiteral("错误/备份失败，请检查备份文件是否正在被另一个程序使用！")});
+    // A folder that is not there is not another program's fault.
+    EXPECT_EQ(x.texts(), QStringList{QStringLiteral("错误/无法写入备份文件，备份没有保存。\n请检查所选位置是否存在并且可以写入。")});
     EXPECT_EQ(storedSetting(x.dm->db(), Settings::kLastBackupDate), QStringLiteral("0"));
     EXPECT_EQ(storedSetting(x.dm->db(), Settings::kLastBackupFolder), QStringLiteral("0"));
 
@@ -376,7 +383,8 @@ TEST(Restore, AFailedCopyIsReportedAndKeepsTheLiveData)
     x.f.messages.clear();
     EXPECT_EQ(x.br->restore(), BackupRestore::RestoreResult::Failed);
     EXPECT_EQ(x.f.messages.last().title, QStringLiteral("错误"));
-    EXPECT_EQ(x.f.messages.last().text, QStringLiteral("数据恢复失败，请检查数据文件是否正在被另一个程序使用！"));
+    EXPECT_EQ(x.f.messages.last().text,
+              QStringLiteral("无法在数据文件夹中写入文件，数据恢复没有完成，原来的数据未作修改。\n请检查该文件夹的权限。"));
     ASSERT_TRUE(x.dm->isConnected());
     EXPECT_EQ(allRows(x.dm->db()), live);
 }
@@ -541,4 +549,91 @@ TEST(BackupCommands, BackupAndRestoreShowTheirProgressAndStopOnlyBeforeTheSwap)
                                            QStringLiteral("正在恢复数据... 0")}));
     EXPECT_TRUE(watch.cancelOffered);
     EXPECT_EQ(allRows(x.dm->db()), rowsOf(backupFile));
+}
+
+// A full disk while the backup or the restore copies: said plainly, and
+// neither the live data nor the settings change; with room again both work.
+TEST(BackupRestore, AFullDiskIsSaidPlainlyAndChangesNothing)
+{
+    Fixture x;
+    x.files.nextPath = x.safe(QStringLiteral("first.mdb"));
+    ASSERT_TRUE(x.br->backup());
+    x.dm->db().exec(QStringLiteral("DELETE FROM AC_List"));
+    const QStringList live = allRows(x.dm->db());
+    FullDisk disk; // copies open their files from here on
+
+    disk.full();
+    x.f.messages.clear();
+    x.files.nextPath = x.safe(QStringLiteral("second.mdb"));
+    EXPECT_FALSE(x.br->backup());
+    EXPECT_EQ(x.texts(), QStringList{QStringLiteral("错误/磁盘空间不足，备份没有保存。\n请腾出磁盘空间后再试。")});
+    EXPECT_FALSE(QFileInfo::exists(x.safe(QStringLiteral("second.mdb"))));
+    EXPECT_FALSE(QFileInfo::exists(x.safe(QStringLiteral("second.mdb.part"))));
+    EXPECT_EQ(storedSetting(x.dm->db(), Settings::kLastBackupFolder), x.f.path(QStringLiteral("Safe/")));
+
+    x.f.messages.clear();
+    x.files.nextPath = x.safe(QStringLiteral("first.mdb"));
+    EXPECT_EQ(x.br->restore(), BackupRestore::RestoreResult::Failed);
+    EXPECT_EQ(x.f.messages.last().text,
+              QStringLiteral("磁盘空间不足，数据恢复没有完成，原来的数据未作修改。\n请腾出磁盘空间后再试。"));
+    ASSERT_TRUE(x.dm->isConnected());
+    EXPECT_EQ(allRows(x.dm->db()), live);
+
+    disk.freed();
+    x.files.nextPath = x.safe(QStringLiteral("first.mdb"));
+    EXPECT_EQ(x.br->restore(), BackupRestore::RestoreResult::Restored);
+}
+
+// A restore replaces every member's records: the warning names each member
+// whose records change with their counts, and a member other than the
+// administrator must give the administrator's password when there is one.
+TEST(Restore, TheWholeFileIsTheAdministratorsAndTheWarningNamesEveryMember)
+{
+    Fixture x;
+    addUserRow(x.dm->db(), 2, QStringLiteral("李四"), QString());
+    addUserRow(x.dm->db(), 3, QStringLiteral("王五"), QString());
+    for (int i = 2; i <= 4; ++i)
+        addEntry(x.dm->db(), 2, i, 1000);
+    addEntry(x.dm->db(), 3, 1, 500);
+    x.files.nextPath = x.safe(QStringLiteral("family.mdb"));
+    ASSERT_TRUE(x.br->backup());
+    // Since the backup: user 1 gained two entries, user 2 lost one, user 3 is unchanged.
+    addEntry(x.dm->db(), 1, 2, 2000);
+    addEntry(x.dm->db(), 1, 3, 3000);
+    x.dm->db().exec(QStringLiteral("DELETE FROM AC_List WHERE UserID = 2 AND ActID = 4"));
+    addUserRow(x.dm->db(), 0, QStringLiteral("管理员"), QStringLiteral("admin-pw"));
+    const QStringList live = allRows(x.dm->db());
+
+    const struct {
+        const char* name;
+        bool given;
+        QString typed;
+        BackupRestore::RestoreResult result;
+    } cases[] = {
+        {"prompt cancelled", false, QString(), BackupRestore::RestoreResult::Cancelled},
+        {"wrong password", true, QStringLiteral("pw"), BackupRestore::RestoreResult::Cancelled},
+        {"right password", true, QStringLiteral("admin-pw"), BackupRestore::RestoreResult::Restored},
+    };
+    for (const auto& c : cases) {
+        int asked = 0;
+        x.br->askAdministratorPassword = [&](QString* typed) {
+            ++asked;
+            *typed = c.typed;
+            return c.given;
+        };
+        x.f.messages.clear();
+        x.files.nextPath = x.safe(QStringLiteral("family.mdb"));
+        EXPECT_EQ(x.br->restore(), c.result) << c.name;
+        EXPECT_EQ(asked, 1) << c.name;
+        ASSERT_GE(x.f.messages.count(), 2);
+        EXPECT_EQ(x.f.messages.shown[1].title, QStringLiteral("警告"));
+        EXPECT_EQ(x.f.messages.shown[1].text, QStringLiteral("恢复将替换整个数据文件，以下用户的记录将被改变：\n"
+                                                             "　张三：现有3笔记录，恢复后为1笔\n"
+                                                             "　李四：现有2笔记录，恢复后为3笔\n是否继续？"))
+            << c.name;
+        if (c.result != BackupRestore::RestoreResult::Restored)
+            EXPECT_EQ(allRows(x.dm->db()), live) << c.name;
+    }
+    EXPECT_EQ(x.f.messages.count(), 3);
+    EXPECT_EQ(rowsOf(x.safe(QStringLiteral("family.mdb"))), allRows(x.dm->db()));
 }

@@ -5,6 +5,7 @@
 #include "addcategorydialog.h"
 #include "addgroupdialog.h"
 #include "balancegrid.h"
+#include "clock.h"
 #include "mainfixture.h"
 #include "treecatalogue.h"
 
@@ -57,6 +58,8 @@ TEST_F(CategoryTreeCommands, AnEntryBeingEditedIsStoredBeforeTheCodesMove)
     seedCatalogue();
     addEntry(1, QStringLiteral("101"), QStringLiteral("201"), QStringLiteral("现金支出"), QString(), 0, 100000);
     addEntry(2, QStringLiteral("103"), QStringLiteral("202"), QStringLiteral("公积金支出"), QString(), 0, 100000);
+    // The ledger shows the entries' month whatever day the test runs on.
+    Clock::setToday(QDate(2026, 1, 20));
     MainWindow* w = open();
     select(QStringLiteral("101"));
     RecordSet* rs = dm->entries;

@@ -418,3 +418,46 @@ TEST_F(DueWindowTest, InsMakesANewRowInEveryGridAndNoKeyIsAmbiguous)
     qInstallMessageHandler(before);
     EXPECT_TRUE(ambiguousWarnings.isEmpty()) << ambiguousWarnings.join(QLatin1Char('\n')).toStdString();
 }
+
+namespace {
+// Counts the progress windows of recurring entries shown anywhere.
+class ProgressWatch : public QObject {
+public:
+    int shown = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("recurringProgress"))
+            ++shown;
+        return false;
+    }
+};
+} // namespace
+
+// Three daily 自动记帐 templates left for five months: everything due is
+// posted in one go behind the progress window, and the views hear of it once;
+// a handful is posted without the window.
+TEST_F(DueWindowTest, ALongAbsenceIsPostedInOneGoBehindTheProgressWindow)
+{
+    dm->exec(QStringLiteral("DELETE FROM AC_Recur"));
+    const QDate first = kToday.addDays(-149);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_Recur (ID, NextDate, FirstDate, Type, Span, TypeID, TypeID2, "
+                                            "OutAmount, Mark, AutoPost, UserID) VALUES (?, ?, ?, 1, 1, ?, '201', 10000, "
+                                            "'每日', 1, 1)"),
+                             {10 + k, first, first, QStringLiteral("10%1").arg(k + 1)}));
+    ProgressWatch watch;
+    qApp->installEventFilter(&watch);
+    open();
+    int changes = 0;
+    QObject::connect(&win->ledgerRules()->ledger(), &Ledger::entriesChanged, [&changes] { ++changes; });
+    win->execDialog = [](QDialog*) { return int(QDialog::Accepted); };
+    installReminders(*win, *dm, folder.messages, files, desktop);
+    win->start();
+    QTest::qWait(50);
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AC_List WHERE Mark = '每日'")), 450);
+    EXPECT_EQ(watch.shown, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT min(NextDate) FROM AC_Recur")), kToday.addDays(1).toString(Qt::ISODate));
+    EXPECT_EQ(folder.messages.count(), 0);
+}

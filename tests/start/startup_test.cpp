@@ -365,3 +365,207 @@ TEST_F(StartupTest, ADataFolderThatCannotBeMadeIsReportedInChinese)
                                : QStringLiteral("数据文件") + env.dataFolder + QStringLiteral("Data/Account.mdb不存在!"));
     }
 }
+
+namespace {
+// A lock file as a copy of the program on another computer writes it (the
+// data folder was copied over, or is kept in a synchronised folder).
+void writeForeignLock(const QString& databasePath, const QDateTime& since)
+{
+    QFile file(DataFileLock::lockPath(databasePath));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("4242\nzelko-account\nother-pc\n0123456789abcdef\n");
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(since, QFileDevice::FileModificationTime));
+}
+} // namespace
+
+// The other computer's lock is shown with its computer, process and time;
+// declining leaves it there, taking over (after the warning) starts the program.
+TEST_F(StartupTest, ALockFromAnotherComputerIsShownAndCanBeTakenOver)
+{
+    TestFolder f;
+    seedUsers(f, 0);
+    const QDateTime since(QDate(2031, 5, 6), QTime(7, 8, 9));
+    writeForeignLock(f.databasePath(), since);
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        f.messages.clear();
+        f.messages.answerNext(answer);
+        StartRun r{f};
+        r.signInAs = QStringLiteral("1");
+        r.go();
+        ASSERT_GE(f.messages.count(), 1);
+        const ShownMessage& question = f.messages.shown.first();
+        EXPECT_EQ(question.icon, MsgIcon::Warning);
+        EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+        for (const QString& part : {QStringLiteral("other-pc"), QStringLiteral("4242"), QStringLiteral("2031-05-06 07:08:09"),
+                                    QStringLiteral("警告")})
+            EXPECT_TRUE(question.text.contains(part)) << qPrintable(part);
+        if (answer == MsgAnswer::No) {
+            EXPECT_EQ(r.result, Startup::Result::AlreadyRunning);
+            EXPECT_EQ(f.messages.count(), 1);
+            EXPECT_EQ(r.signInCalls, 0);
+            QFile lock(DataFileLock::lockPath(f.databasePath()));
+            ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(lock.readAll().startsWith("4242\n"));
+        } else {
+            EXPECT_EQ(r.result, Startup::Result::Ready);
+            EXPECT_EQ(f.messages.count(), 1);
+            // The other computer's lock is gone (this start's own went with it).
+            EXPECT_FALSE(QFileInfo::exists(DataFileLock::lockPath(f.databasePath())));
+        }
+    }
+}
+
+// A daily copy is offered for a damaged data file, and the damaged file is
+// kept byte for byte before the copy replaces it; without a daily copy, or
+// when declined, the file is left as it is.
+TEST_F(StartupTest, ADamagedDataFileIsSaidSoAndTheNewestDailyCopyIsOffered)
+{
+    for (const bool withCopy : {false, true}) {
+        for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+            if (!withCopy && answer == MsgAnswer::Yes)
+                continue;
+            TestFolder f;
+            seedUsers(f, 0);
+            if (withCopy) {
+                ASSERT_TRUE(QDir().mkpath(f.path(QStringLiteral("Backup"))));
+                ASSERT_TRUE(QFile::copy(f.databasePath(), f.path(QStringLiteral("Backup/Account-20311229.mdb"))));
+                ASSERT_TRUE(QFile::copy(f.databasePath(), f.path(QStringLiteral("Backup/Account-20311230.mdb"))));
+            }
+            {
+                QFile file(f.databasePath());
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.seek(200);
+                file.write(QByteArray(300, '\xff'));
+            }
+            const QByteArray damaged = fileHash(f.databasePath());
+            Clock::setToday(QDate(2031, 12, 31));
+            f.messages.answerNext(MsgAnswer::Ok);
+            f.messages.answerNext(answer);
+            StartRun r{f};
+            r.signInAs = QStringLiteral("1");
+            r.go();
+            ASSERT_GE(f.messages.count(), 1);
+            EXPECT_TRUE(f.messages.shown.first().text.contains(QStringLiteral("已损坏"))) << qPrintable(f.messages.shown.first().text);
+            EXPECT_FALSE(f.messages.shown.first().text.contains(QStringLiteral("malformed")));
+            EXPECT_FALSE(f.messages.shown.first().text.contains(QStringLiteral("encrypted")));
+            const QStringList kept = QDir(f.path(QStringLiteral("Data"))).entryList({QStringLiteral("Account.damaged-*.mdb")});
+            if (!withCopy || answer == MsgAnswer::No) {
+                EXPECT_EQ(r.result, Startup::Result::NoConnection);
+                EXPECT_EQ(f.messages.count(), withCopy ? 2 : 1);
+                EXPECT_EQ(fileHash(f.databasePath()), damaged);
+                EXPECT_TRUE(kept.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(f.messages.count(), 3);
+            const QString offer = f.messages.shown.at(1).text;
+            EXPECT_TRUE(offer.contains(QStringLiteral("2031-12-30"))) << qPrintable(offer);
+            EXPECT_TRUE(offer.contains(QStringLiteral("Account-20311230.mdb")));
+            EXPECT_EQ(f.messages.shown.at(1).buttons, MsgButtons::YesNo);
+            EXPECT_EQ(r.result, Startup::Result::Ready);
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_TRUE(kept.first().startsWith(QStringLiteral("Account.damaged-20311231-")));
+            EXPECT_EQ(fileHash(f.path(QStringLiteral("Data/") + kept.first())), damaged);
+            EXPECT_TRUE(r.dm->query(QStringLiteral("SELECT UserName FROM AC_User WHERE UserID = 1")));
+            EXPECT_EQ(r.dm->lastResult().size(), 1);
+        }
+    }
+    Clock::setToday(QDate());
+}
+
+// Copies cut short by a crash (compaction's safety copy, a daily copy) are
+// removed at the next start; whole copies stay.
+TEST_F(StartupTest, PartialCopiesLeftByACrashAreRemovedAtTheNextStart)
+{
+    TestFolder f;
+    seedUsers(f, 0);
+    ASSERT_TRUE(QDir().mkpath(f.path(QStringLiteral("Backup"))));
+    const QStringList partial{QStringLiteral("Data/Account.before-compact-20310101-101010.mdb.part"),
+                              QStringLiteral("Data/Account.before-compact-20310101-101010.mdb.part-journal"),
+                              QStringLiteral("Backup/Account-20310101.mdb.part")};
+    for (const QString& name : partial) {
+        QFile file(f.path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    const QString whole = f.path(QStringLiteral("Backup/Account-20301231.mdb"));
+    ASSERT_TRUE(QFile::copy(f.databasePath(), whole));
+    StartRun r{f};
+    r.signInAs = QStringLiteral("1");
+    r.go();
+    EXPECT_EQ(r.result, Startup::Result::Ready);
+    for (const QString& name : partial)
+        EXPECT_FALSE(QFileInfo::exists(f.path(name))) << qPrintable(name);
+    EXPECT_TRUE(QFileInfo::exists(whole));
+}
+
+// A data folder left open to others (made by an older version, copied, or a
+// portable copy) is the user's only after the start, and so is what the start
+// writes into it.
+TEST_F(StartupTest, TheDataFolderAndEveryFileInItAreTheUsersOnly)
+{
+    TestFolder f;
+    seedUsers(f, 0);
+    ASSERT_TRUE(QDir().mkpath(f.path(QStringLiteral("Backup"))));
+    const QStringList files{QStringLiteral("Data/Account.mdb"), QStringLiteral("Data/Verify.log"),
+                            QStringLiteral("Backup/Account-20300101.mdb")};
+    ASSERT_TRUE(QFile::copy(f.databasePath(), f.path(files.last())));
+    {
+        QFile log(f.path(files[1]));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    }
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const QString& name : files)
+        ASSERT_TRUE(QFile::setPermissions(f.path(name), open));
+    for (const QString& folder : {QString(), QStringLiteral("Data"), QStringLiteral("Backup")})
+        ASSERT_TRUE(QFile::setPermissions(f.path(folder), open | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+
+    Clock::setToday(QDate(2031, 3, 4));
+    StartRun r{f};
+    r.signInAs = QStringLiteral("1");
+    r.go();
+    ASSERT_EQ(r.result, Startup::Result::Ready);
+    const auto file = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    for (const QString& name : files + QStringList{QStringLiteral("Backup/Account-20310304.mdb")})
+        EXPECT_EQ(QFileInfo(f.path(name)).permissions(), file) << qPrintable(name);
+    for (const QString& folder : {QString(), QStringLiteral("Data"), QStringLiteral("Backup")})
+        EXPECT_EQ(QFileInfo(f.path(folder)).permissions(), file | QFile::ExeOwner | QFile::ExeUser) << qPrintable(folder);
+}
+
+// Damage deep in the file, where the catalogue still reads back: the first
+// start of the day finds it while copying every page, and offers the newest
+// daily copy just the same.
+TEST_F(StartupTest, DamageDeepInTheFileIsFoundByTheDailyCopy)
+{
+    TestFolder f;
+    seedUsers(f, 0);
+    {
+        auto dm = f.makeDataModule();
+        // Enough rows that the file has pages well past the catalogue.
+        for (int i = 1; i <= 400; ++i)
+            ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_Memo (ID, Description, UserID) VALUES (?, ?, 1)"),
+                                 {i, QString(200, QLatin1Char('x'))}));
+    }
+    ASSERT_TRUE(QDir().mkpath(f.path(QStringLiteral("Backup"))));
+    ASSERT_TRUE(QFile::copy(f.databasePath(), f.path(QStringLiteral("Backup/Account-20311230.mdb"))));
+    {
+        QFile file(f.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 2);
+        file.write(QByteArray(64, '\x5a'));
+    }
+    Clock::setToday(QDate(2031, 12, 31));
+    f.messages.answerNext(MsgAnswer::Ok);
+    f.messages.answerNext(MsgAnswer::Yes);
+    StartRun r{f};
+    r.signInAs = QStringLiteral("1");
+    r.go();
+    EXPECT_EQ(r.result, Startup::Result::Ready);
+    QStringList texts;
+    for (const ShownMessage& m : f.messages.shown)
+        texts << m.text;
+    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("已损坏"))) << qPrintable(texts.join(QLatin1Char('\n')));
+    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("Account-20311230.mdb")));
+    EXPECT_EQ(QDir(f.path(QStringLiteral("Data"))).entryList({QStringLiteral("Account.damaged-*.mdb")}).size(), 1);
+}
