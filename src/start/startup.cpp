@@ -2,11 +2,13 @@
 
 #include "clock.h"
 #include "datafilelock.h"
+#include "passwordkey.h"
 #include "programfolders.h"
 #include "registry.h"
 #include "safetycopies.h"
 #include "schemaversion.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 Startup::Startup(Environment env) : env_(std::move(env))
@@ -50,6 +52,11 @@ Startup::Result Startup::run()
         return Result::ReadOnly;
     }
 
+    if (!unlockDataFile(dbPath)) {
+        lock_.reset();
+        return Result::Cancelled;
+    }
+
     dm_ = std::make_unique<DataModule>(env_.programFolder, env_.dataFolder, env_.services);
     if (!dm_->isConnected()) {
         dm_.reset();
@@ -72,4 +79,40 @@ Startup::Result Startup::run()
         return Result::Cancelled;
     dm_->settings().setLastUserId(dm_->currentUserId());
     return Result::Ready;
+}
+
+bool Startup::unlockDataFile(const QString& dbPath)
+{
+    Database::setFamilyKey(QString());
+    Database probe;
+    if (probe.open(dbPath, Database::fixedPassword()))
+        return true;
+    // A file that is not encrypted, or too short to be, is no question of a
+    // password: the connect routine reports it.
+    QFile file(dbPath);
+    if (!file.open(QIODevice::ReadOnly) || file.read(16) == QByteArrayLiteral("SQLite format 3\0") || file.size() < 1024)
+        return true;
+    file.close();
+
+    const QString name = IKeyring::nameFor(dbPath);
+    QString key;
+    if (env_.keyring && env_.keyring->read(name, &key) && PasswordKey::isRawKey(key) && probe.open(dbPath, key)) {
+        probe.close();
+        Database::setFamilyKey(key);
+        return true;
+    }
+    if (!env_.unlock)
+        return true; // the connect routine reports the file it cannot open
+    bool remember = false;
+    key = env_.unlock(dbPath, &remember);
+    if (key.isEmpty())
+        return false;
+    Database::setFamilyKey(key);
+    if (env_.keyring) {
+        if (remember)
+            env_.keyring->write(name, key);
+        else
+            env_.keyring->remove(name);
+    }
+    return true;
 }

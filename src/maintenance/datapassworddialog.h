@@ -1,0 +1,44 @@
+#pragma once
+// "数据文件密码": the administrator sets, changes or removes the family's data
+// password. The window says plainly what the password does and that a
+// forgotten one cannot be recovered; the change itself is DataPassword's.
+
+#include "datapassword.h"
+
+#include <QDialog>
+#include <functional>
+
+class IKeyring;
+class IMessageBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class DataPasswordDialog : public QDialog {
+    Q_OBJECT
+public:
+    // change: runs DataPassword::change with the datasets closed around it.
+    using Change = std::function<DataPassword::Outcome(const QString& password)>;
+
+    DataPasswordDialog(const QString& databasePath, IMessageBox* messages, IKeyring* keyring, Change change,
+                       QWidget* parent = nullptr);
+
+    // The plain warnings, also shown by the first-start guidance.
+    static QString warningText();
+
+    QLabel* warningLabel;
+    QLabel* oldLabel;
+    QLineEdit* oldEdit; // only while a password is set
+    QLineEdit* newEdit;
+    QLineEdit* confirmEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+
+private:
+    void confirm();
+
+    QString databasePath_;
+    IMessageBox* messages_;
+    IKeyring* keyring_;
+    Change change_;
+};
