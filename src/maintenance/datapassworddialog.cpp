@@ -1,6 +1,8 @@
 #include "datapassworddialog.h"
 
 #include "database.h"
+#include "datamodule.h"
+#include "userstore.h"
 #include "dialogkeys.h"
 #include "ikeyring.h"
 #include "imessagebox.h"
@@ -32,6 +34,21 @@ QString DataPasswordDialog::warningText()
                           "它不能防止别人在已打开的本程序里查看数据，也不能防止键盘记录程序。\n\n"
                           "密码一旦忘记，无法找回，数据也无法打开，请务必牢记。\n"
                           "修改密码前自动保存的安全副本仍然只能用原来的密码打开。");
+}
+
+void DataPasswordDialog::offerAtFirstStart(DataModule& dm, IMessageBox* messages, IKeyring* keyring, QWidget* parent)
+{
+    if (DataPassword::isSet() || !UserStore::signInList(dm).isEmpty())
+        return;
+    if (!messages->confirm(QStringLiteral("数据文件密码"),
+                           QStringLiteral("是否现在为家庭的数据文件设置数据文件密码？\n\n") + warningText()
+                               + QStringLiteral("\n\n以后也可以在【数据维护】菜单的【数据文件密码...】中设置。"),
+                           MsgIcon::Question))
+        return;
+    DataModule* d = &dm;
+    DataPasswordDialog dialog(dm.databasePath(), messages, keyring,
+                              [d](const QString& password) { return DataPassword::change(*d, password); }, parent);
+    dialog.exec();
 }
 
 DataPasswordDialog::DataPasswordDialog(const QString& databasePath, IMessageBox* messages, IKeyring* keyring,

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <functional>
 
+class DataModule;
 class IKeyring;
 class IMessageBox;
 class QLabel;
@@ -25,6 +26,9 @@ public:
 
     // The plain warnings, also shown by the first-start guidance.
     static QString warningText();
+    // The first-start guidance: while the family has no member yet and the
+    // file no password, offers to set one (the user may skip it).
+    static void offerAtFirstStart(DataModule& dm, IMessageBox* messages, IKeyring* keyring, QWidget* parent = nullptr);
 
     QLabel* warningLabel;
     QLabel* oldLabel;

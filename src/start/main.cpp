@@ -8,6 +8,7 @@
 #include "startup.h"
 #include "signindialog.h"
 #include "datapassword.h"
+#include "datapassworddialog.h"
 #include "datapasswordprompt.h"
 #include "qtkeyring.h"
 #include "mainwindow.h"
@@ -71,7 +72,8 @@ int main(int argc, char** argv)
     env.services.messages = &messages;
     env.services.sound = &sound;
     env.services.skins = &skins;
-    env.signIn = [&messages](DataModule& dm) {
+    env.signIn = [&messages, &keyring](DataModule& dm) {
+        DataPasswordDialog::offerAtFirstStart(dm, &messages, &keyring);
         SignInDialog login(&dm, &messages);
         return login.exec() == QDialog::Accepted;
     };

@@ -1,6 +1,7 @@
 // The family data password: setting, changing and removing it re-keys the
 // whole file; every copy of the file keeps the key it was made under.
 #include "backuprestore.h"
+#include "fakefiledialog.h"
 #include "compact.h"
 #include "datapassword.h"
 #include "ledgerfixture.h"
@@ -47,11 +48,16 @@ protected:
     }
     void TearDown() override { Database::setFamilyKey(QString()); }
 
-    // The live file holds the same rows, and the data module reads them.
-    void expectIntact()
+    // The live file holds the same rows, and the data module reads them. A
+    // restore brings an older file up to the schema: only the family's rows
+    // are compared then.
+    void expectIntact(bool everyTable = true)
     {
         ASSERT_TRUE(dm->isConnected());
-        EXPECT_EQ(Compaction::rowCounts(folder.databasePath()), rowsBefore);
+        if (everyTable)
+            EXPECT_EQ(Compaction::rowCounts(folder.databasePath()), rowsBefore);
+        else
+            EXPECT_EQ(select(QStringLiteral("SELECT count(*) FROM AC_List")).value(0, 0).toInt(), 60);
         EXPECT_TRUE(violations().isEmpty()) << violations().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(select(QStringLiteral("SELECT Mark FROM AC_List WHERE ActID = 7")).text(0, QStringLiteral("Mark")),
                   QStringLiteral("第7笔 'quote' %"));
@@ -123,6 +129,49 @@ TEST_F(DataPasswordTest, EveryCopyOpensWithThePasswordOnly)
         EXPECT_FALSE(DataPassword::keyIfOpens(copy, password).isEmpty()) << copy.toStdString();
         EXPECT_EQ(Compaction::rowCounts(copy), rowsBefore) << copy.toStdString();
     }
+}
+
+// A backup made under one password is restored after the password changed:
+// its own password is asked for, and the family's file takes that key.
+TEST_F(DataPasswordTest, RestoringABackupOfAnotherPasswordAsksForIt)
+{
+    const QString old = QStringLiteral("old password");
+    ASSERT_TRUE(DataPassword::change(*dm, old).done);
+    FakeFileDialog files;
+    BackupRestore br(dm.get(), &folder.messages, &files);
+    br.today = [] { return QDate(2026, 3, 1); };
+    files.nextPath = folder.path(QStringLiteral("Backup/old.mdb"));
+    QDir().mkpath(folder.path(QStringLiteral("Backup")));
+    ASSERT_TRUE(br.backup());
+
+    ASSERT_TRUE(DataPassword::change(*dm, QStringLiteral("new password")).done);
+    ASSERT_TRUE(dm->db().exec(QStringLiteral("DELETE FROM AC_List WHERE ActID > 30")));
+
+    QStringList typed; // what the password window is given, in order
+    br.askDataPassword = [&typed](const QString& path) {
+        for (const QString& password : {QStringLiteral("wrong"), QStringLiteral("old password")}) {
+            typed << password;
+            const QString key = DataPassword::keyIfOpens(path, password);
+            if (!key.isEmpty())
+                return key;
+        }
+        return QString();
+    };
+    folder.messages.clear();
+    EXPECT_EQ(br.restore(), BackupRestore::RestoreResult::Restored);
+    EXPECT_EQ(typed.size(), 2);
+    expectIntact(false);
+    EXPECT_FALSE(DataPassword::keyIfOpens(folder.databasePath(), old).isEmpty());
+    // The file before the restore keeps the key it had.
+    EXPECT_FALSE(DataPassword::keyIfOpens(br.beforeRestorePath(), QStringLiteral("new password")).isEmpty());
+
+    // Giving up on the password leaves everything as it is.
+    br.askDataPassword = [](const QString&) { return QString(); };
+    files.nextPath = br.beforeRestorePath();
+    const QString keyBefore = Database::password();
+    EXPECT_EQ(br.restore(), BackupRestore::RestoreResult::Cancelled);
+    EXPECT_EQ(Database::password(), keyBefore);
+    expectIntact(false);
 }
 
 TEST_F(DataPasswordTest, AFailedChangeLeavesTheLiveFileAndItsKey)

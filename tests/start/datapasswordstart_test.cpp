@@ -59,9 +59,10 @@ protected:
         env.programFolder = folder.programFolder();
         env.services.messages = &folder.messages;
         env.keyring = &keyring;
-        env.unlock = [&](const QString& path, bool* rememberIt) {
+        const int signInsBefore = signIns;
+        env.unlock = [&, signInsBefore](const QString& path, bool* rememberIt) {
             ++asked;
-            EXPECT_EQ(signIns, 0) << "asked after the sign-in window";
+            EXPECT_EQ(signIns, signInsBefore) << "asked after the sign-in window";
             *rememberIt = remember;
             return answer.isEmpty() ? QString() : DataPassword::keyIfOpens(path, answer);
         };

@@ -16,7 +16,7 @@ TEST(DataPasswordPrompt, WrongTriesAskAgainAndFiveInARowWait)
     int tries = 0;
     DataPasswordPrompt prompt(&messages, [&tries](const QString& password) {
         ++tries;
-        return password == QStringLiteral("对的") ? QStringLiteral("x'key'") : QString();
+        return password == QStringLiteral("right") ? QStringLiteral("x'key'") : QString();
     });
     prompt.waitSeconds = 1;
     prompt.show();
@@ -29,7 +29,7 @@ TEST(DataPasswordPrompt, WrongTriesAskAgainAndFiveInARowWait)
     EXPECT_EQ(messages.last().text, QStringLiteral("请输入数据文件密码！"));
 
     for (int i = 1; i <= 4; ++i) {
-        QTest::keyClicks(prompt.passwordEdit, QStringLiteral("错的"));
+        QTest::keyClicks(prompt.passwordEdit, QStringLiteral("wrong"));
         QTest::mouseClick(prompt.okButton, Qt::LeftButton);
         EXPECT_EQ(messages.last().text, QStringLiteral("数据文件密码不正确，请重新输入！"));
         EXPECT_EQ(messages.last().icon, MsgIcon::Critical);
@@ -37,7 +37,7 @@ TEST(DataPasswordPrompt, WrongTriesAskAgainAndFiveInARowWait)
         EXPECT_TRUE(prompt.isVisible());
     }
     const int boxes = messages.count();
-    QTest::keyClicks(prompt.passwordEdit, QStringLiteral("错的"));
+    QTest::keyClicks(prompt.passwordEdit, QStringLiteral("wrong"));
     QTest::mouseClick(prompt.okButton, Qt::LeftButton);
     EXPECT_EQ(messages.count(), boxes);
     EXPECT_FALSE(prompt.okButton->isEnabled());
@@ -48,7 +48,7 @@ TEST(DataPasswordPrompt, WrongTriesAskAgainAndFiveInARowWait)
     EXPECT_TRUE(prompt.okButton->isEnabled());
     EXPECT_EQ(tries, 5);
 
-    QTest::keyClicks(prompt.passwordEdit, QStringLiteral("对的"));
+    QTest::keyClicks(prompt.passwordEdit, QStringLiteral("right"));
     prompt.rememberBox->setChecked(true);
     QTest::keyClick(prompt.passwordEdit, Qt::Key_Return);
     EXPECT_EQ(prompt.result(), QDialog::Accepted);
