@@ -12,6 +12,7 @@
 #include "qtkeyring.h"
 #include "userstore.h"
 
+#include <QCheckBox>
 #include <QMenu>
 
 #include <QObject>
@@ -95,7 +96,11 @@ public:
 // with every dataset closed around it.
 void installDataPassword(MainWindow& window, DataModule& dm, IMessageBox& messages)
 {
-    auto* action = window.maintenanceMenu->addAction(QStringLiteral("数据文件密码..."));
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("maintenanceMenu"));
+    if (!menu)
+        return;
+    menu->addSeparator();
+    auto* action = menu->addAction(QStringLiteral("数据文件密码..."));
     action->setObjectName(QStringLiteral("dataPasswordAction"));
     MainWindow* w = &window;
     DataModule* d = &dm;

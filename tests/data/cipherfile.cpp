@@ -4,6 +4,8 @@
 //   cipherfile write FOLDER [PASSWORD]   makes FOLDER/Data/Account.mdb
 //   cipherfile read FOLDER [PASSWORD]    exit 0 when it opens whole with its rows
 #include "backuprestore.h"
+#include "database.h"
+#include "datamodule.h"
 #include "datapassword.h"
 #include "fakemessagebox.h"
 #include "schema.h"

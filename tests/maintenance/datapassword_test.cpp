@@ -27,6 +27,7 @@ bool libraryReadsWithFixedKey(const QString& path)
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const QByteArray k = Database::fixedPassword().toUtf8();
     sqlite3_key(db, k.constData(), k.size());
+    sqlite3_exec(db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr); // for SQLCipher 4
     const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return rc == SQLITE_OK;
