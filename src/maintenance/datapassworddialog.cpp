@@ -3,6 +3,7 @@
 #include "database.h"
 #include "datamodule.h"
 #include "userstore.h"
+#include "userwidgets.h"
 #include "dialogkeys.h"
 #include "ikeyring.h"
 #include "imessagebox.h"
@@ -22,7 +23,7 @@ QLineEdit* passwordField(QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setEchoMode(QLineEdit::Password);
     edit->setMaxLength(128);
-    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 28);
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 24);
     return edit;
 }
 
@@ -60,7 +61,8 @@ DataPasswordDialog::DataPasswordDialog(const QString& databasePath, IMessageBox*
 
     warningLabel = new QLabel(warningText(), this);
     warningLabel->setWordWrap(true);
-    warningLabel->setMinimumWidth(warningLabel->fontMetrics().averageCharWidth() * 60);
+    // About thirty Chinese characters a line: fits 1024 x 768 at 16 pt.
+    warningLabel->setFixedWidth(warningLabel->fontMetrics().horizontalAdvance(QStringLiteral("数")) * 30);
 
     auto* form = new QFormLayout;
     oldEdit = passwordField(this);
@@ -76,10 +78,8 @@ DataPasswordDialog::DataPasswordDialog(const QString& databasePath, IMessageBox*
     auto* hint = new QLabel(isSet ? QStringLiteral("新密码留空即取消数据文件密码。") : QString(), this);
     hint->setVisible(isSet);
 
-    okButton = new QPushButton(QStringLiteral("确定"), this);
-    cancelButton = new QPushButton(QStringLiteral("取消"), this);
-    okButton->setAutoDefault(false);
-    cancelButton->setAutoDefault(false);
+    okButton = Users::okButton(this);
+    cancelButton = Users::cancelButton(this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(okButton);
