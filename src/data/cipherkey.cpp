@@ -118,15 +118,15 @@ QByteArray CipherKey::rawKeyFor(const QString& path, const QByteArray& passphras
     // A start opens the same file more than once (to learn which key it
     // takes, then for good): the last key worked out is kept.
     static QMutex lastLock;
-    static QByteArray lastSalt, lastPassphrase, lastSpec;
+    static QByteArray lastSalt, lastPassphrase, lastRawKey;
     const QMutexLocker locker(&lastLock);
     if (salt == lastSalt && passphrase == lastPassphrase)
-        return lastSpec;
+        return lastRawKey;
     QByteArray key = pbkdf2Sha1(passphrase, salt, kRounds, kKeyBytes);
     QByteArray spec = QByteArrayLiteral("x'") + key.toHex() + QByteArrayLiteral("'");
     OPENSSL_cleanse(key.data(), size_t(key.size()));
     lastSalt = salt;
     lastPassphrase = passphrase;
-    lastSpec = spec;
+    lastRawKey = spec;
     return spec;
 }

@@ -42,9 +42,9 @@ QByteArray rawKey(const QString& password, const QByteArray& salt)
         OPENSSL_cleanse(key.data(), size_t(key.size()));
         return QByteArray();
     }
-    QByteArray spec = QByteArrayLiteral("x'") + key.toHex() + QByteArrayLiteral("'");
+    QByteArray raw = QByteArrayLiteral("x'") + key.toHex() + QByteArrayLiteral("'");
     OPENSSL_cleanse(key.data(), size_t(key.size()));
-    return spec;
+    return raw;
 }
 
 QByteArray saltOf(const QString& path)
