@@ -8,6 +8,7 @@
 //
 // Add a measurement by appending to the table in main().
 
+#include "datapassword.h"
 #include "backuprestore.h"
 #include "benchdatabase.h"
 #include "billbench.h"
@@ -1012,6 +1013,55 @@ int main(int argc, char** argv)
     chartRow("chart_month_10y", 10, [&] { stats.incomeExpense(Stats::Month); }, {income, expense});
     chartRow("chart_surplus_10y", 10, [&] { stats.surplus(Stats::Month); }, {funds});
     chartRow("chart_balance_1y", 1, [&] { stats.balances(QString()); }, {funds});
+
+    // unlock_with_password: a copy of this database with a data password;
+    // the key worked out from the password (Argon2id) and the first read of
+    // the ledger, against opening the fixed-key file with the library's own
+    // key derivation and the same read.
+    QTemporaryDir unlockFolder;
+    const QString unlockDb = unlockFolder.path() + QStringLiteral("/Data/Account.mdb");
+    const QString plainDb = unlockFolder.path() + QStringLiteral("/plain.mdb");
+    const QString unlockPassword = QStringLiteral("bench password");
+    QString unlockError;
+    bool unlockReady = QDir().mkpath(unlockFolder.path() + QStringLiteral("/Data"))
+                       && DatabaseCopy::copyTo(dm.db(), unlockDb, &unlockError)
+                       && DatabaseCopy::copyTo(dm.db(), plainDb, &unlockError);
+    if (unlockReady) {
+        DataModule::Services services;
+        services.messages = &messages;
+        DataModule locked(unlockFolder.path() + QLatin1Char('/'), services);
+        unlockReady = DataPassword::change(locked, unlockPassword).done;
+        // The rest of the bench reads its own database with the fixed key.
+        Database::setFamilyKey(QString());
+    }
+    const QString unlockFrom = QDate::currentDate().addDays(-30).toString(Qt::ISODate);
+    const QString firstRead = QStringLiteral("SELECT * FROM AC_List WHERE UserID = 1 AND ActDate >= ? ORDER BY ActDate, ActID");
+    table.push_back({"unlock_with_password",
+                     [&] {
+                         return unlockReady ? measure(5, [&](int) {
+                             Database db;
+                             QueryResult r;
+                             if (!db.open(unlockDb, DataPassword::keyIfOpens(unlockDb, unlockPassword))
+                                 || !db.select(firstRead, {unlockFrom}, &r))
+                                 std::fprintf(stderr, "unlock_with_password: does not open\n");
+                         })
+                                            : -1.0;
+                     },
+                     [&] {
+                         return unlockReady ? measure(5, [&](int) {
+                             sqlite3* db = nullptr;
+                             sqlite3_open_v2(QFile::encodeName(plainDb).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+                             const QByteArray key = Database::fixedPassword().toUtf8();
+                             sqlite3_key(db, key.constData(), key.size());
+                             Raw raw(db);
+                             sqlite3_stmt* st = raw.prepare(firstRead.toUtf8().constData());
+                             Raw::bind(st, 1, unlockFrom.toUtf8());
+                             while (sqlite3_step(st) == SQLITE_ROW) {
+                             }
+                             sqlite3_close(db);
+                         })
+                                            : -1.0;
+                     }});
 
     // start_to_main_window: the program itself, started as a process on a copy
     // of this database for user 1 as the default user (signed in without the

@@ -1,6 +1,7 @@
 #include "cipherkey.h"
 
 #include <QFile>
+#include <QMutex>
 
 // The plain SHA-1 state functions: a state can be copied as a value, which
 // is what makes each round cheap.
@@ -114,8 +115,18 @@ QByteArray CipherKey::rawKeyFor(const QString& path, const QByteArray& passphras
     const QByteArray salt = file.read(kSaltBytes);
     if (salt.size() != kSaltBytes)
         return QByteArray();
+    // A start opens the same file more than once (to learn which key it
+    // takes, then for good): the last key worked out is kept.
+    static QMutex lastLock;
+    static QByteArray lastSalt, lastPassphrase, lastRawKey;
+    const QMutexLocker locker(&lastLock);
+    if (salt == lastSalt && passphrase == lastPassphrase)
+        return lastRawKey;
     QByteArray key = pbkdf2Sha1(passphrase, salt, kRounds, kKeyBytes);
     QByteArray spec = QByteArrayLiteral("x'") + key.toHex() + QByteArrayLiteral("'");
     OPENSSL_cleanse(key.data(), size_t(key.size()));
+    lastSalt = salt;
+    lastPassphrase = passphrase;
+    lastRawKey = spec;
     return spec;
 }

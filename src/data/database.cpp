@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "cipherkey.h"
+#include "passwordkey.h"
 
 #include <QFileInfo>
 
@@ -17,7 +18,19 @@ QString upper(const QString& s) { return s.toUpper(); }
 
 Database::~Database() { close(); }
 
-QString Database::password() { return QStringLiteral("qzrtmkpvbxl"); }
+namespace {
+QString& familyKey()
+{
+    static QString key;
+    return key;
+}
+} // namespace
+
+QString Database::fixedPassword() { return QStringLiteral("qzrtmkpvbxl"); }
+
+QString Database::password() { return familyKey().isEmpty() ? fixedPassword() : familyKey(); }
+
+void Database::setFamilyKey(const QString& key) { familyKey() = key; }
 
 void Database::setError(const QString& cls, const QString& msg, int code) { error_ = {cls, msg, code}; }
 
@@ -49,7 +62,7 @@ bool Database::open(const QString& path, const QString& key, bool create)
     // An existing file's key is worked out here from its salt (much faster
     // than the library does it); a new file gets its salt from the library.
     const QByteArray k = key.toUtf8();
-    const QByteArray raw = k.isEmpty() ? QByteArray() : CipherKey::rawKeyFor(path, k);
+    const QByteArray raw = k.isEmpty() || PasswordKey::isRawKey(key) ? QByteArray() : CipherKey::rawKeyFor(path, k);
     if (raw.isEmpty())
         sqlite3_key(db_, k.constData(), k.size());
     else

@@ -31,10 +31,19 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // The database password every file of the program is keyed with.
+    // The key of the family's data file in this program: the fixed database
+    // password, or the raw key worked out from the family's data password
+    // once the file has been unlocked with it. Every copy of the file
+    // (backups, safety copies, compaction) is keyed with it.
     static QString password();
+    // The fixed database password of a file without a data password.
+    static QString fixedPassword();
+    // Set once the family's file is unlocked with its data password, or
+    // after the password is set, changed or removed; empty: the fixed one.
+    static void setFamilyKey(const QString& key);
 
     // Opens and keys the file, then proves the key by reading the schema.
+    // The key is a passphrase, or a raw key ("x'<64 hex digits>'").
     // With create=false a missing file is an error (the program never makes one).
     bool open(const QString& path, const QString& key, bool create = false);
     void close();

@@ -219,7 +219,7 @@ bool createDeliveredFile(const QString& path, QString* error)
     bool ok = false;
     {
         Database db;
-        ok = db.open(tmp, Database::password(), true) && db.execScript(createScript()) && db.begin()
+        ok = db.open(tmp, Database::fixedPassword(), true) && db.execScript(createScript()) && db.begin()
              && insertSystemRows(db) && db.commit();
         if (!ok && error)
             *error = db.lastError().message;

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "datafilelock.h"
 #include "datamodule.h"
+#include "passwordkey.h"
 #include "passwords.h"
 #include "privatefiles.h"
 #include "schema.h"
@@ -84,7 +85,8 @@ private:
 
 namespace DatabaseCopy {
 
-static bool copyFromHandle(sqlite3* src, const QString& target, QString* error, const Progress& progress, int* cause)
+static bool copyFromHandle(sqlite3* src, const QString& key, const QString& target, QString* error,
+                           const Progress& progress, int* cause)
 {
     int failedWith = 0;
     struct Report {
@@ -112,8 +114,9 @@ static bool copyFromHandle(sqlite3* src, const QString& target, QString* error, 
     }
     // A backup written anywhere is the user's only, as the data file is.
     PrivateFiles::protect(part);
-    const QByteArray k = Database::password().toUtf8();
-    sqlite3_key(dest, k.constData(), k.size());
+    // The copy is keyed like its source; a file with a data password passes
+    // on its salt, from which the key follows.
+    PasswordKey::keyNewFile(dest, part, key, PasswordKey::saltOf(QString::fromUtf8(sqlite3_db_filename(src, "main"))));
     sqlite3_exec(dest, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
 
     bool ok = false;
@@ -151,7 +154,7 @@ static bool copyFromHandle(sqlite3* src, const QString& target, QString* error, 
     }
     sqlite3_close(dest);
 
-    if (ok && !isProgramDatabase(part, progress)) {
+    if (ok && !isProgramDatabase(part, progress, key)) {
         ok = false;
         failedWith = SQLITE_CORRUPT;
         if (error)
@@ -168,17 +171,19 @@ static bool copyFromHandle(sqlite3* src, const QString& target, QString* error, 
     return ok;
 }
 
-bool copyFile(const QString& sourcePath, const QString& target, QString* error, const Progress& progress, int* cause)
+bool copyFile(const QString& sourcePath, const QString& target, QString* error, const Progress& progress, int* cause,
+              const QString& key)
 {
     Database src;
-    if (!src.open(sourcePath, Database::password())) {
+    const QString k = key.isEmpty() ? Database::password() : key;
+    if (!src.open(sourcePath, k)) {
         if (error)
             *error = src.lastError().message;
         if (cause)
             *cause = src.lastError().code ? src.lastError().code : SQLITE_CANTOPEN;
         return false;
     }
-    return copyFromHandle(src.handle(), target, error, progress, cause);
+    return copyFromHandle(src.handle(), k, target, error, progress, cause);
 }
 
 bool copyTo(Database& source, const QString& target, QString* error, const Progress& progress, int* cause)
@@ -187,15 +192,15 @@ bool copyTo(Database& source, const QString& target, QString* error, const Progr
     // read the committed file through a connection of its own instead.
     if (!source.isOpen() || source.transactionDepth() > 0)
         return copyFile(source.path(), target, error, progress, cause);
-    return copyFromHandle(source.handle(), target, error, progress, cause);
+    return copyFromHandle(source.handle(), Database::password(), target, error, progress, cause);
 }
 
-bool isProgramDatabase(const QString& path, const Progress& progress)
+bool isProgramDatabase(const QString& path, const Progress& progress, const QString& key)
 {
     if (!QFileInfo(path).isFile())
         return false;
     Database db;
-    if (!db.open(path, Database::password()))
+    if (!db.open(path, key.isEmpty() ? Database::password() : key))
         return false;
     const QStringList present = db.tableNames();
     for (const Schema::Table& t : Schema::tables()) {
@@ -257,6 +262,26 @@ QString BackupRestore::startFolder()
 }
 
 QString BackupRestore::beforeRestorePath() const { return beforeRestore_; }
+
+QString BackupRestore::keyOf(const QString& path)
+{
+    cancelledPassword_ = false;
+    for (const QString& key : {Database::password(), Database::fixedPassword()}) {
+        Database db;
+        if (db.open(path, key))
+            return key;
+    }
+    // A file too short to be encrypted, or not encrypted at all, has no
+    // password to ask for.
+    QFile file(path);
+    if (!askDataPassword || !file.open(QIODevice::ReadOnly) || file.size() < 1024
+        || file.read(16) == QByteArrayLiteral("SQLite format 3\0"))
+        return QString();
+    file.close();
+    const QString key = askDataPassword(path);
+    cancelledPassword_ = key.isEmpty();
+    return key;
+}
 
 bool BackupRestore::samePath(const QString& a, const QString& b) const
 {
@@ -393,9 +418,15 @@ BackupRestore::RestoreResult BackupRestore::restore()
         messages_->error(QStringLiteral("源数据文件不存在！"));
         return RestoreResult::Refused;
     }
-    // Only a file that opens with the database password and holds the
-    // household tables may replace the live data.
-    const bool valid = DatabaseCopy::isProgramDatabase(chosen, showProgress(QStringLiteral("正在检查数据文件...")));
+    // Only a file that opens with its key and holds the household tables may
+    // replace the live data. A backup made under another data password (or
+    // none) brings its key along.
+    const QString sourceKey = keyOf(chosen);
+    if (sourceKey.isEmpty() && cancelledPassword_)
+        return RestoreResult::Cancelled;
+    const bool valid = !sourceKey.isEmpty()
+                       && DatabaseCopy::isProgramDatabase(chosen, showProgress(QStringLiteral("正在检查数据文件...")),
+                                                          sourceKey);
     freeProgress();
     if (stopped_)
         return RestoreResult::Cancelled;
@@ -424,7 +455,8 @@ BackupRestore::RestoreResult BackupRestore::restore()
     const QString incoming = dm_->dataFolder() + QStringLiteral("Data/Account.restore.mdb");
     QString why;
     int cause = 0;
-    if (!DatabaseCopy::copyFile(chosen, incoming, &why, showProgress(QStringLiteral("正在恢复数据...")), &cause)) {
+    if (!DatabaseCopy::copyFile(chosen, incoming, &why, showProgress(QStringLiteral("正在恢复数据...")), &cause,
+                                sourceKey)) {
         removeWithJournal(incoming);
         freeProgress();
         if (stopped_)
@@ -463,9 +495,13 @@ BackupRestore::RestoreResult BackupRestore::restore()
                                                                                                         : SQLITE_CANTOPEN;
     removeWithJournal(incoming);
 
+    const QString liveKey = Database::password();
+    if (swapped)
+        Database::setFamilyKey(sourceKey == Database::fixedPassword() ? QString() : sourceKey);
     dm_->connectDatabase();
     if (!swapped || !dm_->isConnected()) {
         // Put the old data back and carry on with it.
+        Database::setFamilyKey(liveKey == Database::fixedPassword() ? QString() : liveKey);
         if (swapped && QFileInfo::exists(before)) {
             dm_->disconnectDatabase();
             // Copy beside the live file first, so that the live name always

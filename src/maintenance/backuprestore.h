@@ -37,13 +37,14 @@ using Progress = std::function<bool(int done, int total)>;
 bool copyTo(Database& source, const QString& target, QString* error, const Progress& progress = {},
             int* cause = nullptr);
 
-// Same, from a file on disk that is opened with the database password.
+// Same, from a file on disk that is opened with key (empty: the database
+// password); the copy is keyed like it.
 bool copyFile(const QString& sourcePath, const QString& target, QString* error, const Progress& progress = {},
-              int* cause = nullptr);
+              int* cause = nullptr, const QString& key = QString());
 
-// True when the file opens with the database password, holds every table
-// of the household database and is whole (isWhole).
-bool isProgramDatabase(const QString& path, const Progress& progress = {});
+// True when the file opens with key (empty: the database password), holds
+// every table of the household database and is whole (isWhole).
+bool isProgramDatabase(const QString& path, const Progress& progress = {}, const QString& key = QString());
 
 // True when every page of the open database is undamaged and its tables and
 // indexes read back consistent (the cipher's page check and SQLite's
@@ -110,6 +111,11 @@ public:
     // it a restore is refused when the administrator has a password.
     std::function<bool(QString* typed)> askAdministratorPassword;
 
+    // Asks for the data password of a chosen backup that opens neither with
+    // the family's key nor the program's own: the key that opens it, empty
+    // when the user gave up. Without it such a file is refused.
+    std::function<QString(const QString& path)> askDataPassword;
+
     // The progress window of the long steps (all optional): checking the
     // chosen file, copying it and reading the copy back. Shown without
     // waiting and offering 取消, given a maximum (0 while the length of the
@@ -135,6 +141,8 @@ public:
 private:
     // True when the administrator's password is not needed or was given.
     bool administratorAgrees();
+    // The key the chosen file opens with; empty when none does.
+    QString keyOf(const QString& path);
     bool samePath(const QString& a, const QString& b) const;
     QList<RecordSet*> openDatasets() const;
     // The progress window shown with caption, and what the copy routines tell it.
@@ -146,4 +154,5 @@ private:
     IFileDialog* files_;
     QString beforeRestore_;
     bool stopped_ = false; // 取消 was pressed in the progress window
+    bool cancelledPassword_ = false; // the data password of the chosen file was not given
 };

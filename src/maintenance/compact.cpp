@@ -1,6 +1,7 @@
 #include "compact.h"
 
 #include "backuprestore.h"
+#include "passwordkey.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,11 +40,11 @@ bool fail(SqlError* error, const QString& cls, const QString& text)
 
 namespace Compaction {
 
-QList<QPair<QString, qint64>> rowCounts(const QString& path)
+QList<QPair<QString, qint64>> rowCounts(const QString& path, const QString& key)
 {
     QList<QPair<QString, qint64>> counts;
     Database db;
-    if (!QFileInfo(path).isFile() || !db.open(path, Database::password()))
+    if (!QFileInfo(path).isFile() || !db.open(path, key.isEmpty() ? Database::password() : key))
         return counts;
     QStringList names = db.tableNames();
     names.sort(Qt::CaseInsensitive);
@@ -67,13 +68,11 @@ bool compact(const QString& live, const QString& tmp, SqlError* error, const std
     if (QFileInfo::exists(tmp))
         return fail(error, kClass, QStringLiteral("无法删除 ") + tmp);
 
-    {
-        // The connection opens existing files only: give the copy an empty
-        // file (an empty database) to attach.
-        QFile empty(tmp);
-        if (!empty.open(QIODevice::WriteOnly))
-            return fail(error, kClass, QStringLiteral("无法创建 ") + tmp);
-        empty.close();
+    // The connection opens existing files only: give the copy an empty
+    // database to attach, with the live file's salt when it has a data password.
+    if (!PasswordKey::makeEmptyDatabase(tmp, Database::password(), PasswordKey::saltOf(live))) {
+        removeWithJournal(tmp);
+        return fail(error, kClass, QStringLiteral("无法创建 ") + tmp);
     }
     {
         Database src;

@@ -21,6 +21,6 @@ bool compact(const QString& live, const QString& tmp, SqlError* error, const std
 
 // Row counts of every table of the file (table name -> count); empty when
 // it does not open with the database password.
-QList<QPair<QString, qint64>> rowCounts(const QString& path);
+QList<QPair<QString, qint64>> rowCounts(const QString& path, const QString& key = QString());
 
 } // namespace Compaction

@@ -3,9 +3,17 @@
 #include "backupcommands.h"
 #include "datamodule.h"
 #include "jetv1reader.h"
+#include "datapassworddialog.h"
+#include "datapasswordprompt.h"
 #include "maintenancecommands.h"
 #include "mainwindow.h"
+#include "passwordprompt.h"
 #include "progressdialog.h"
+#include "qtkeyring.h"
+#include "userstore.h"
+
+#include <QCheckBox>
+#include <QMenu>
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +33,13 @@ void installBackup(MainWindow& window, DataModule& dm, IMessageBox& messages, IF
     };
     r.showUser = [w](const QString& t) { w->showUserName(t); };
     r.applySkin = [w](const QString&) { w->applySkinSetting(); };
+    IMessageBox* m = &messages;
+    r.askDataPassword = [w, m](const QString& path) {
+        DataPasswordPrompt prompt(m, [path](const QString& password) { return DataPassword::keyIfOpens(path, password); },
+                                  w);
+        prompt.rememberBox->hide();
+        return prompt.exec() == QDialog::Accepted ? prompt.key() : QString();
+    };
     window.setCommand(QStringLiteral("backup"), [backup] { backup->backup(); });
     // The closing reminder's backup: the close has played the click already.
     window.setCommand(QStringLiteral("BackupRoutine"), [backup] { backup->routines().backup(); });
@@ -77,6 +92,45 @@ public:
     QPointer<ProgressDialog> dialog;
 };
 
+// "数据文件密码...": the administrator's password first, then the change
+// with every dataset closed around it.
+void installDataPassword(MainWindow& window, DataModule& dm, IMessageBox& messages)
+{
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("maintenanceMenu"));
+    if (!menu)
+        return;
+    menu->addSeparator();
+    auto* action = menu->addAction(QStringLiteral("数据文件密码..."));
+    action->setObjectName(QStringLiteral("dataPasswordAction"));
+    MainWindow* w = &window;
+    DataModule* d = &dm;
+    IMessageBox* m = &messages;
+    QObject::connect(action, &QAction::triggered, w, [w, d, m] {
+        PasswordPrompt admin(d, m, w);
+        admin.userId = QString::number(UserStore::kAdministratorId);
+        if (admin.exec() != QDialog::Accepted)
+            return;
+        QtKeyring keyring;
+        DataPasswordDialog dialog(d->databasePath(), m, &keyring, [w, d](const QString& password) {
+            QList<RecordSet*> wasOpen;
+            for (RecordSet* rs : d->findChildren<RecordSet*>())
+                if (rs->isOpen()) {
+                    rs->disableControls();
+                    wasOpen << rs;
+                    rs->close();
+                }
+            const DataPassword::Outcome o = DataPassword::change(*d, password);
+            BackupRestore::reopenDatasets(d, wasOpen);
+            for (RecordSet* rs : wasOpen)
+                rs->enableControls();
+            w->buildTree();
+            w->refreshBalances();
+            return o;
+        }, w);
+        dialog.exec();
+    });
+}
+
 } // namespace
 
 void installMaintenance(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
@@ -87,6 +141,7 @@ void installMaintenance(MainWindow& window, DataModule& dm, IMessageBox& message
     MaintenanceCommands* c = &extra->commands;
     window.setCommand(QStringLiteral("repair"), [c] { c->actVerify(); });
     window.setCommand(QStringLiteral("upgrade"), [c] { c->actUpgrade(); });
+    installDataPassword(window, dm, messages);
 }
 
 MaintenanceCommands* maintenanceCommands(MainWindow& window)

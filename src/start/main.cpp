@@ -7,6 +7,10 @@
 #include "soundplayer.h"
 #include "startup.h"
 #include "signindialog.h"
+#include "datapassword.h"
+#include "datapassworddialog.h"
+#include "datapasswordprompt.h"
+#include "qtkeyring.h"
 #include "mainwindow.h"
 #include "chartsinstall.h"
 #include "calendarinstall.h"
@@ -58,6 +62,7 @@ int main(int argc, char** argv)
     QtSkinEngine skins;
     QtFileDialog files;
     QtDesktop desktop;
+    QtKeyring keyring;
 
     // Installed: program files under share/zelko-account, the family's data
     // in the per-user data folder; a portable copy keeps both in its folder.
@@ -69,9 +74,21 @@ int main(int argc, char** argv)
     env.services.messages = &messages;
     env.services.sound = &sound;
     env.services.skins = &skins;
-    env.signIn = [&messages](DataModule& dm) {
+    env.signIn = [&messages, &keyring](DataModule& dm) {
+        DataPasswordDialog::offerAtFirstStart(dm, &messages, &keyring);
         SignInDialog login(&dm, &messages);
         return login.exec() == QDialog::Accepted;
+    };
+
+    env.keyring = &keyring;
+    env.unlock = [&messages](const QString& databasePath, bool* remember) {
+        DataPasswordPrompt prompt(&messages, [databasePath](const QString& password) {
+            return DataPassword::keyIfOpens(databasePath, password);
+        });
+        if (prompt.exec() != QDialog::Accepted)
+            return QString();
+        *remember = prompt.remember();
+        return prompt.key();
     };
 
     Startup startup(env);

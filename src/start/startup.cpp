@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "datafilelock.h"
+#include "passwordkey.h"
 #include "privatefiles.h"
 #include "programfolders.h"
 #include "registry.h"
@@ -42,6 +43,11 @@ Startup::Result Startup::run()
         return locked;
     removeStalePartialCopies();
     protectDataFolder();
+
+    if (!unlockDataFile(dbPath)) {
+        lock_.reset();
+        return Result::Cancelled;
+    }
 
     dm_ = std::make_unique<DataModule>(env_.programFolder, env_.dataFolder, env_.services);
     if (!dm_->isConnected() && dm_->isDamaged())
@@ -171,4 +177,40 @@ void Startup::replaceDamagedFile()
     if (dm_->isConnected())
         messages->info(QStringLiteral("已用") + day.toString(QStringLiteral("yyyy-MM-dd"))
                        + QStringLiteral("的每日备份替换了损坏的数据文件。\n") + SafetyCopies::whereNote(damagedCopy));
+}
+
+bool Startup::unlockDataFile(const QString& dbPath)
+{
+    Database::setFamilyKey(QString());
+    Database probe;
+    if (probe.open(dbPath, Database::fixedPassword()))
+        return true;
+    // A file that is not encrypted, or too short to be, is no question of a
+    // password: the connect routine reports it.
+    QFile file(dbPath);
+    if (!file.open(QIODevice::ReadOnly) || file.read(16) == QByteArrayLiteral("SQLite format 3\0") || file.size() < 1024)
+        return true;
+    file.close();
+
+    const QString name = IKeyring::nameFor(dbPath);
+    QString key;
+    if (env_.keyring && env_.keyring->read(name, &key) && PasswordKey::isRawKey(key) && probe.open(dbPath, key)) {
+        probe.close();
+        Database::setFamilyKey(key);
+        return true;
+    }
+    if (!env_.unlock)
+        return true; // the connect routine reports the file it cannot open
+    bool remember = false;
+    key = env_.unlock(dbPath, &remember);
+    if (key.isEmpty())
+        return false;
+    Database::setFamilyKey(key);
+    if (env_.keyring) {
+        if (remember)
+            env_.keyring->write(name, key);
+        else
+            env_.keyring->remove(name);
+    }
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include "datafilelock.h"
 #include "datamodule.h"
+#include "ikeyring.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +24,14 @@ public:
         DataModule::Services services;  // messages are required
         // Shows the sign-in window modally; true when it closed with OK.
         std::function<bool(DataModule&)> signIn;
+        // Asks for the data password of a file that does not open with the
+        // program's own key: the key that opened it, and in *remember whether
+        // to keep it in the keyring; empty when the user gave up.
+        std::function<QString(const QString& databasePath, bool* remember)> unlock;
+        // Where a remembered key is kept (optional: without it, always ask).
+        IKeyring* keyring = nullptr;
     };
+
 
     explicit Startup(Environment env);
 
@@ -51,6 +59,10 @@ private:
     // The data file is damaged: offers the newest daily copy in its place,
     // after a copy of the damaged file, and connects again.
     void replaceDamagedFile();
+    // Learns the key of the data file: the program's own, the one remembered
+    // in the keyring, or the one the data password gives. False when the
+    // user gave up.
+    bool unlockDataFile(const QString& dbPath);
 
     Environment env_;
     // Held while this object lives: main keeps it until the program ends.

@@ -51,6 +51,8 @@ TEST(CipherKey, OpensWhatTheLibraryEncryptedAndTheOtherWayRound)
                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
                   SQLITE_OK);
         sqlite3_key(db, passphrase.constData(), passphrase.size());
+        // The program's files keep the SQLCipher 3 settings (SQLCipher 4 needs telling).
+        sqlite3_exec(db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
         const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         sqlite3_close(db);
         return rc;

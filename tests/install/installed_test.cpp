@@ -149,7 +149,8 @@ TEST_F(InstalledProgram, TheFirstStartMakesThePerUserDataFolderAndWritesNothingU
 
     const FirstWindow w = startProgram(prefix() + QStringLiteral("/bin/zelko-account"), home.path());
     EXPECT_TRUE(w.shown);
-    EXPECT_TRUE(w.title.startsWith(QStringLiteral("Zelko家庭理财 V2.8"))) << qPrintable(w.title); // the sign-in window
+    // A family without members is first offered a data password, then signs in.
+    EXPECT_EQ(w.title, QStringLiteral("数据文件密码"));
     EXPECT_TRUE(w.icon);
 
     const QString data = home.path() + QStringLiteral("/.local/share/ZelkoAccount/Data/Account.mdb");
@@ -170,7 +171,7 @@ TEST_F(InstalledProgram, APortableCopyKeepsItsDataInItsOwnFolder)
 
     const FirstWindow w = startProgram(folder + QStringLiteral("zelko-account"), home.path());
     EXPECT_TRUE(w.shown);
-    EXPECT_TRUE(w.title.startsWith(QStringLiteral("Zelko家庭理财 V2.8"))) << qPrintable(w.title);
+    EXPECT_EQ(w.title, QStringLiteral("数据文件密码"));
     EXPECT_TRUE(w.icon);
     EXPECT_EQ(schemaVersion(folder + QStringLiteral("Data/Account.mdb")), QStringLiteral("2.8"));
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.local/share/ZelkoAccount")));

@@ -3,6 +3,8 @@
 // by hand under xvfb-run -a to look at the windows).
 //   maintenance_screenshots <output folder> <resources folder>
 #include "backuprestore.h"
+#include "datapassworddialog.h"
+#include "datapasswordprompt.h"
 #include "aboutbox.h"
 #include "testdb.h"
 #include "splashscreen.h"
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -117,5 +121,35 @@ int main(int argc, char** argv)
     for (int i = 0; i < 6; ++i)
         progress.step();
     save(&progress, QStringLiteral("progress"));
+
+    // The data password windows at the smallest and the largest font.
+    for (const int points : {9, 16}) {
+        QFont sized = QApplication::font();
+        sized.setPointSize(points);
+        QApplication::setFont(sized);
+        const QString suffix = QStringLiteral("-%1pt").arg(points);
+        {
+            DataPasswordDialog setting(f.databasePath(), &f.messages, nullptr,
+                                       [](const QString&) { return DataPassword::Outcome(); });
+            save(&setting, QStringLiteral("datapassword-set") + suffix);
+        }
+        {
+            Database::setFamilyKey(QStringLiteral("x'%1'").arg(QString(64, QLatin1Char('0'))));
+            DataPasswordDialog changing(f.databasePath(), &f.messages, nullptr,
+                                        [](const QString&) { return DataPassword::Outcome(); });
+            save(&changing, QStringLiteral("datapassword-change") + suffix);
+            Database::setFamilyKey(QString());
+        }
+        {
+            DataPasswordPrompt prompt(&f.messages, [](const QString&) { return QString(); });
+            save(&prompt, QStringLiteral("datapassword-prompt") + suffix);
+            prompt.passwordEdit->setText(QStringLiteral("x"));
+            for (int i = 0; i < DataPasswordPrompt::kTriesBeforeWaiting; ++i) {
+                prompt.passwordEdit->setText(QStringLiteral("x"));
+                prompt.okButton->click();
+            }
+            save(&prompt, QStringLiteral("datapassword-prompt-waiting") + suffix);
+        }
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The import of version-1.0 data (from a reader fed from memory) and the
 // commands around the import and the consistency check.
 #include "backuprestore.h"
+#include "datapassword.h"
 #include "ledgerfixture.h"
 #include "maintenancecommands.h"
 #include "upgrade.h"
@@ -331,4 +332,39 @@ TEST_F(Commands, AFailedCompactionIsReportedAndTheLogStillOpens)
     EXPECT_EQ(desktop.opened.size(), 1);
     ASSERT_TRUE(dm->isConnected());
     EXPECT_EQ(select(QStringLiteral("SELECT * FROM AC_List WHERE UserID = 1")).size(), 1);
+}
+
+// The data check with its compaction, and the version-1.0 import, on a file
+// with a data password: the file keeps its password, the copies made before
+// them too.
+TEST_F(Commands, VerifyAndImportKeepTheDataPassword)
+{
+    const QString password = QStringLiteral("family");
+    ASSERT_TRUE(DataPassword::change(*dm, password).done);
+    struct ResetKey {
+        ~ResetKey() { Database::setFamilyKey(QString()); }
+    } reset;
+    folder.messages.clear();
+    MaintenanceCommands c = commands();
+    EXPECT_TRUE(c.actVerify());
+    ASSERT_TRUE(folder.messages.last().text.startsWith(QStringLiteral("数据修复压缩成功！")));
+
+    ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("Backup"))));
+    QFile old(folder.path(QStringLiteral("Backup/old.mdb")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    files.nextPath = old.fileName();
+    EXPECT_TRUE(c.actUpgrade());
+    ASSERT_TRUE(dm->isConnected());
+    EXPECT_TRUE(violations().isEmpty()) << violations().join(QStringLiteral("; ")).toStdString();
+
+    Database fixed;
+    EXPECT_FALSE(fixed.open(folder.databasePath(), Database::fixedPassword()));
+    EXPECT_FALSE(DataPassword::keyIfOpens(folder.databasePath(), password).isEmpty());
+    const QStringList copies = QDir(folder.path(QStringLiteral("Data")))
+                                   .entryList({QStringLiteral("Account.before-compact-*"), QStringLiteral("Account.before-upgrade-*")});
+    EXPECT_EQ(copies.size(), 2);
+    for (const QString& copy : copies)
+        EXPECT_FALSE(DataPassword::keyIfOpens(folder.path(QStringLiteral("Data/")) + copy, password).isEmpty())
+            << copy.toStdString();
 }
