@@ -1,4 +1,6 @@
 #include "interchangeinstall.h"
+
+#include "fileopener.h"
 #include "branchpage.h"
 
 #include "datamodule.h"
@@ -226,7 +228,7 @@ void InterchangeCommands::importRecords()
     const QString logFile = logPath();
     auto openLog = [&] {
         dm_.doneSound();
-        desktop_.openUrl(QUrl::fromLocalFile(logFile).toString());
+        FileOpener::open(&desktop_, messages_, logFile, QStringLiteral("导入日志"));
     };
     const ImportKind kind = kindOf(branchOf(frm_.branchCode()));
     if (kind == ImportKind::None) {
