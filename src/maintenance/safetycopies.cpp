@@ -30,6 +30,32 @@ bool copyLive(DataModule& dm, const QString& target, QString* error)
     return ok;
 }
 
+// The daily copy is taken at the start, under the single-copy lock and before
+// anything is written: the file on disk is then the committed state, and its
+// bytes are the copy. No page is decrypted and encrypted again, so the copy
+// costs what copying the file costs. A journal beside it (a write cut short
+// by a crash, not yet rolled back) makes the file no committed state: the
+// copy then goes through the database, which rolls the journal back first.
+bool copyUntouchedFile(DataModule& dm, const QString& target)
+{
+    const QString live = dm.databasePath();
+    for (const char* beside : {"-journal", "-wal"})
+        if (QFileInfo(live + QString::fromLatin1(beside)).size() > 0)
+            return false;
+    if (dm.isConnected() && dm.db().transactionDepth() > 0)
+        return false;
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(live, part))
+        return false;
+    QFile::remove(target);
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace SafetyCopies {
@@ -81,7 +107,7 @@ QString makeDaily(DataModule& dm, const QDate& today)
     const QString path = dailyPath(dm, today);
     if (QFileInfo::exists(path) || !QDir().mkpath(dailyFolder(dm)))
         return QString();
-    if (!copyLive(dm, path, nullptr))
+    if (!copyUntouchedFile(dm, path) && !copyLive(dm, path, nullptr))
         return QString();
     const QFileInfo live(dm.databasePath());
     keepNewest(dailyFolder(dm), live.completeBaseName() + QStringLiteral("-????????.") + live.suffix(), kKeepDaily);
