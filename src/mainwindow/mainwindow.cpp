@@ -265,6 +265,11 @@ void MainWindow::installWelcome()
         insertRecordAction->trigger();
     });
     connect(welcome_, &WelcomePanel::importBill, this, [this] { importBillAction->trigger(); });
+    // The chosen font reaches the notebook and the welcome as it reaches the grids.
+    connect(this, &MainWindow::fontApplied, this, [this](const QFont& f) {
+        notebook_->setFont(f);
+        welcome_->setFont(f);
+    });
 }
 
 void MainWindow::installCommands()

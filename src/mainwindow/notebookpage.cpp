@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QDateEdit>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -350,6 +351,18 @@ void NotebookPage::deletePage()
     showPage(NotePage());
     reload();
     if (pageList->count() > 0)
+        pageList->setCurrentRow(0);
+}
+
+void NotebookPage::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (e->spontaneous())
+        return;
+    if (stored_.id != 0 && notebook.page(stored_.id).id == 0)
+        showPage(NotePage()); // removed meanwhile
+    reload();
+    if (stored_.id == 0 && !dirty_ && pageList->count() > 0)
         pageList->setCurrentRow(0);
 }
 

@@ -53,6 +53,8 @@ public:
 
 protected:
     void hideEvent(QHideEvent* e) override;
+    // Shown again: the pages as they are now, the first one open when none is.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void edited();

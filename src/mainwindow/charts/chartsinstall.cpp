@@ -96,6 +96,8 @@ void installCharts(MainWindow& window, DataModule& dm, IMessageBox&, IFileDialog
     QWidget* familyArea = window.page(MainWindow::Page::FamilyMembers);
     auto* family = new FamilyMembersPage(&dm, familyArea);
     familyArea->layout()->addWidget(family);
+    family->setFont(window.chosenFont());
+    QObject::connect(&window, &MainWindow::fontApplied, family, [family](const QFont& f) { family->setFont(f); });
     QObject::connect(&window, &MainWindow::nodeChanged, family, [family, w] {
         if (w->currentPage() == w->page(MainWindow::Page::FamilyMembers))
             family->refresh();

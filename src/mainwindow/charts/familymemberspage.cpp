@@ -32,8 +32,10 @@ FamilyMembersPage::FamilyMembersPage(DataModule* dm, QWidget* parent) : QWidget(
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setAlternatingRowColors(true);
+    // The amounts keep to their contents; what room is left goes after them.
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setStretchLastSection(false);
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     l->addWidget(table, 1);
     connect(periodBox, QOverload<int>::of(&QComboBox::activated), this, [this] {
         dm_->clickSound();

@@ -316,8 +316,10 @@ void StatisticsTabs::redraw()
     } else if (w == categoryTab) {
         // A category node shows its own side; otherwise the side stays as chosen.
         const Branch b = branchOf(currentNode ? currentNode().typeId : QString());
-        if (b == Branch::Income || b == Branch::Expense)
+        const bool oneSide = b == Branch::Income || b == Branch::Expense;
+        if (oneSide)
             categorySideBox->setCurrentIndex(b == Branch::Income ? 1 : 0);
+        categorySideBox->setEnabled(!oneSide);
         categorySideBox->show();
         drawPie();
     } else if (w == familyTab) {
