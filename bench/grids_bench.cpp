@@ -183,7 +183,8 @@ int main(int argc, char** argv)
 
     const QByteArray yearStart = QDate(today.year(), 1, 1).toString(Qt::ISODate).toLatin1();
     const QByteArray yearEnd = QDate(today.year(), 12, 31).toString(Qt::ISODate).toLatin1();
-    const int reps = 9;
+    // BENCH_REPS=n repeats each row more often, for a profiler.
+    const int reps = qEnvironmentVariableIntValue("BENCH_REPS") > 0 ? qEnvironmentVariableIntValue("BENCH_REPS") : 9;
     struct Row {
         const char* name;
         std::function<double()> program, baseline;

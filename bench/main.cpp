@@ -11,6 +11,7 @@
 #include "backuprestore.h"
 #include "benchdatabase.h"
 #include "billbench.h"
+#include "statementbench.h"
 #include "billtables.h"
 #include "database.h"
 #include "datamodule.h"
@@ -19,6 +20,8 @@
 #include "importer.h"
 #include "ledgerrules.h"
 #include "median.h"
+#include "phoneservice.h"
+#include "phonestore.h"
 #include "statistics.h"
 #include "schema.h"
 
@@ -28,6 +31,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -325,7 +334,7 @@ int importOnly(int argc, char** argv, const QString& path)
     const Importer::Outcome o = file.run(log);
     if (o.refused != 0 || o.rolledBack)
         std::fprintf(stderr, "imported %d, refused %d\n", o.imported, o.refused);
-    log.finish(o.imported, o.refused);
+    log.finish(o.imported, o.skipped, o.refused);
     log.save(bench.dir.path() + QStringLiteral("/Import.log"));
     const double ms = timer.nsecsElapsed() / 1e6;
     // The high-water mark of this process image: getrusage() would also
@@ -687,6 +696,27 @@ int main(int argc, char** argv)
                  [&](int) { BillBench::rawImport(db, entries, gToday.addDays(-365), gToday); },
                  [&](int i) { entries = BillBench::entriesOf(dm, BillBench::writeBill(billFolder.path(), gToday, 100 + i)); });
          }},
+        {"statement_import_5k",
+         [&] {
+             BillTables::create(dm);
+             std::vector<QString> paths(3);
+             return measure(
+                 3,
+                 [&](int i) {
+                     StatementBench::importFile(dm, paths[i], billFolder.path() + QStringLiteral("/Import.log"));
+                 },
+                 [&](int i) { paths[i] = StatementBench::writeStatement(billFolder.path(), gToday, i); });
+         },
+         [&] {
+             BillTables::create(dm);
+             QList<BillEntry> entries;
+             return measure(
+                 3, [&](int) { BillBench::rawImport(db, entries, gToday.addDays(-StatementBench::kRows / 8), gToday); },
+                 [&](int i) {
+                     entries = StatementBench::entriesOf(
+                         dm, StatementBench::writeStatement(billFolder.path(), gToday, 100 + i));
+                 });
+         }},
     };
 
     // Imports: a ledger file as the program writes it, read, checked and
@@ -927,6 +957,72 @@ int main(int argc, char** argv)
                              startProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--raw-start"), startDb});
                          })
                                            : -1.0;
+                     }});
+
+    // phone_post: one entry posted by a paired phone over HTTPS on loopback,
+    // from the request to the answer, through the service's own TLS and the
+    // ledger (the desktop's views are read again as after every post). The
+    // baseline is the same post handed to the service without HTTP.
+    std::unique_ptr<PhoneService> phone;
+    QString phoneToken;
+    QNetworkAccessManager phoneNet;
+    QSslConfiguration phoneSsl = QSslConfiguration::defaultConfiguration();
+    int phonePosts = 0;
+    auto phoneBody = [&] {
+        return QJsonDocument(QJsonObject{{"id", QStringLiteral("bench-%1").arg(++phonePosts, 8, 10, QLatin1Char('0'))},
+                                         {"kind", "expense"},
+                                         {"amount", "12.34"},
+                                         {"category", "201"},
+                                         {"account", "101"},
+                                         {"date", gToday.toString(Qt::ISODate)}})
+            .toJson(QJsonDocument::Compact);
+    };
+    auto phoneReady = [&] {
+        if (phone)
+            return true;
+        phone = std::make_unique<PhoneService>(dm);
+        PhoneService::Options o;
+        o.loopbackOnly = true;
+        QString error;
+        if (!phone->start(o, &error) || !PhoneStore::ensureTables(dm))
+            return false;
+        phone->gate().setRate(100000, 100000);
+        QObject::connect(&phone->api(), &PhoneApi::entriesWritten, &rules, &LedgerRules::refreshViews);
+        phoneToken = PhoneStore::newToken();
+        phoneSsl.setCaCertificates({phone->certificate().certificate()});
+        return PhoneStore::addDevice(dm, 1, QStringLiteral("bench"), phoneToken, QDateTime::currentDateTime()) != 0;
+    };
+    table.push_back({"phone_post",
+                     [&] {
+                         if (!phoneReady())
+                             return -1.0;
+                         QNetworkRequest rq(QUrl(phone->pageUrl() + QStringLiteral("api/entries")));
+                         rq.setSslConfiguration(phoneSsl);
+                         rq.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+                         rq.setRawHeader("Authorization", "Bearer " + phoneToken.toLatin1());
+                         bool ok = true;
+                         auto once = [&] {
+                             QNetworkReply* reply = phoneNet.post(rq, phoneBody());
+                             QEventLoop loop;
+                             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+                             loop.exec();
+                             ok = ok && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+                             reply->deleteLater();
+                         };
+                         once(); // the TLS handshake, as a phone has it done before its first entry
+                         const double ms = measure(reps, [&](int) { once(); });
+                         return ok ? ms : -1.0;
+                     },
+                     [&] {
+                         if (!phoneReady())
+                             return -1.0;
+                         bool ok = true;
+                         const double ms = measure(reps, [&](int) {
+                             PhoneRequest rq{"POST", QStringLiteral("/api/entries"), phoneToken, phoneBody(),
+                                             QStringLiteral("127.0.0.1")};
+                             ok = ok && phone->api().handle(rq).status == 200;
+                         });
+                         return ok ? ms : -1.0;
                      }});
 
     // import_50mb, last so that its 900,000 baseline rows touch no other row's

@@ -8,9 +8,11 @@ PACKAGES=(
   qt6-base-dev qt6-charts-dev qt6-multimedia-dev qt6-translations-l10n qt6-svg-dev
   libqt6opengl6-dev libxkbcommon-dev qt6-image-formats-plugins
   libsqlcipher-dev libssl-dev libfreexl-dev mdbtools-dev libxml2-dev libzip-dev libxlsxwriter-dev p7zip-full
+  libuchardet-dev
   libgtest-dev libgl-dev faketime
   fonts-noto-cjk xvfb xauth
   desktop-file-utils appstream x11-utils dpkg-dev
+  qt6-httpserver-dev qt6-websockets-dev libqrencode-dev chromium chromium-driver python3-selenium
 )
 
 missing=()

@@ -23,10 +23,20 @@ inline QString longText(const QDate& d) { return format(kLong, d); }
 // "星期天" ... "星期六"
 QString weekdayName(const QDate& d);
 
-// Parses the short form and its relatives ("2008-3-7", "2008-03-07",
-// "2008/3/7", "2008-03-07 00:00:00", the mask text "2008-03-07"), ignoring a
-// time part. Returns an invalid date for anything else, half-typed masks included.
-QDate parse(const QString& text);
+// What a typed date text turned out to be.
+enum class Reading { Date, Empty, HalfTyped, NoSuchDay, Unknown };
+
+// Reads a date as people type it, in the grids, the dialogs and the imported
+// files alike: "2008-3-7", "2008-03-07", "2008/3/7", "2008.3.7", "2008 3 7",
+// "20080307", "2008年3月7日", full-width digits, a time part that is ignored
+// ("2008-03-07 00:00:00"), and, counted from Clock::today(), "3-7" and "3月7日"
+// for this year and 今天, 昨天, 前天, 明天, 后天. Returns an invalid date for
+// anything else; *how says why (a year and month without the day is half typed).
+QDate parse(const QString& text, Reading* how = nullptr);
+
+// The message for a refused date of the named field, saying what to type:
+// "日期“2026-3”没有输入完整……".
+QString refusal(const QString& field, const QString& text, Reading how);
 
 // Storage form in the database: ISO "YYYY-MM-DD".
 inline QString toIso(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }

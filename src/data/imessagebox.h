@@ -5,8 +5,9 @@
 #include <QString>
 
 enum class MsgIcon { NoIcon, Information, Warning, Critical, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgAnswer { Ok, Cancel, Yes, No };
+// OkOpenLog: 确定 and 查看日志, which answers OpenLog.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, OkOpenLog };
+enum class MsgAnswer { Ok, Cancel, Yes, No, OpenLog };
 
 class IMessageBox {
 public:

@@ -1,5 +1,7 @@
 #include "money.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <limits>
 #include <algorithm>
@@ -9,10 +11,65 @@ Money Money::fromDouble(double v)
     return fromRaw(static_cast<qint64>(std::llround(v * kScale)));
 }
 
+namespace {
+
+// The number itself, without currency marks; "" when they are not where a
+// currency mark can stand.
+QString bareNumber(const QString& input)
+{
+    QString t = input.normalized(QString::NormalizationForm_KC);
+    t.replace(QChar(0x2212), QLatin1Char('-')); // minus sign
+    t.replace(QChar(0x3002), QLatin1Char('.')); // 。 typed for the point
+    t = t.trimmed();
+    QString sign;
+    auto takeSign = [&] {
+        if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+            if (!sign.isEmpty())
+                return false;
+            sign = t.left(1);
+            t = t.mid(1).trimmed();
+        }
+        return true;
+    };
+    if (!takeSign())
+        return QString();
+    for (const QString& mark : {QStringLiteral("¥"), QStringLiteral("RMB"), QStringLiteral("CNY")}) {
+        if (t.startsWith(mark, Qt::CaseInsensitive)) {
+            t = t.mid(mark.size()).trimmed();
+            break;
+        }
+    }
+    if (!takeSign())
+        return QString();
+    for (const QString& mark : {QStringLiteral("元"), QStringLiteral("块")}) {
+        if (t.endsWith(mark)) {
+            t.chop(mark.size());
+            t = t.trimmed();
+            break;
+        }
+    }
+    return sign + t;
+}
+
+// "1,234,567" -> true; "12,5", ",5", "1,23" -> false.
+bool groupedWell(const QString& whole)
+{
+    const QStringList groups = whole.split(QLatin1Char(','));
+    if (groups.size() == 1)
+        return true;
+    if (groups.first().isEmpty() || groups.first().size() > 3)
+        return false;
+    for (int i = 1; i < groups.size(); ++i)
+        if (groups[i].size() != 3)
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool Money::parse(const QString& input, Money* out)
 {
-    QString t = input.trimmed();
-    t.remove(QLatin1Char(','));
+    QString t = bareNumber(input);
     if (t.isEmpty())
         return false;
     bool negative = false;
@@ -21,6 +78,12 @@ bool Money::parse(const QString& input, Money* out)
         negative = t[0] == QLatin1Char('-');
         i = 1;
     }
+    const int point = t.indexOf(QLatin1Char('.'));
+    if (point >= 0 && t.indexOf(QLatin1Char(','), point) >= 0)
+        return false; // a comma after the point
+    if (!groupedWell(t.mid(i, point < 0 ? -1 : point - i)))
+        return false;
+    t.remove(QLatin1Char(','));
     qint64 whole = 0;
     qint64 frac = 0;
     int fracDigits = 0;
@@ -58,6 +121,18 @@ bool Money::parse(const QString& input, Money* out)
     qint64 raw = whole * kScale + frac + (roundUp ? 1 : 0);
     *out = fromRaw(negative ? -raw : raw);
     return true;
+}
+
+QString Money::refusal(const QString& field, const QString& text)
+{
+    return QStringLiteral("%1“%2”不是金额。请输入数字，例如 12.50、1,234.50、¥12.5 或 12.5元。")
+        .arg(field, text.trimmed());
+}
+
+QString Money::rangeRefusal(const QString& field, Money value, Money low, Money high)
+{
+    return QStringLiteral("%1 %2 超出范围，请输入 %3 到 %4 之间的金额。")
+        .arg(field, value.display(), low.display(), high.display());
 }
 
 QString Money::display() const

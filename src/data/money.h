@@ -13,8 +13,16 @@ public:
     constexpr Money() = default;
     static constexpr Money fromRaw(qint64 raw) { Money m; m.raw_ = raw; return m; }
     static Money fromDouble(double v);
-    // Parses "1234.5", "-30", "1,234.50", " 12 ". Returns false on anything else.
+    // Reads an amount as people type it, in the grids, the dialogs and the
+    // imported files alike: "1234.5", "-30", "1,234.50", " 12 ", "¥12.50",
+    // "-¥12.5", "12.5元", full-width digits and signs. Thousands separators
+    // must stand between groups of three digits ("12,5" is refused, never
+    // read as 125). Returns false on anything else.
     static bool parse(const QString& text, Money* out);
+    // The message for a refused amount of the named field, saying what to type.
+    static QString refusal(const QString& field, const QString& text);
+    // The message for an amount of the named field outside [low, high].
+    static QString rangeRefusal(const QString& field, Money value, Money low, Money high);
 
     constexpr qint64 raw() const { return raw_; }
     double toDouble() const { return double(raw_) / kScale; }

@@ -670,6 +670,18 @@ QVariant RecordSet::value(int row, const QString& field) const
     return r ? cell(*r, fieldIndex(field)) : QVariant();
 }
 
+QVariantList RecordSet::storedColumn(const QString& field) const
+{
+    QVariantList out;
+    const int idx = fieldIndex(field);
+    if (idx < 0)
+        return out;
+    out.reserve(rows_.size());
+    for (const QVariantList& row : rows_)
+        out << cell(row, idx);
+    return out;
+}
+
 QString RecordSet::text(const QString& field) const
 {
     const QVariant v = value(field);
@@ -792,7 +804,7 @@ bool RecordSet::setText(const QString& field, const QString& text, QString* erro
         return false;
     };
     if (!isEditing() || readOnly_)
-        return refuse(QStringLiteral("Dataset not in edit or insert mode"));
+        return refuse(QStringLiteral("%1现在不能修改。").arg(caption(field)));
     auto hook = setText_.constFind(field.toLower());
     if (hook != setText_.constEnd() && *hook) {
         if (!(*hook)(*this, field, text, &err))
@@ -808,33 +820,34 @@ bool RecordSet::setText(const QString& field, const QString& text, QString* erro
         if (t.isEmpty())
             m = Money();
         else if (!Money::parse(t, &m))
-            return refuse(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            return refuse(Money::refusal(caption(field), text));
         v = QVariant::fromValue(m);
         break;
     }
     case FieldType::Date:
         if (!t.isEmpty()) {
-            const QDate d = Dates::parse(t);
+            Dates::Reading how;
+            const QDate d = Dates::parse(t, &how);
             if (!d.isValid())
-                return refuse(QStringLiteral("'%1' is not a valid date").arg(text));
+                return refuse(Dates::refusal(caption(field), text, how));
             v = d;
         }
         break;
     case FieldType::Integer:
         if (!t.isEmpty()) {
             bool ok = false;
-            const qint64 i = t.toLongLong(&ok);
+            const qint64 i = t.normalized(QString::NormalizationForm_KC).toLongLong(&ok);
             if (!ok)
-                return refuse(QStringLiteral("'%1' is not a valid integer value").arg(text));
+                return refuse(QStringLiteral("%1“%2”不是整数，请只输入数字。").arg(caption(field), t));
             v = i;
         }
         break;
     case FieldType::Double:
         if (!t.isEmpty()) {
             bool ok = false;
-            const double d = t.toDouble(&ok);
+            const double d = t.normalized(QString::NormalizationForm_KC).toDouble(&ok);
             if (!ok)
-                return refuse(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+                return refuse(QStringLiteral("%1“%2”不是数字，请只输入数字，例如 3.5。").arg(caption(field), t));
             v = d;
         }
         break;
@@ -843,7 +856,7 @@ bool RecordSet::setText(const QString& field, const QString& text, QString* erro
             bool ok = true;
             v = toTyped(FieldType::Boolean, t, &ok);
             if (!ok)
-                return refuse(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+                return refuse(QStringLiteral("%1“%2”无法识别，请勾选或取消勾选。").arg(caption(field), t));
         }
         break;
     case FieldType::Lookup:
@@ -851,9 +864,9 @@ bool RecordSet::setText(const QString& field, const QString& text, QString* erro
             const Lookup* l = lookupFor(field);
             QVariant key;
             if (!l || !lookupKeyFor(*l, text, &key))
-                return refuse(QStringLiteral("'%1' is not a valid value").arg(text));
+                return refuse(QStringLiteral("%1中没有“%2”，请从列表中选择。").arg(caption(field), t));
             if (!setValue(l->keyField, key))
-                return refuse(QStringLiteral("Field '%1' cannot be modified").arg(field));
+                return refuse(QStringLiteral("%1不能修改。").arg(caption(field)));
             return true;
         }
         break;
@@ -862,7 +875,7 @@ bool RecordSet::setText(const QString& field, const QString& text, QString* erro
         break;
     }
     if (!setValue(field, v))
-        return refuse(QStringLiteral("Field '%1' cannot be modified").arg(field));
+        return refuse(QStringLiteral("%1不能修改。").arg(caption(field)));
     return true;
 }
 

@@ -100,6 +100,9 @@ public:
     QVariant value(const QString& field) const;
     // Visible row r (0-based, after filter and sort).
     QVariant value(int row, const QString& field) const;
+    // Field's value in every row as read or written back, whatever the filter
+    // hides and without a row still being typed: what the table holds for the query.
+    QVariantList storedColumn(const QString& field) const;
     // The value as plain text: numbers and money without grouping ("-30.5"),
     // dates in the short form ("2008-3-7"), flags "1"/"0", NULL as "".
     QString text(const QString& field) const;
@@ -119,6 +122,10 @@ public:
     // Through the field's get-text hook, or the default form.
     QString displayText(int row, const QString& field) const;
     QString displayText(const QString& field) const; // current row
+    // The name the user sees for a field (a grid's column title); refusals
+    // of typed text name the field by it. The field's own name when unset.
+    void setCaption(const QString& field, const QString& caption) { captions_.insert(field.toLower(), caption); }
+    QString caption(const QString& field) const { return captions_.value(field.toLower(), field); }
     // Through the field's set-text hook, or the default conversion.
     bool setText(const QString& field, const QString& text, QString* error = nullptr);
     // The default display form of a typed value ("1,234.50", "2008-3-7", "1"/"0").
@@ -215,6 +222,7 @@ private:
     QVector<Lookup> lookups_;
     QHash<QString, GetText> getText_;
     QHash<QString, SetText> setText_;
+    QHash<QString, QString> captions_;
     // --- implementation helpers (recordset.cpp) ---
     bool load();
     void discardEdit();

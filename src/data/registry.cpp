@@ -1,5 +1,9 @@
 #include "registry.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace Registry {
 
 std::unique_ptr<QSettings> open()
@@ -34,6 +38,22 @@ void setDailySafetyCopy(bool on)
 {
     auto s = open();
     s->setValue(QStringLiteral("DailySafetyCopy"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    s->sync();
+}
+
+QString importFolder()
+{
+    const QString stored = open()->value(QStringLiteral("ImportFolder")).toString();
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void setImportFolder(const QString& folder)
+{
+    auto s = open();
+    s->setValue(QStringLiteral("ImportFolder"), folder);
     s->sync();
 }
 

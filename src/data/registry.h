@@ -24,4 +24,10 @@ void removeInstallPath();
 bool dailySafetyCopy();
 void setDailySafetyCopy(bool on);
 
+// ImportFolder: the folder an import last read from; where the open dialog
+// of the next import starts. The user's documents folder (else the home
+// folder) when missing or gone.
+QString importFolder();
+void setImportFolder(const QString& folder);
+
 } // namespace Registry

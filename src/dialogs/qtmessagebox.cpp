@@ -1,6 +1,7 @@
 #include "qtmessagebox.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QMessageBox>
 
 MsgAnswer QtMessageBox::show(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)
@@ -17,15 +18,23 @@ MsgAnswer QtMessageBox::show(const QString& title, const QString& text, MsgIcon 
     case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
     case MsgIcon::NoIcon: break;
     }
+    QAbstractButton* openLog = nullptr;
     switch (buttons) {
     case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkOpenLog:
+        box.setStandardButtons(QMessageBox::Ok);
+        openLog = box.addButton(QStringLiteral("查看日志"), QMessageBox::ActionRole);
+        break;
     case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case MsgButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    switch (box.exec()) {
+    const int answer = box.exec();
+    if (openLog && box.clickedButton() == openLog)
+        return MsgAnswer::OpenLog;
+    switch (answer) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;

@@ -249,6 +249,16 @@ struct Importer::LedgerRun {
     QString outName, inName;          // the transfer categories' names
     QHash<QString, bool> includedOf;  // category -> its FundFlag
     qint64 actId = 1;
+    // The first number of this import: only entries below it were in the
+    // database before, and only they make a row a duplicate.
+    qint64 firstActId = 1;
+    // The other halves of the transfers posted so far whose line has not
+    // come yet, by what pairs them (their count, for identical transfers).
+    QHash<QString, int> awaitedHalves;
+    // The entries already found as a row's duplicate (number, account): each
+    // stands for one row only, so three equal rows against two equal entries
+    // give one new entry.
+    QSet<QPair<qint64, QString>> matched;
     EntryBatch batch;
 };
 
@@ -313,7 +323,9 @@ Importer::Outcome Importer::finish()
     if (o.cancelled) {
         log.lines.insert(firstLine_, QStringLiteral("导入已取消，数据未作任何改动。"));
         o.refused = 0;
+        o.skipped = 0;
         o.imported = 0;
+        o.summary = ImportSummary();
         o.createdTypes.clear();
         return o;
     }
@@ -321,10 +333,36 @@ Importer::Outcome Importer::finish()
         // Nothing was kept: the findings above describe a run that was undone.
         log.lines.insert(firstLine_, QStringLiteral("导入过程中出错，此次导入已全部撤消，数据未作任何改动。"));
         o.refused = rowsBefore_;
+        o.skipped = 0;
         o.imported = 0;
+        o.summary = ImportSummary();
+        o.summary.refuse(QStringLiteral("导入过程中出错，已全部撤消"), rowsBefore_);
         o.createdTypes.clear();
     }
+    o.summary.booked = o.imported;
     return o;
+}
+
+void Importer::tally(Outcome& o, const QString& finding, bool duplicate)
+{
+    // The finding without its frame: "行，日期为空[日期：" -> "日期为空".
+    QString reason = finding;
+    if (reason.startsWith(QStringLiteral("行，")))
+        reason = reason.mid(2);
+    for (const QString& end : {QStringLiteral("[日期："), QStringLiteral("日期："), QStringLiteral("[")}) {
+        const int at = reason.indexOf(end);
+        if (at > 0) {
+            reason = reason.left(at);
+            break;
+        }
+    }
+    if (duplicate) {
+        ++o.skipped;
+        o.summary.skip(reason);
+    } else {
+        ++o.refused;
+        o.summary.refuse(reason);
+    }
 }
 
 // ---------------------------------------------------------------------------------
@@ -344,6 +382,7 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
         ledger_->outName = nameOf(CategoryCodes::transferOut);
         ledger_->inName = nameOf(CategoryCodes::transferIn);
         ledger_->actId = nextId(QStringLiteral("AC_List"), QStringLiteral("ActID"));
+        ledger_->firstActId = ledger_->actId;
     }
     LedgerRun& run = *ledger_;
     const int user = run.user;
@@ -353,21 +392,15 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
     QHash<QString, bool>& includedOf = run.includedOf;
     qint64& actId = run.actId;
     EntryBatch& batch = run.batch;
-    QVector<bool> consumed(rows.size(), false);
-    // The lines of this part by what pairs the halves of a transfer (date,
-    // category, note, account, counter-account), in file order.
+    // What pairs the halves of a transfer: date, category, note, account,
+    // counter-account and the two amounts (compared as amounts, so "0.00"
+    // and an empty cell are alike).
     auto pairKey = [](const QString& date, const QString& cat, const QString& note, const QString& acct,
-                      const QString& rel) {
+                      const QString& rel, Money in, Money out) {
         const QChar sep(0x1f);
-        return date + sep + cat + sep + note + sep + acct + sep + rel;
+        return date + sep + cat + sep + note + sep + acct + sep + rel + sep + QString::number(in.raw()) + sep
+               + QString::number(out.raw());
     };
-    QHash<QString, QVector<int>> linesByPair;
-    for (int j = 0; j < rows.size(); ++j) {
-        const QStringList& p = rows.at(j);
-        const QString cat = cell(p, 1);
-        if (cat == outName || cat == inName)
-            linesByPair[pairKey(cell(p, 0), cat, cell(p, 2), cell(p, 5), cell(p, 7))] << j;
-    }
 
     for (int i = 0; i < rows.size() && !failed() && !stopped_; ++i) {
         const QStringList& r = rows.at(i);
@@ -379,14 +412,24 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
                                + QStringLiteral("，交易帐户：") + shown(acctName) + QStringLiteral("，说明：") + shown(note);
         auto refuse = [&](const QString& x, const QString& end = kRefusedEnd) {
             log.add(QStringLiteral("第%1").arg(n) + x + fields + end);
-            ++o.refused;
+            tally(o, x, end == kNoteEnd);
         };
         auto done = [&] { advance(step); };
 
-        if (consumed.at(i)) { // the second half of a transfer made by its first half
-            ++o.imported;
-            done();
-            continue;
+        if ((catName == outName || catName == inName) && !run.awaitedHalves.isEmpty()) {
+            // The second half of a transfer made by its first half.
+            Money halfIn, halfOut;
+            if (amountOf(inText, &halfIn) && amountOf(outText, &halfOut)) {
+                const auto awaited = run.awaitedHalves.find(
+                    pairKey(dateText, catName, note, acctName, relName, halfIn, halfOut));
+                if (awaited != run.awaitedHalves.end()) {
+                    if (--awaited.value() == 0)
+                        run.awaitedHalves.erase(awaited);
+                    ++o.imported;
+                    done();
+                    continue;
+                }
+            }
         }
         const QString tooLong = overLong({{QStringLiteral("收支类型"), QStringLiteral("AC_Type"), QStringLiteral("TypeName"), catName},
                                           {QStringLiteral("收支说明"), QStringLiteral("AC_List"), QStringLiteral("Mark"), note},
@@ -459,14 +502,25 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
         if (failed())
             break;
 
-        // Duplicate test: a counter-account stored as NULL counts as empty.
+        // Duplicate test, against the entries that were there before this
+        // import only: two equal rows of one file are two entries (two bus
+        // fares of a day). A counter-account stored as NULL counts as empty.
         if (!dm_.query(QStringLiteral("SELECT ActID FROM AC_List WHERE UserID = ? AND ActDate = ? AND TypeID2 = ? "
                                       "AND InAmount = ? AND OutAmount = ? AND TypeID = ? "
-                                      "AND coalesce(RelateTypeID, '') = ? AND coalesce(trim(Mark), '') = ? LIMIT 1"),
-                       {user, date, category, in.raw(), out.raw(), account, relate, note}))
+                                      "AND coalesce(RelateTypeID, '') = ? AND coalesce(trim(Mark), '') = ? "
+                                      "AND ActID < ? ORDER BY ActID"),
+                       {user, date, category, in.raw(), out.raw(), account, relate, note, run.firstActId}))
             break;
-        if (!dm_.lastResult().isEmpty()) {
-            refuse(QStringLiteral("行，重复记录[日期："), kNoteEnd);
+        qint64 same = 0;
+        for (int k = 0; k < dm_.lastResult().size() && !same; ++k) {
+            const qint64 id = dm_.lastResult().integer(k, Entry::fNumber);
+            if (!run.matched.contains({id, account})) {
+                run.matched.insert({id, account});
+                same = id;
+            }
+        }
+        if (same) {
+            refuse(QStringLiteral("行，重复记录，与帐本中已有的第%1号记录相同[日期：").arg(same), kNoteEnd);
             done();
             continue;
         }
@@ -482,20 +536,9 @@ void Importer::ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcom
         log.add(QStringLiteral("第%1行，新记录[日期：").arg(n) + fields + kNoteEnd);
 
         if (transfer) {
-            const QString partnerCategory = Entry::partnerCategory(category);
-            // The file's line of the other half (amounts compared as amounts,
-            // so "0.00" and an empty cell are alike).
-            const QString partnerName = partnerCategory == CategoryCodes::transferOut ? outName : inName;
-            for (int j : linesByPair.value(pairKey(dateText, partnerName, note, relName, acctName))) {
-                if (j == i || consumed.at(j))
-                    continue;
-                const QStringList& p = rows.at(j);
-                Money pin, pout;
-                if (!amountOf(cell(p, 3), &pin) || !amountOf(cell(p, 4), &pout) || pin != out || pout != in)
-                    continue;
-                consumed[j] = true;
-                break;
-            }
+            // The file's line of the other half, wherever it comes.
+            const QString partnerName = Entry::partnerCategory(category) == CategoryCodes::transferOut ? outName : inName;
+            ++run.awaitedHalves[pairKey(dateText, partnerName, note, relName, acctName, out, in)];
         }
         ++actId;
         ++o.imported;
@@ -524,7 +567,7 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
         };
         auto refuse = [&](const QString& finding, const QString& end = kRefusedEnd) {
             line(finding, end);
-            ++o.refused;
+            tally(o, finding, end == kNoteEnd);
             advance(step);
         };
         Money amount;
@@ -619,7 +662,7 @@ void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog&
                                              + shown(rest.at(1));
         auto refuse = [&](const QString& finding, const QString& end = kRefusedEnd) {
             log.add(QStringLiteral("第%1行，").arg(n) + finding + fields + end);
-            ++o.refused;
+            tally(o, finding, end == kNoteEnd);
             advance(step);
         };
         QList<Bound> bounds{{titles.at(0), table, QStringLiteral("Name"), name},

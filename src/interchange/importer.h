@@ -3,13 +3,14 @@
 // shows: ledger entries (with transfer pairs), plan rows, address-book rows
 // or favourites. Every row is checked; good rows are written for the current
 // user, missing accounts, categories and groups are created by name, and
-// every finding goes to the log Data/Import.log (GBK, CR LF).
+// every finding goes to the log Data/Import.log (UTF-8, LF).
 //
 // The whole import is one unit of work: when a statement fails (the
 // statement routine reports it) nothing of the import stays in the database.
 
 #include "datamodule.h"
 #include "importlog.h"
+#include "importsummary.h"
 #include "money.h"
 #include "tablefile.h"
 
@@ -42,7 +43,9 @@ public:
 
     struct Outcome {
         int imported = 0;
+        int skipped = 0;             // duplicates: left out on purpose, no fault
         int refused = 0;
+        ImportSummary summary;       // the same counts with their reasons, for the window
         bool rolledBack = false;     // a statement failed: nothing was kept
         bool cancelled = false;      // stopped by step(): nothing was kept
         QStringList createdTypes;    // codes created on demand (tree nodes to add)
@@ -54,8 +57,9 @@ public:
     // The same in parts, for a file too large to hold whole: begin(), feed()
     // with each part of the rows in file order, then finish(). All parts are
     // one unit of work; rows are numbered across the parts. The halves of a
-    // transfer are paired within a part: a half whose partner was already
-    // posted from an earlier part is found as that entry's duplicate.
+    // transfer are paired across the parts. A row is a duplicate only of an
+    // entry that was in the database before the import (the log names it):
+    // equal rows of one file are entries of their own.
     void begin(ImportKind k, ImportLog& log);
     // False once the import has stopped (cancelled, or a statement failed:
     // the rows fed after that are only counted).
@@ -70,6 +74,9 @@ private:
     struct Row;
     bool failed() const;
     void advance(const Step& step);
+    // Counts a row that was not imported under its finding ("行，重复记录[日期："
+    // counts as 重复记录); a duplicate is skipped, anything else refused.
+    static void tally(Outcome& o, const QString& finding, bool duplicate);
     // A text and the column it is stored in; the log names it by title.
     struct Bound {
         QString title, table, column, text;

@@ -2,21 +2,10 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <QTemporaryFile>
-
-namespace {
-
-QByteArray logBytes(QStringEncoder& gbk, const QString& text)
-{
-    return gbk.isValid() ? QByteArray(gbk.encode(text)) : text.toUtf8();
-}
-
-} // namespace
 
 struct ImportLog::Spill {
     QTemporaryFile file;
-    QStringEncoder gbk{"GBK"};
 };
 
 ImportLog::ImportLog() = default;
@@ -44,13 +33,15 @@ void ImportLog::add(const QString& line)
             return;
         }
     }
-    spill_->file.write(logBytes(spill_->gbk, line + QStringLiteral("\r\n")));
+    spill_->file.write((line + QLatin1Char('\n')).toUtf8());
 }
 
-void ImportLog::finish(int imported, int refused)
+void ImportLog::finish(int imported, int skipped, int refused)
 {
     add(QString());
     add(QStringLiteral("      导入成功：  %1").arg(imported));
+    if (skipped > 0)
+        add(QStringLiteral("      跳过：  %1").arg(skipped));
     add(QStringLiteral("      导入失败：  %1").arg(refused));
 }
 
@@ -58,9 +49,8 @@ QByteArray ImportLog::heldBytes() const
 {
     QString text;
     for (const QString& l : lines)
-        text += l + QStringLiteral("\r\n");
-    QStringEncoder gbk("GBK");
-    return logBytes(gbk, text);
+        text += l + QLatin1Char('\n');
+    return text.toUtf8();
 }
 
 bool ImportLog::openSpilled(QFile* file) const

@@ -1,6 +1,6 @@
 #pragma once
-// The log of an import (Data/Import.log): GBK text with CR LF after every
-// line. A large import has a line for every row, so past the first lines the
+// The log of an import (Data/Import.log): UTF-8 text with LF after every
+// line (GBK showed as mojibake on a Linux desktop). A large import has a line for every row, so past the first lines the
 // log waits in a temporary file.
 
 #include <QByteArray>
@@ -17,9 +17,11 @@ public:
     // "检查数据合法性 ... " and an empty line.
     void start();
     void add(const QString& line);
-    // The empty line and the two counters.
-    void finish(int imported, int refused);
-    // GBK text with CR LF after every line; false when it cannot be written.
+    // The empty line and the counters: rows imported, rows skipped on
+    // purpose (duplicates, refunds, closed trades: no fault, so not among
+    // 导入失败) when there are any, and rows that could not be imported.
+    void finish(int imported, int skipped, int refused);
+    // UTF-8 text with LF after every line; false when it cannot be written.
     bool save(const QString& path) const;
     QByteArray bytes() const;
     // The log's first lines. A large import has a line for every row: past

@@ -1,6 +1,4 @@
 #include "interchangeinstall.h"
-
-#include "fileopener.h"
 #include "branchpage.h"
 
 #include "datamodule.h"
@@ -9,6 +7,7 @@
 #include "mainwindow.h"
 #include "fileimport.h"
 #include "progressdialog.h"
+#include "registry.h"
 
 #include <QAction>
 #include <QBrush>
@@ -39,6 +38,18 @@ FileDialogRequest fileRequest(const QString& title, QString* chosenFilter)
     r.filter = kFilters.join(QStringLiteral(";;"));
     r.filterChoice = kFilters.at(2);
     r.chosenFilter = chosenFilter;
+    return r;
+}
+
+// The open dialog of an import: every kind the import reads, chosen at first,
+// then the four kinds; it starts in the folder the last import read from.
+FileDialogRequest importRequest(QString* chosenFilter)
+{
+    FileDialogRequest r = fileRequest(QStringLiteral("打开"), chosenFilter);
+    const QString all = QStringLiteral("所有支持的文件 (*.htm *.html *.txt *.xls *.xlsx)");
+    r.filter = all + QStringLiteral(";;") + r.filter;
+    r.filterChoice = all;
+    r.folder = Registry::importFolder();
     return r;
 }
 
@@ -213,8 +224,15 @@ PrintTable InterchangeCommands::printTable(RecordGrid* grid, bool ledger, const 
 void InterchangeCommands::importRecords()
 {
     dm_.clickSound();
+    const ImportKind kind = kindOf(branchOf(frm_.branchCode()));
+    if (kind == ImportKind::None) {
+        // Nothing here takes rows: said before a file is chosen, and the last log stays.
+        messages_.info(QStringLiteral("这一页没有可导入的内容。请先在左边选择一个帐户、收支类型、"
+                                      "理财计划、通讯录或收藏夹，再导入。"));
+        return;
+    }
     QString filter;
-    const QString chosen = files_.openFile(fileRequest(QStringLiteral("打开"), &filter));
+    const QString chosen = files_.openFile(importRequest(&filter));
     if (chosen.isEmpty())
         return;
     TableFile::Kind fileKind;
@@ -223,23 +241,14 @@ void InterchangeCommands::importRecords()
         messages_.error(QStringLiteral("导入文件不存在！"));
         return;
     }
+    Registry::setImportFolder(QFileInfo(path).absolutePath());
     ImportLog log;
     log.start();
     const QString logFile = logPath();
-    auto openLog = [&] {
-        dm_.doneSound();
-        FileOpener::open(&desktop_, messages_, logFile, QStringLiteral("导入日志"));
-    };
-    const ImportKind kind = kindOf(branchOf(frm_.branchCode()));
-    if (kind == ImportKind::None) {
-        log.save(logFile);
-        openLog();
-        return;
-    }
     FileImport file(dm_, kind);
     if (!file.open(path, fileKind)) {
+        // No row was read: the log of the last import stays as it was.
         messages_.error(Importer::formatError(kind));
-        log.save(logFile);
         return;
     }
     Importer::Outcome o;
@@ -260,13 +269,19 @@ void InterchangeCommands::importRecords()
         messages_.info(QStringLiteral("导入已取消，数据未作任何改动。"));
         return;
     }
-    log.finish(o.imported, o.refused);
-    if (!log.save(logFile))
-        messages_.error(QStringLiteral("无法写入导入日志文件 %1！").arg(QDir::toNativeSeparators(logFile)));
+    bool logWritten = false;
+    if (o.imported + o.skipped + o.refused > 0) { // a file of no rows leaves the last log alone
+        log.finish(o.imported, o.skipped, o.refused);
+        logWritten = log.save(logFile);
+        if (!logWritten)
+            messages_.error(QStringLiteral("无法写入导入日志文件 %1，请检查磁盘空间和文件夹的写入权限。")
+                                .arg(QDir::toNativeSeparators(logFile)));
+    }
     if (o.rolledBack)
         messages_.error(QStringLiteral("导入过程中出错，此次导入已全部撤消，数据未作任何改动！"));
     refreshAfterImport(kind, o);
-    openLog();
+    dm_.doneSound();
+    o.summary.show(messages_, desktop_, logFile, logWritten);
 }
 
 void InterchangeCommands::refreshAfterImport(ImportKind k, const Importer::Outcome& o)

@@ -500,6 +500,22 @@ double xlsxColumnWidth(int pixels)
     return qBound(4.0, (pixels - 5) / 7.0, 80.0);
 }
 
+namespace {
+
+// A workbook writes a character XML cannot hold as "_x0001_"; a text that
+// itself reads "_x0041_" gets its "_" written as "_x005F_", so that a reader
+// gives back exactly what was written.
+QByteArray xlsxText(const QString& text)
+{
+    static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    QString t = text.left(32767);
+    if (t.contains(QLatin1String("_x")))
+        t.replace(escapeLike, QStringLiteral("_x005F_"));
+    return t.toUtf8();
+}
+
+} // namespace
+
 bool writeXlsx(const QString& path, const Rows& rows, QString* why, const Step& step, const PixelWidths& widths)
 {
     if (rows.size() > 1048576) {
@@ -557,14 +573,14 @@ bool writeXlsx(const QString& path, const Rows& rows, QString* why, const Step& 
             Money m;
             const QDate d = r > 0 && dateTitles.contains(title) ? Dates::parse(text) : QDate();
             if (r == 0) {
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), bold);
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), xlsxText(text).constData(), bold);
             } else if (amountTitles.contains(title) && Money::parse(text, &m)) {
                 worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), m.toDouble(), amount);
             } else if (d.isValid()) {
                 lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0.0};
                 worksheet_write_datetime(sheet, lxw_row_t(r), lxw_col_t(c), &when, date);
             } else {
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.left(32767).toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), xlsxText(text).constData(), nullptr);
             }
         }
     }

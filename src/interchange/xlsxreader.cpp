@@ -1,5 +1,7 @@
 #include "xlsxreader.h"
 
+#include "zipmember.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -7,6 +9,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -60,6 +63,62 @@ int columnOf(QStringView reference)
     return letters ? column - 1 : -1;
 }
 
+// The text of the element the reader stands at the start of, its
+// children's text included, without recursion: a cell may be nested
+// arbitrarily deep. Phonetic runs (rPh) are no text of the cell. The reader
+// is left at the element's end.
+QString elementText(QXmlStreamReader& r)
+{
+    QString text;
+    qint64 depth = 1, phonetic = 0;
+    while (depth > 0 && !r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (phonetic || r.name() == QLatin1String("rPh"))
+                ++phonetic;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            if (phonetic)
+                --phonetic;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            if (!phonetic)
+                text += r.text();
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+// "_x0001_" stands for a character XML cannot hold (and "_x005F_" for the
+// "_" of a text that looks like one).
+QString unescaped(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x')
+            && text.at(i + 6) == QLatin1Char('_')) {
+            bool ok = false;
+            const ushort code = QStringView(text).mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
 QString resolvedTarget(const QString& target)
 {
     // Targets are relative to xl/ unless absolute.
@@ -70,8 +129,6 @@ QString resolvedTarget(const QString& target)
         t = t.mid(2);
     return QStringLiteral("xl/") + t;
 }
-
-const int kMostColumns = 16384;
 
 } // namespace
 
@@ -88,17 +145,52 @@ void XlsxReader::close()
     sheetParts_.clear();
     sharedStrings_.clear();
     dateStyles_.clear();
+    bytes_.clear();
 }
+
+namespace {
+
+QString damagedArchive()
+{
+    return QStringLiteral("文件不是完整的 .xlsx 工作簿，可能已损坏或没有保存完");
+}
+
+} // namespace
 
 bool XlsxReader::open(const QString& path, QString* why)
 {
     close();
     int error = 0;
-    zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!zip_) {
-        setWhy(why, QStringLiteral("not a zip archive"));
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive) {
+        setWhy(why, error == ZIP_ER_OPEN || error == ZIP_ER_READ ? QStringLiteral("文件无法打开") : damagedArchive());
         return false;
     }
+    return openArchive(archive, why);
+}
+
+bool XlsxReader::openBytes(const QByteArray& bytes, QString* why)
+{
+    close();
+    bytes_ = bytes;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes_.constData(), zip_uint64_t(bytes_.size()), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!archive) {
+        if (source)
+            zip_source_free(source);
+        bytes_.clear();
+        setWhy(why, damagedArchive());
+        return false;
+    }
+    return openArchive(archive, why);
+}
+
+bool XlsxReader::openArchive(zip* archive, QString* why)
+{
+    zip_ = archive;
     if (!readWorkbook(why) || !readSharedStrings(why) || !readStyles(why)) {
         close();
         return false;
@@ -114,23 +206,24 @@ bool XlsxReader::readPart(const QString& name, QByteArray* out, QString* why, bo
     zip_stat_init(&st);
     if (zip_stat(zip_, n.constData(), 0, &st) != 0) {
         if (required)
-            setWhy(why, QStringLiteral("no part ") + name);
+            setWhy(why, QStringLiteral("工作簿中缺少 %1").arg(name));
         return !required;
     }
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > quint64(kMostPartBytes)) {
-        setWhy(why, QStringLiteral("part too large: ") + name);
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > quint64(ZipMember::kMostBytes)) {
+        setWhy(why, QStringLiteral("工作簿中的 %1 过大").arg(name));
         return false;
     }
     zip_file_t* f = zip_fopen(zip_, n.constData(), 0);
     if (!f) {
-        setWhy(why, QStringLiteral("cannot open part ") + name);
+        setWhy(why, QStringLiteral("工作簿中的 %1 已损坏或加了密码").arg(name));
         return false;
     }
-    out->resize(qsizetype(st.size));
-    const zip_int64_t got = st.size ? zip_fread(f, out->data(), st.size) : 0;
+    const ZipMember::Read read = ZipMember::readAll(f, st.size, out);
     zip_fclose(f);
-    if (got != zip_int64_t(st.size)) {
-        setWhy(why, QStringLiteral("damaged part ") + name);
+    // A part that is shorter or longer than its header says is damaged.
+    if (read != ZipMember::Read::Ok || quint64(out->size()) != st.size) {
+        out->clear();
+        setWhy(why, QStringLiteral("工作簿中的 %1 已损坏").arg(name));
         return false;
     }
     return true;
@@ -166,7 +259,7 @@ bool XlsxReader::readWorkbook(QString* why)
         }
     }
     if (w.hasError() || sheetParts_.isEmpty()) {
-        setWhy(why, QStringLiteral("no sheets"));
+        setWhy(why, QStringLiteral("工作簿中没有工作表"));
         return false;
     }
     return true;
@@ -192,7 +285,7 @@ bool XlsxReader::readSharedStrings(QString* why)
             } else if (r.name() == QLatin1String("rPh")) {
                 ++skip;
             } else if (r.name() == QLatin1String("t") && inString && !skip) {
-                current += r.readElementText(QXmlStreamReader::IncludeChildElements);
+                current += unescaped(elementText(r));
             }
         } else if (r.isEndElement()) {
             if (r.name() == QLatin1String("si")) {
@@ -203,8 +296,8 @@ bool XlsxReader::readSharedStrings(QString* why)
             }
         }
     }
-    if (r.hasError()) {
-        setWhy(why, QStringLiteral("damaged shared strings"));
+    if (r.hasError() || sharedStrings_.size() > kMostCells) {
+        setWhy(why, QStringLiteral("工作簿的共享文本已损坏"));
         return false;
     }
     return true;
@@ -237,7 +330,7 @@ bool XlsxReader::readStyles(QString* why)
         }
     }
     if (r.hasError()) {
-        setWhy(why, QStringLiteral("damaged styles"));
+        setWhy(why, QStringLiteral("工作簿的格式部分已损坏"));
         return false;
     }
     return true;
@@ -282,7 +375,7 @@ bool XlsxReader::readSheet(int index, QList<QStringList>* rows, QString* why)
 {
     rows->clear();
     if (!zip_ || index < 0 || index >= sheetParts_.size()) {
-        setWhy(why, QStringLiteral("no such sheet"));
+        setWhy(why, QStringLiteral("工作簿中没有这个工作表"));
         return false;
     }
     QByteArray part;
@@ -294,6 +387,10 @@ bool XlsxReader::readSheet(int index, QList<QStringList>* rows, QString* why)
     QString type, value;
     int style = -1;
     bool inCell = false;
+    // Rows and cells held, the empty ones that keep places included: a
+    // small file of far-apart cells must not become gigabytes of empty text.
+    qint64 cells = 0;
+    const QString tooLarge = QStringLiteral("工作表过大（超过%1个单元格）").arg(kMostCells);
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
@@ -301,8 +398,15 @@ bool XlsxReader::readSheet(int index, QList<QStringList>* rows, QString* why)
             if (name == QLatin1String("row")) {
                 // Rows keep their places: skipped row numbers are empty rows.
                 const int number = r.attributes().value(QLatin1String("r")).toInt();
-                const int target = number > 0 ? number - 1 : rowNumber;
-                while (rows->size() < target && rows->size() < 1048576)
+                const int target = number > 0 ? std::min(number - 1, 1048576) : rowNumber;
+                if (target > rows->size())
+                    cells += target - rows->size();
+                if (cells > kMostCells) {
+                    setWhy(why, tooLarge);
+                    rows->clear();
+                    return false;
+                }
+                while (rows->size() < target)
                     rows->append(QStringList());
                 row.clear();
                 column = 0;
@@ -317,26 +421,33 @@ bool XlsxReader::readSheet(int index, QList<QStringList>* rows, QString* why)
             } else if (inCell && name == QLatin1String("v")) {
                 value = r.readElementText();
             } else if (inCell && name == QLatin1String("t")) {
-                value += r.readElementText(QXmlStreamReader::IncludeChildElements);
+                value += unescaped(elementText(r));
             }
         } else if (r.isEndElement()) {
             const QStringView name = r.name();
             if (name == QLatin1String("c") && inCell) {
                 inCell = false;
                 if (column < kMostColumns) {
+                    cells += std::max(column - int(row.size()), 0) + 1;
+                    if (cells > kMostCells) {
+                        setWhy(why, tooLarge);
+                        rows->clear();
+                        return false;
+                    }
                     while (row.size() < column)
                         row << QString();
                     row << cellText(type, style, value);
                 }
                 ++column;
             } else if (name == QLatin1String("row")) {
+                ++cells;
                 rows->append(row);
                 rowNumber = int(rows->size());
             }
         }
     }
     if (r.hasError()) {
-        setWhy(why, QStringLiteral("damaged sheet"));
+        setWhy(why, QStringLiteral("工作表已损坏"));
         rows->clear();
         return false;
     }

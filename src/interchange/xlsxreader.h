@@ -5,13 +5,16 @@
 // written, numbers in their shortest form ("1234.5"), cells with a date
 // format as "yyyy-MM-dd" (with " hh:mm:ss" when they hold a time),
 // booleans as "TRUE" / "FALSE". Rows and columns keep their places: a
-// missing cell is an empty text.
+// missing cell is an empty text. A row ends at its last cell; cells past
+// column kMostColumns are not read (no table of this program has that
+// many), and a sheet whose rows and cells would pass kMostCells is refused.
 //
 //     XlsxReader book;
 //     if (book.open(path, &why) && book.readSheet(0, &rows, &why)) ...
 //
-// Every part is bounded in size before it is read, so a damaged or
-// hostile archive cannot take the memory.
+// Every part is bounded in size while it is read and text is read without
+// recursion, so a damaged or hostile archive can take neither the memory nor
+// the stack. The reasons given on failure are for the user (Chinese).
 
 #include <QDateTime>
 #include <QList>
@@ -28,6 +31,9 @@ public:
 
     // Opens the archive and reads its workbook, shared strings and styles.
     bool open(const QString& path, QString* why = nullptr);
+    // The same for a workbook held in memory (a bill taken out of its zip
+    // never touches the disk).
+    bool openBytes(const QByteArray& bytes, QString* why = nullptr);
     void close();
 
     // The sheets' names in the workbook's order.
@@ -39,10 +45,12 @@ public:
     // 1 is 1900-01-01, with the spreadsheet's 1900-02-29 counted).
     static QDateTime dateTimeOfSerial(double serial);
 
-    // No part larger than this is read (uncompressed).
-    static constexpr qint64 kMostPartBytes = qint64(256) * 1024 * 1024;
+    static constexpr int kMostColumns = 256;
+    // Rows and cells of one sheet, empty ones kept in place included.
+    static constexpr qint64 kMostCells = qint64(4) * 1024 * 1024;
 
 private:
+    bool openArchive(struct zip* archive, QString* why);
     bool readPart(const QString& name, QByteArray* out, QString* why, bool required = true);
     bool readWorkbook(QString* why);
     bool readSharedStrings(QString* why);
@@ -50,6 +58,7 @@ private:
     QString cellText(const QString& type, int style, const QString& value) const;
 
     struct zip* zip_ = nullptr;
+    QByteArray bytes_; // what an archive opened from memory reads
     QStringList sheetNames_;
     QStringList sheetParts_;
     QStringList sharedStrings_;

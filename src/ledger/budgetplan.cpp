@@ -32,9 +32,7 @@ Money divide(Money a, qint64 n)
 
 QString FulfilmentFooter::overallText() const { return FieldRules::percentText(overall); }
 
-BudgetPlan::BudgetPlan(DataModule& dm, int user, QObject* parent) : QObject(parent), dm_(dm), user_(user) {}
-
-int BudgetPlan::user() const { return user_ ? user_ : dm_.currentUserId(); }
+BudgetPlan::BudgetPlan(DataModule& dm, int user, QObject* parent) : MemberService(dm, user, parent) {}
 
 // ---------------------------------------------------------------------------------
 // Writing

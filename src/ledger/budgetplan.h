@@ -14,7 +14,7 @@
 #include "planrow.h"
 #include "writeresult.h"
 
-#include <QObject>
+#include "memberservice.h"
 
 class DataModule;
 
@@ -44,13 +44,11 @@ struct FulfilmentFooter {
     QString overallText() const;
 };
 
-class BudgetPlan : public QObject {
+class BudgetPlan : public MemberService {
     Q_OBJECT
 public:
-    // user 0: whoever is signed in at the time of each call.
     explicit BudgetPlan(DataModule& dm, int user = 0, QObject* parent = nullptr);
 
-    int user() const;
 
     // --- writing ------------------------------------------------------------
     // What a new row starts with: the next number, the target's months, no amounts.
@@ -87,7 +85,5 @@ private:
     bool updateFixedMonths(int months);
     KeyedRow keyed(const PlanRow& row) const;
 
-    DataModule& dm_;
-    int user_;
     PlanFigures figures_;
 };

@@ -4,13 +4,10 @@
 #include "dates.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace FieldRules {
 
 namespace {
-
-QString g(double v) { return QString::number(v, 'g', 15); }
 
 // The value of a field on a visible row, or the edit buffer on the row being edited.
 QVariant rowValue(const RecordSet& rs, int row, const QString& field)
@@ -30,7 +27,7 @@ void moneyField(RecordSet* rs, const QString& field, bool emptyWhenZero, qint64 
     });
     rs->setSetText(field, [low, high](RecordSet& r, const QString& f, const QString& text, QString* error) {
         Money m;
-        if (!parseMoney(text, f, low, high, &m, error))
+        if (!parseMoney(text, r.caption(f), low, high, &m, error))
             return false;
         return r.setValue(f, QVariant::fromValue(m));
     });
@@ -48,11 +45,10 @@ void dateField(RecordSet* rs, const QString& field, std::function<bool(const Rec
         return Dates::shortText(d);
     });
     rs->setSetText(field, [](RecordSet& r, const QString& f, const QString& text, QString* error) {
-        if (text.trimmed().isEmpty() || text.trimmed() == QLatin1String("-  -")) {
+        if (text.trimmed().isEmpty())
             return r.setValue(f, QVariant(QMetaType(QMetaType::QDate)));
-        }
         QDate d;
-        if (!parseDate(text, &d, error))
+        if (!parseDate(text, r.caption(f), &d, error))
             return false;
         // Stored from the short form again: no time part survives.
         return r.setValue(f, Dates::parse(Dates::shortText(d)));
@@ -72,14 +68,6 @@ Money toMoney(const QVariant& v)
     return Money::fromRaw(v.toLongLong());
 }
 
-QString rangeMessage(double value, const QString& field, double low, double high)
-{
-    return QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-        .arg(g(value), field, g(low), g(high));
-}
-
-QString dateMessage(const QString& text) { return QStringLiteral("'%1' is not a valid date").arg(text); }
-
 QString moneyText(Money m, bool emptyWhenZero)
 {
     if (emptyWhenZero && m.belowCent())
@@ -87,7 +75,7 @@ QString moneyText(Money m, bool emptyWhenZero)
     return m.display();
 }
 
-bool parseMoney(const QString& text, const QString& field, qint64 low, qint64 high, Money* out, QString* error)
+bool parseMoney(const QString& text, const QString& caption, qint64 low, qint64 high, Money* out, QString* error)
 {
     if (text.trimmed().isEmpty()) {
         *out = Money();
@@ -96,35 +84,27 @@ bool parseMoney(const QString& text, const QString& field, qint64 low, qint64 hi
     Money m;
     if (!Money::parse(text, &m)) {
         if (error)
-            *error = QStringLiteral("'%1' is not a valid floating point value").arg(text);
+            *error = Money::refusal(caption, text);
         return false;
     }
-    if (m.raw() < low * Money::kScale || m.raw() > high * Money::kScale) {
+    const Money least = Money::fromRaw(low * Money::kScale);
+    const Money most = Money::fromRaw(high * Money::kScale);
+    if (m < least || m > most) {
         if (error)
-            *error = rangeMessage(m.toDouble(), field, double(low), double(high));
+            *error = Money::rangeRefusal(caption, m, least, most);
         return false;
     }
     *out = m;
     return true;
 }
 
-bool parseDate(const QString& text, QDate* out, QString* error)
+bool parseDate(const QString& text, const QString& caption, QDate* out, QString* error)
 {
-    // The mask text keeps its blanks: "2008-03-0 " is half typed, not 2008-03-00
-    // nor 2008-03-0. Blanks between two digit groups are separators the
-    // user typed instead of "-" ("2008 03 07").
-    static const QRegularExpression masked(QStringLiteral("^(\\d{4})[- /.](\\d{2})[- /.](\\d{2})$"));
-    static const QRegularExpression halfTyped(QStringLiteral("^[\\d ]{4}[-/.][\\d ]{2}[-/.][\\d ]{2}$"));
-    QDate d;
-    const auto m = masked.match(text);
-    if (m.hasMatch()) {
-        d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    } else if (!halfTyped.match(text).hasMatch()) {
-        d = Dates::parse(text);
-    }
+    Dates::Reading how;
+    const QDate d = Dates::parse(text, &how);
     if (!d.isValid()) {
         if (error)
-            *error = dateMessage(text);
+            *error = Dates::refusal(caption, text, how);
         return false;
     }
     *out = d;
@@ -141,6 +121,14 @@ void install(DataModule* dm)
 {
     const qint64 big = 99999999;
     RecordSet* list = dm->entries;
+    // The grids' captions, so that a refusal names the field the user sees.
+    const struct { RecordSet* rs; const char* field; const char* caption; } captions[] = {
+        {list, "InAmount", "收入金额"}, {list, "OutAmount", "支出金额"}, {list, "ActDate", "日期"},
+        {dm->plan, "Amount", "每月金额"}, {dm->plan, "Total", "小计"}, {dm->plan, "StartDate", "起始日期"},
+        {dm->plan, "Months", "月数"},
+    };
+    for (const auto& c : captions)
+        c.rs->setCaption(QString::fromUtf8(c.field), QString::fromUtf8(c.caption));
     moneyField(list, QStringLiteral("InAmount"), true, -big, big);
     moneyField(list, QStringLiteral("OutAmount"), true, -big, big);
     dateField(list, QStringLiteral("ActDate"), {});
@@ -162,10 +150,10 @@ void install(DataModule* dm)
         if (t.isEmpty())
             return r.setValue(f, 1);
         bool ok = false;
-        const int n = t.toInt(&ok);
+        const int n = t.normalized(QString::NormalizationForm_KC).toInt(&ok);
         if (!ok) {
             if (error)
-                *error = QStringLiteral("'%1' is not a valid integer value").arg(text);
+                *error = QStringLiteral("%1“%2”不是整数，请输入月数，例如 12。").arg(r.caption(f), t);
             return false;
         }
         return r.setValue(f, n);

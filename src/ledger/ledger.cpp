@@ -10,9 +10,7 @@ QVariant textOrNull(const QString& s) { return s.isNull() ? QVariant() : QVarian
 
 } // namespace
 
-Ledger::Ledger(DataModule& dm, int user, QObject* parent) : QObject(parent), dm_(dm), user_(user) {}
-
-int Ledger::user() const { return user_ ? user_ : dm_.currentUserId(); }
+Ledger::Ledger(DataModule& dm, int user, QObject* parent) : MemberService(dm, user, parent) {}
 
 QString Ledger::staleMessage()
 {
@@ -177,7 +175,47 @@ WriteResult Ledger::check(const Entry& draft, const Entry* stored, KnownCodes* k
         return WriteResult::refused(QStringLiteral("收支类型不存在或已删除，请重新选择！"), Entry::fCategory);
     if (transfer && (!stored || draft.counterpart != stored->counterpart) && !liveAccount(draft.counterpart))
         return WriteResult::refused(QStringLiteral("对应帐户不存在或已删除，请重新选择！"), Entry::fCounterpart);
+    if (!stored || draft.note != stored->note) {
+        const QString problem = noteProblem(draft.note);
+        if (!problem.isEmpty())
+            return WriteResult::refused(problem, Entry::fNote);
+    }
     return WriteResult::done();
+}
+
+namespace {
+
+bool isControl(QChar c) { return c.category() == QChar::Other_Control; }
+
+} // namespace
+
+QString Ledger::noteProblem(const QString& note)
+{
+    if (note.size() > kMostNoteLength)
+        return QStringLiteral("收支说明不能超过%1个字符（现有%2个），请删减后再保存！").arg(kMostNoteLength).arg(note.size());
+    for (QChar c : note)
+        if (isControl(c))
+            return QStringLiteral("收支说明中不能有换行符、制表符等控制字符，请删除后再保存！");
+    if (note != note.trimmed())
+        return QStringLiteral("收支说明的开头和结尾不能是空格，请删除后再保存！");
+    return QString();
+}
+
+QString Ledger::fittedNote(const QString& text)
+{
+    QString note = text;
+    for (QChar& c : note)
+        if (isControl(c))
+            c = QLatin1Char(' ');
+    note = note.trimmed();
+    if (note.size() > kMostNoteLength) {
+        // A pair of surrogates is one character: never cut between them.
+        qsizetype end = kMostNoteLength;
+        if (note.at(end - 1).isHighSurrogate())
+            --end;
+        note = note.left(end).trimmed();
+    }
+    return note;
 }
 
 bool Ledger::storedAsRead(const Entry& stored, bool* failed)

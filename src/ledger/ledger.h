@@ -17,18 +17,15 @@
 #include "writeresult.h"
 
 #include <QHash>
-#include <QObject>
+#include "memberservice.h"
 
 class DataModule;
 
-class Ledger : public QObject {
+class Ledger : public MemberService {
     Q_OBJECT
 public:
-    // user 0: whoever is signed in at the time of each call.
     explicit Ledger(DataModule& dm, int user = 0, QObject* parent = nullptr);
 
-    int user() const;
-    DataModule& dataModule() const { return dm_; }
 
     // --- writing ------------------------------------------------------------
     // A new entry; sets draft's number and balance.
@@ -53,6 +50,20 @@ public:
     // user is told of them. known, when given, keeps what the catalogue said
     // of each code (a batch asks once per code).
     WriteResult check(const Entry& draft, const Entry* stored = nullptr, KnownCodes* known = nullptr);
+
+    // A note holds what the column (Mark, 250) and every export format keep
+    // exactly: at most kMostNoteLength characters (counted as the import
+    // counts them), no control characters (a line break, a tab) and no space
+    // at either end, which a text file, a web page or a workbook would drop
+    // or change on the way out and back. A note that breaks a rule is refused
+    // when it is new or changed; one stored before stays editable.
+    static constexpr int kMostNoteLength = 250;
+    // The message for a note that breaks a rule; empty when it may be stored.
+    static QString noteProblem(const QString& note);
+    // A note the program makes from other text (a bill's payee and goods, a
+    // note of an older file): control characters as spaces, cut to the bound
+    // at a whole character, no space at either end.
+    static QString fittedNote(const QString& text);
 
     // --- a new entry --------------------------------------------------------
     // What a new entry starts with: the next number, the date, category and
@@ -104,7 +115,5 @@ private:
     // A transfer's other half, and shift added to the entries after it.
     bool insertPartner(const Entry& e, Money shift);
 
-    DataModule& dm_;
-    int user_;
     Entry lastPosted_;
 };

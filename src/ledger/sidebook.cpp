@@ -19,11 +19,9 @@ SideBook::Book SideBook::favourites()
 }
 
 SideBook::SideBook(DataModule& dm, const Book& book, int user, QObject* parent)
-    : QObject(parent), dm_(dm), book_(book), user_(user)
+    : MemberService(dm, user, parent), book_(book)
 {
 }
-
-int SideBook::user() const { return user_ ? user_ : dm_.currentUserId(); }
 
 SideBookRow SideBook::proposal()
 {

@@ -8,14 +8,14 @@
 #include "sidebookrow.h"
 #include "writeresult.h"
 
-#include <QObject>
+#include "memberservice.h"
 
 #include <functional>
 
 class DataModule;
 class KeyedRow;
 
-class SideBook : public QObject {
+class SideBook : public MemberService {
     Q_OBJECT
 public:
     // What a row needs besides its group.
@@ -34,10 +34,8 @@ public:
     // Asks the user a question; true when the answer is OK.
     using Ask = std::function<bool(const QString& question)>;
 
-    // user 0: whoever is signed in at the time of each call.
     SideBook(DataModule& dm, const Book& book, int user = 0, QObject* parent = nullptr);
 
-    int user() const;
     const Book& book() const { return book_; }
 
     // What a new row starts with: the next number and the remembered group.
@@ -64,8 +62,6 @@ private:
     WriteResult write(const SideBookRow* stored, SideBookRow& row);
     KeyedRow keyed(const SideBookRow& row) const;
 
-    DataModule& dm_;
     Book book_;
-    int user_;
     QString rememberedGroup_;
 };

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringEncoder>
 
 bool TextLog::create()
 {
@@ -18,11 +17,10 @@ void TextLog::line(const QString& text) { lines_ << text; }
 
 QByteArray TextLog::encode(const QStringList& lines)
 {
-    QStringEncoder gbk("GBK");
     QByteArray out;
     for (const QString& l : lines) {
-        out += gbk.encode(l);
-        out += "\r\n";
+        out += l.toUtf8();
+        out += '\n';
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The plain-text logs under Data/ (Verify.log, Upgrade.log): recreated on
-// every run, written in GBK with CR LF line ends.
+// every run, written in UTF-8 with LF line ends, which every Linux desktop's
+// viewer shows as written (GBK came out as mojibake).
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +21,7 @@ public:
     QString path() const { return path_; }
     const QStringList& lines() const { return lines_; }
 
-    // GBK bytes of the lines, each ended by CR LF.
+    // UTF-8 bytes of the lines, each ended by LF.
     static QByteArray encode(const QStringList& lines);
 
 private:

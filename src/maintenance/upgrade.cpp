@@ -94,8 +94,9 @@ bool V1Import::insertEntry(EntryBatch& batch, qint64 id, const QDate& d, Money i
 {
     // The running balances are set once per account when every record is in
     // (the account balances are settled against them afterwards). A transfer
-    // is given once, by its paying half.
-    return batch.add(Entry{id, d, in, out, account, category, mark, relate}).ok();
+    // is given once, by its paying half. A note of the old file is kept as
+    // the ledger stores notes (no control characters or spaces at the ends).
+    return batch.add(Entry{id, d, in, out, account, category, Ledger::fittedNote(mark), relate}).ok();
 }
 
 QString V1Import::ownName(const QString& code)

@@ -331,8 +331,10 @@ void MainWindow::buildActions()
     exportAction = makeAction(QStringLiteral("export"), QStringLiteral("导出..."), QStringLiteral("export"),
                            QKeySequence(Qt::CTRL | Qt::Key_S));
     importAction = makeAction(QStringLiteral("import"), QStringLiteral("导入..."), QStringLiteral("import"));
-    importBillAction = makeAction(QStringLiteral("importBill"), QStringLiteral("导入支付宝/微信账单..."),
+    importBillAction = makeAction(QStringLiteral("importBill"), QStringLiteral("导入支付宝/微信帐单..."),
                                   QStringLiteral("import"));
+    importStatementAction = makeAction(QStringLiteral("importStatement"), QStringLiteral("导入银行流水..."),
+                                       QStringLiteral("import"));
     printAction = makeAction(QStringLiteral("print"), QStringLiteral("打印..."), QStringLiteral("print"),
                           QKeySequence(Qt::CTRL | Qt::Key_P));
     backupAction = makeAction(QStringLiteral("backup"), QStringLiteral("数据备份..."), QStringLiteral("backup"),
@@ -735,6 +737,7 @@ void MainWindow::buildMenus()
         m->addSeparator();
         m->addAction(searchAction);
         m->addAction(importBillAction);
+        m->addAction(importStatementAction);
     };
     recordMenu = bar->addMenu(QStringLiteral("记录"));
     recordMenu->setObjectName(QStringLiteral("recordMenu"));
@@ -1232,6 +1235,7 @@ void MainWindow::pageSwitch()
     includeTransfersAction->setEnabled(listActions);
     includeAllAction->setEnabled(listActions);
     importBillAction->setEnabled(listPageOf(b) == BranchPage::Ledger);
+    importStatementAction->setEnabled(listPageOf(b) == BranchPage::Ledger);
     updateUndoState();
 }
 

@@ -253,7 +253,8 @@ private:
     QAction *insertRecordAction, *editRecordAction, *cancelEditAction, *deleteRecordAction, *copyAction, *pasteAction,
         *includeAllAction, *includeTransfersAction;
     QAction *searchAction, *addCategoryAction, *editCategoryAction, *deleteCategoryAction, *categoryPropertiesAction;
-    QAction* importBillAction; // "导入支付宝/微信账单...", enabled with the ledger import
+    QAction* importBillAction; // "导入支付宝/微信帐单...", enabled with the ledger import
+    QAction* importStatementAction; // "导入银行流水...", beside it
     QAction *exportAction, *importAction, *printAction, *backupAction, *restoreAction, *upgradeAction, *repairAction;
     QAction *helpAction, *exitAction, *calculatorAction, *interestAction, *taxAction;
 

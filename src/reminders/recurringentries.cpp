@@ -126,7 +126,8 @@ bool post(LedgerRules& rules, const QList<Occurrence>& occurrences)
             e.counterpart = e.isTransfer() ? o.relate : QString();
             e.in = o.in;
             e.out = o.out;
-            e.note = o.mark;
+            // A template kept from before notes were bounded still posts.
+            e.note = Ledger::fittedNote(o.mark);
             const WriteResult written = batch.add(e, &e.number);
             if (!written) {
                 if (written.outcome == WriteResult::Refused)

@@ -8,11 +8,9 @@ const QString kTable = QStringLiteral("AC_Recur");
 } // namespace
 
 RecurringTemplates::RecurringTemplates(DataModule& dm, int user, QObject* parent)
-    : QObject(parent), dm_(dm), user_(user)
+    : MemberService(dm, user, parent)
 {
 }
-
-int RecurringTemplates::user() const { return user_ ? user_ : dm_.currentUserId(); }
 
 KeyedRow RecurringTemplates::keyed(const RecurringTemplate& t) const
 {

@@ -10,12 +10,12 @@
 #include "recurringentries.h"
 #include "writeresult.h"
 
-#include <QObject>
+#include "memberservice.h"
 
 class DataModule;
 class KeyedRow;
 
-class RecurringTemplates : public QObject {
+class RecurringTemplates : public MemberService {
     Q_OBJECT
 public:
     // The stored column of each field: a refusal names the field at fault by it.
@@ -36,11 +36,8 @@ public:
     static inline const QString fAutoPost = QStringLiteral("AutoPost");
     static inline const QString fEnabled = QStringLiteral("Enabled");
 
-    // user 0: whoever is signed in at the time of each call.
     explicit RecurringTemplates(DataModule& dm, int user = 0, QObject* parent = nullptr);
 
-    int user() const;
-    DataModule& dataModule() const { return dm_; }
 
     // A new template from its first occurrence on; sets its id, NextDate and Done.
     WriteResult add(RecurringTemplate& t);
@@ -59,6 +56,4 @@ private:
     WriteResult check(const RecurringTemplate& t) const;
     KeyedRow keyed(const RecurringTemplate& t) const;
 
-    DataModule& dm_;
-    int user_;
 };

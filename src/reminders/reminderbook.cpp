@@ -8,9 +8,7 @@ namespace {
 const QString kTable = QStringLiteral("AC_Alert");
 } // namespace
 
-ReminderBook::ReminderBook(DataModule& dm, int user, QObject* parent) : QObject(parent), dm_(dm), user_(user) {}
-
-int ReminderBook::user() const { return user_ ? user_ : dm_.currentUserId(); }
+ReminderBook::ReminderBook(DataModule& dm, int user, QObject* parent) : MemberService(dm, user, parent) {}
 
 Reminder ReminderBook::proposal()
 {

@@ -7,12 +7,12 @@
 #include "reminders.h"
 #include "writeresult.h"
 
-#include <QObject>
+#include "memberservice.h"
 
 class DataModule;
 class KeyedRow;
 
-class ReminderBook : public QObject {
+class ReminderBook : public MemberService {
     Q_OBJECT
 public:
     // The stored column of each field: a refusal names the field at fault by it.
@@ -23,11 +23,8 @@ public:
     static inline const QString fSpan = QStringLiteral("Span");
     static inline const QString fSince = QStringLiteral("AlertDate");
 
-    // user 0: whoever is signed in at the time of each call.
     explicit ReminderBook(DataModule& dm, int user = 0, QObject* parent = nullptr);
 
-    int user() const;
-    DataModule& dataModule() const { return dm_; }
 
     // What a new reminder starts with: the next number, yearly from today, switched on.
     Reminder proposal();
@@ -47,6 +44,4 @@ private:
     WriteResult check(const Reminder& reminder) const;
     KeyedRow keyed(const Reminder& reminder) const;
 
-    DataModule& dm_;
-    int user_;
 };

@@ -14,8 +14,10 @@
 #include "maintenanceinstall.h"
 #include "interchangeinstall.h"
 #include "billimportcommand.h"
+#include "statementimportcommand.h"
 #include "icons.h"
 #include "programfolders.h"
+#include "phoneinstall.h"
 #include "remindersinstall.h"
 
 #include <QApplication>
@@ -85,8 +87,10 @@ int main(int argc, char** argv)
         installTools(mainWindow, *dm, messages, files, desktop);
         installMaintenance(mainWindow, *dm, messages, files, desktop);
         installInterchange(mainWindow, *dm, messages, files, desktop);
-        installBillImport(mainWindow, *dm, messages, files);
+        installBillImport(mainWindow, *dm, messages, files, desktop);
+        installStatementImport(mainWindow, *dm, messages, files);
         installReminders(mainWindow, *dm, messages, files, desktop);
+        installPhone(mainWindow, *dm, messages);
         mainWindow.start();
         // The start-up benchmark times the whole process from its start to the
         // main window shown with its ledger: with this variable set the program

@@ -4,6 +4,7 @@
 #include "toolsdb.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace DepositCalc {
 
@@ -22,6 +23,30 @@ int termMonths(const QString& months)
     bool ok = false;
     const int n = t.toInt(&ok);
     return ok && n > 0 && n <= 1200 ? n * factor : 0;
+}
+
+QVector<TaxPeriod> interestTaxPeriods()
+{
+    // 对储蓄存款利息所得征收个人所得税的实施办法 (国务院令第272号): 20 % on interest
+    // from 1999-11-01; 国务院令第502号: 5 % from 2007-08-15; 财税〔2008〕132号:
+    // suspended for interest from 2008-10-09 on. Interest before 1999-11-01 was not taxed.
+    return {{QDate(1999, 11, 1), 20}, {QDate(2007, 8, 15), 5}, {QDate(2008, 10, 9), 0}};
+}
+
+double lawTax(double interest, const QDate& from, const QDate& to)
+{
+    const qint64 days = from.daysTo(to);
+    if (days <= 0 || interest == 0)
+        return 0;
+    const QVector<TaxPeriod> periods = interestTaxPeriods();
+    double tax = 0;
+    for (int i = 0; i < periods.size(); ++i) {
+        const QDate start = std::max(from, periods[i].from);
+        const QDate end = i + 1 < periods.size() ? std::min(to, periods[i + 1].from) : to;
+        if (start < end)
+            tax += interest * double(start.daysTo(end)) / double(days) * periods[i].rate / 100.0;
+    }
+    return tax;
 }
 
 Result compute(const Input& in)
@@ -47,10 +72,9 @@ Result compute(const Input& in)
         return fail(Field::To, "请输入正确的支取日期!");
     if (to <= from)
         return fail(Field::To, "支取日期必须晚于存入日期!");
-    double tax = ToolText::number(in.taxRate, &ok);
-    if (in.taxRate.trimmed().isEmpty())
-        tax = 0;
-    else if (!ok || tax < 0 || tax > 100)
+    const double tax = ToolText::number(in.taxRate, &ok);
+    r.byLaw = in.taxRate.trimmed().isEmpty();
+    if (!r.byLaw && (!ok || tax < 0 || tax > 100))
         return fail(Field::TaxRate, "税率必须在0到100之间!");
 
     double base = P;
@@ -62,7 +86,7 @@ Result compute(const Input& in)
         while (from.addMonths((period + 1) * in.months) <= to) {
             const QDate end = from.addMonths((period + 1) * in.months);
             const double interest = base * rate / 100.0 * in.months / 12.0;
-            r.rows << Row{++period, start, end, base, interest};
+            r.rows << Row{++period, start, end, base, interest, 0};
             r.interest += interest;
             start = end;
             if (in.mode == RollOver::PrincipalAndInterest)
@@ -75,10 +99,13 @@ Result compute(const Input& in)
     if (start < to) {
         const double dayRate = in.months > 0 ? in.demandRate : rate;
         const double interest = base * dayRate / 100.0 * start.daysTo(to) / 360.0;
-        r.rows << Row{++period, start, to, base, interest};
+        r.rows << Row{++period, start, to, base, interest, 0};
         r.interest += interest;
     }
-    r.tax = r.interest * tax / 100.0;
+    for (Row& row : r.rows) {
+        row.tax = r.byLaw ? lawTax(row.interest, row.from, row.to) : row.interest * tax / 100.0;
+        r.tax += row.tax;
+    }
     r.afterTax = r.interest - r.tax;
     return r;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Interest on a deposit over a date range: whole terms at the term's rate
 // (rolled over with or without the interest, or not at all), the days left
-// at the demand rate on a 360-day year, then the interest tax.
+// at the demand rate on a 360-day year, then the interest tax: a rate the
+// user types, or else the tax of the law in force on the days the interest
+// accrued (储蓄存款利息所得税, suspended since 2008-10-09).
 
 #include <QDate>
 #include <QString>
@@ -18,7 +20,7 @@ int termMonths(const QString& months);
 struct Input {
     QString principal;
     QString rate;      // annual percent of the chosen term
-    QString taxRate;   // percent
+    QString taxRate;   // percent; empty: by the law of the days the interest accrued
     QString from;      // dates as typed
     QString to;
     int months = 0;    // of the chosen term
@@ -33,7 +35,19 @@ struct Row {
     QDate from, to;
     double principal = 0;
     double interest = 0;
+    double tax = 0;
 };
+
+// The interest tax on savings as the law had it: a rate per period, each in
+// force from its date to the next one's.
+struct TaxPeriod {
+    QDate from;
+    double rate; // percent
+};
+QVector<TaxPeriod> interestTaxPeriods();
+// The tax on interest that accrued evenly over [from, to), split by days
+// between the periods.
+double lawTax(double interest, const QDate& from, const QDate& to);
 
 struct Result {
     Field badField = Field::None;
@@ -42,6 +56,7 @@ struct Result {
     double interest = 0;
     double tax = 0;
     double afterTax = 0;
+    bool byLaw = false; // the tax follows the law's periods, not a typed rate
 };
 
 Result compute(const Input& in);

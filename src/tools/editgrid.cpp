@@ -16,8 +16,7 @@ EditGrid::EditGrid(const QString& keyField, QWidget* parent) : QTableWidget(pare
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setToolTip(QStringLiteral("鼠标双击进入修改状态"));
-    verticalHeader()->setDefaultSectionSize(22);
-    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + fontMetrics().height() / 2);
     horizontalHeader()->setSortIndicatorShown(false);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
@@ -26,6 +25,15 @@ EditGrid::EditGrid(const QString& keyField, QWidget* parent) : QTableWidget(pare
             sortBy(c);
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+}
+
+// A column's width is given for a 9-point font (about 7 pixels a
+// character); it grows with the font, and never hides its title.
+int EditGrid::scaledWidth(const Column& c) const
+{
+    const QFontMetrics fm(font());
+    const int scaled = c.width * fm.averageCharWidth() / 7;
+    return std::max(scaled, horizontalHeader()->fontMetrics().horizontalAdvance(c.title) + fm.averageCharWidth() * 2);
 }
 
 void EditGrid::setColumns(const QVector<Column>& columns)
@@ -37,7 +45,7 @@ void EditGrid::setColumns(const QVector<Column>& columns)
         if (!columns_[i].hint.isEmpty())
             h->setToolTip(columns_[i].hint);
         setHorizontalHeaderItem(i, h);
-        setColumnWidth(i, columns_[i].width);
+        setColumnWidth(i, scaledWidth(columns_[i]));
     }
     fill();
 }
@@ -152,7 +160,10 @@ void EditGrid::setRows(const QueryResult& rows, const QVariant& select)
     fill();
     // Wide enough for what the rows hold; the grid scrolls sideways if need be.
     for (int c = 0; c < columns_.size(); ++c)
-        setColumnWidth(c, std::max(columns_[c].width, sizeHintForColumn(c) + 6));
+        setColumnWidth(c, std::max(scaledWidth(columns_[c]), sizeHintForColumn(c) + fontMetrics().averageCharWidth()));
+    // The row numbers at the side fit the largest one.
+    verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QString::number(std::max(9, int(records_.size()))))
+                                    + fontMetrics().averageCharWidth() * 2);
     int target = records_.isEmpty() ? -1 : 0;
     for (int r = 0; keep.isValid() && r < records_.size(); ++r)
         if (key(r).toString() == keep.toString())

@@ -66,6 +66,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    int scaledWidth(const Column& c) const;
     QString displayText(const Column& c, const QVariant& v) const;
     QString editText(const Column& c, const QVariant& v) const;
     void fill();

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -57,18 +58,21 @@ QTableWidget* scheduleGrid(const QString& name, const QStringList& headings, QWi
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(20);
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + g->fontMetrics().height() / 3);
     return g;
 }
 
-// The period column keeps 64; the four figures share the rest of the
+// The period column fits "9999期"; the four figures share the rest of the
 // grid's width, so that nothing is cut off whether a scroll bar shows or not.
 void fitColumns(QTableWidget* g)
 {
     QHeaderView* h = g->horizontalHeader();
-    h->setMinimumSectionSize(40);
+    const QFontMetrics fm(g->font());
+    h->setMinimumSectionSize(fm.averageCharWidth() * 4);
     h->setSectionResizeMode(0, QHeaderView::Fixed);
-    g->setColumnWidth(0, 64);
+    g->setColumnWidth(0, std::max(fm.horizontalAdvance(QStringLiteral("99999期")),
+                                  h->fontMetrics().horizontalAdvance(g->horizontalHeaderItem(0)->text()))
+                             + fm.averageCharWidth() * 2);
     for (int c = 1; c < g->columnCount(); ++c)
         h->setSectionResizeMode(c, QHeaderView::Stretch);
 }
@@ -88,7 +92,6 @@ InterestCalculator::InterestCalculator(DataModule& dm, IMessageBox& messages, ID
 {
     setObjectName(QStringLiteral("InterestCalculator"));
     setWindowTitle(QStringLiteral("利息计算器"));
-    setFixedSize(493, 494);
 
     addRowAction = new QAction(QStringLiteral("添加"), this);
     addRowAction->setShortcut(QKeySequence(Qt::Key_Insert));
@@ -117,10 +120,12 @@ InterestCalculator::InterestCalculator(DataModule& dm, IMessageBox& messages, ID
     for (QWidget* w : children)
         w->installEventFilter(this);
 
-    conn_.open(dm_.databasePath());
+    if (conn_.open(dm_.databasePath()))
+        RateTables::ensureDeliveredRates(conn_);
     for (auto t : {RateTables::Table::Cur, RateTables::Table::Type, RateTables::Table::Term, RateTables::Table::Rate})
         reloadGrid(t);
     updateDeleteKey();
+    ToolWindow::fitToScreen(this, 96, 40);
 }
 
 InterestCalculator::~InterestCalculator() = default;
@@ -149,7 +154,16 @@ QWidget* InterestCalculator::buildDeposit()
     endDateEdit->setInputMask(QStringLiteral("0000-00-00;_"));
     endDateEdit->setText(today.toString(Qt::ISODate));
     interestTaxRateEdit = field(QStringLiteral("interestTaxRateEdit"), page);
-    interestTaxRateEdit->setText(QStringLiteral("20.00"));
+    // Empty by default: the tax follows the law of the days the interest accrued.
+    interestTaxRateEdit->setPlaceholderText(QStringLiteral("按规定"));
+    interestTaxRateEdit->setToolTip(QStringLiteral("留空按当时规定计算：1999-11-1起20%，2007-8-15起5%，"
+                                                   "2008-10-9起暂免征收；填写税率则全部按所填税率计算"));
+    depositRateNote = new QLabel(page);
+    depositRateNote->setObjectName(QStringLiteral("depositRateNote"));
+    depositRateNote->setWordWrap(true);
+    depositTaxNote = new QLabel(page);
+    depositTaxNote->setObjectName(QStringLiteral("depositTaxNote"));
+    depositTaxNote->setWordWrap(true);
 
     g->addWidget(label(QStringLiteral("本金："), page), 0, 0);
     g->addWidget(depositPrincipalEdit, 0, 1);
@@ -164,6 +178,7 @@ QWidget* InterestCalculator::buildDeposit()
     rateBox->addWidget(depositRateEdit);
     rateBox->addWidget(new QLabel(QStringLiteral("%"), page));
     g->addLayout(rateBox, 2, 1);
+    g->addWidget(depositRateNote, 2, 2, 1, 2);
     g->addWidget(label(QStringLiteral("日期："), page), 3, 0);
     auto* dates = new QHBoxLayout;
     dates->addWidget(startDateEdit);
@@ -189,7 +204,7 @@ QWidget* InterestCalculator::buildDeposit()
     for (QLabel* l : {interestLabel, interestTaxLabel, afterTaxInterestLabel}) {
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(100);
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("9,999,999.99")));
     }
     interestLabel->setObjectName(QStringLiteral("interestLabel"));
     interestTaxLabel->setObjectName(QStringLiteral("interestTaxLabel"));
@@ -210,7 +225,7 @@ QWidget* InterestCalculator::buildDeposit()
     depositCalculateButton = new QPushButton(QStringLiteral("计算"), page);
     depositExportButton = new QPushButton(QStringLiteral("导出..."), page);
     depositRulesButton = new QPushButton(QStringLiteral("规定"), page);
-    buttons->addStretch();
+    buttons->addWidget(depositTaxNote, 1);
     for (QPushButton* b : {depositCalculateButton, depositExportButton, depositRulesButton}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -229,6 +244,8 @@ QWidget* InterestCalculator::buildDeposit()
     connect(currencyCombo, &QComboBox::currentIndexChanged, this, [this] { refillTerms(); });
     connect(depositKindCombo, &QComboBox::currentIndexChanged, this, [this] { refillTerms(); });
     connect(termCombo, &QComboBox::currentIndexChanged, this, [this] { lookupRate(); });
+    // The rate is the one in force on the day of the deposit.
+    connect(startDateEdit, &QLineEdit::textChanged, this, [this] { lookupRate(); });
     return page;
 }
 
@@ -263,6 +280,25 @@ QWidget* InterestCalculator::buildLoan()
     periods->addWidget(new QLabel(QStringLiteral("至"), page));
     periods->addWidget(lastPeriodEdit);
     g->addLayout(periods, 2, 2, 1, 2);
+    // A combined loan: the principal and rate above are the commercial part.
+    combinedLoanCheck = new QCheckBox(QStringLiteral("组合贷款（商业+公积金）"), page);
+    combinedLoanCheck->setObjectName(QStringLiteral("combinedLoanCheck"));
+    fundPrincipalEdit = field(QStringLiteral("fundPrincipalEdit"), page);
+    fundRateEdit = field(QStringLiteral("fundRateEdit"), page);
+    fundPrincipalEdit->setEnabled(false);
+    fundRateEdit->setEnabled(false);
+    loanRateNote = new QLabel(page);
+    loanRateNote->setObjectName(QStringLiteral("loanRateNote"));
+    loanRateNote->setWordWrap(true);
+    g->addWidget(combinedLoanCheck, 3, 0, 1, 2);
+    g->addWidget(label(QStringLiteral("公积金本金："), page), 4, 0);
+    g->addWidget(fundPrincipalEdit, 4, 1);
+    g->addWidget(label(QStringLiteral("公积金利率："), page), 4, 2);
+    auto* fundRateBox = new QHBoxLayout;
+    fundRateBox->addWidget(fundRateEdit);
+    fundRateBox->addWidget(new QLabel(QStringLiteral("%"), page));
+    g->addLayout(fundRateBox, 4, 3);
+    g->addWidget(loanRateNote, 5, 0, 1, 4);
 
     auto* method = new QGroupBox(QStringLiteral("还款方式"), page);
     auto* ml = new QVBoxLayout(method);
@@ -275,13 +311,13 @@ QWidget* InterestCalculator::buildLoan()
     ml->addWidget(equalInstalmentRadio);
     ml->addWidget(equalPrincipalRadio);
     ml->addWidget(atMaturityRadio);
-    g->addWidget(method, 3, 0, 3, 2);
+    g->addWidget(method, 6, 0, 3, 2);
     totalPaymentEdit = resultField(QStringLiteral("totalPaymentEdit"), page);
     totalInterestEdit = resultField(QStringLiteral("totalInterestEdit"), page);
-    g->addWidget(label(QStringLiteral("还款总额："), page), 3, 2);
-    g->addWidget(totalPaymentEdit, 3, 3);
-    g->addWidget(label(QStringLiteral("利息总额："), page), 4, 2);
-    g->addWidget(totalInterestEdit, 4, 3);
+    g->addWidget(label(QStringLiteral("还款总额："), page), 6, 2);
+    g->addWidget(totalPaymentEdit, 6, 3);
+    g->addWidget(label(QStringLiteral("利息总额："), page), 7, 2);
+    g->addWidget(totalInterestEdit, 7, 3);
 
     auto* buttons = new QHBoxLayout;
     loanCalculateButton = new QPushButton(QStringLiteral("计算"), page);
@@ -292,12 +328,12 @@ QWidget* InterestCalculator::buildLoan()
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    g->addLayout(buttons, 6, 0, 1, 4);
+    g->addLayout(buttons, 9, 0, 1, 4);
 
     loanSchedule = scheduleGrid(QStringLiteral("loanSchedule"), LoanCalc::headings(), page);
     fitColumns(loanSchedule);
-    g->addWidget(loanSchedule, 7, 0, 1, 4);
-    g->setRowStretch(7, 1);
+    g->addWidget(loanSchedule, 10, 0, 1, 4);
+    g->setRowStretch(10, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
 
@@ -308,6 +344,13 @@ QWidget* InterestCalculator::buildLoan()
         const auto p = LoanCalc::periodsForYears(t);
         firstPeriodEdit->setText(p.first);
         lastPeriodEdit->setText(p.second);
+        lookupLoanRates();
+    });
+    connect(loanKindCombo, &QComboBox::currentIndexChanged, this, [this] { lookupLoanRates(); });
+    connect(combinedLoanCheck, &QCheckBox::toggled, this, [this](bool on) {
+        fundPrincipalEdit->setEnabled(on);
+        fundRateEdit->setEnabled(on);
+        lookupLoanRates();
     });
     return page;
 }
@@ -429,6 +472,7 @@ void InterestCalculator::fillLists()
     fillCombo(loanKindCombo, RateTables::kinds(conn_, QStringLiteral("D")));
     filling_ = false;
     refillTerms();
+    lookupLoanRates();
 }
 
 void InterestCalculator::refillTerms()
@@ -450,10 +494,52 @@ void InterestCalculator::lookupRate()
     if (filling_ || termCombo->currentIndex() < 0)
         return;
     double rate = 0;
-    if (RateTables::rateFor(conn_, comboId(currencyCombo), comboId(depositKindCombo), comboId(termCombo), today, &rate))
+    QDate from;
+    if (RateTables::rateFor(conn_, comboId(currencyCombo), comboId(depositKindCombo), comboId(termCombo), depositDate(),
+                            &rate, &from)) {
         depositRateEdit->setText(QString::number(rate, 'f', 2));
-    else
+        depositRateNote->setText(from.isValid() ? QStringLiteral("%1起执行的利率；银行实际利率与基准利率不同，可直接修改")
+                                                      .arg(Dates::shortText(from))
+                                                : QString());
+    } else {
         depositRateEdit->clear();
+        depositRateNote->clear();
+    }
+}
+
+QDate InterestCalculator::depositDate() const
+{
+    const QDate d = Dates::parse(startDateEdit->text());
+    return d.isValid() ? d : today;
+}
+
+void InterestCalculator::lookupLoanRates()
+{
+    if (filling_)
+        return;
+    // The loan is new: the rates in force today for its kind and length.
+    const int months = LoanCalc::periodsForYears(loanYearsEdit->text()).second.toInt();
+    QStringList notes;
+    auto fill = [&](int kind, const QString& kindName, QLineEdit* edit) {
+        const auto r = RateTables::loanRateFor(conn_, 0, kind, std::max(months, 1), today);
+        if (!r.found)
+            return;
+        // A rate the user typed stays; one the window filled in follows the kind and term.
+        const QString filled = edit->property("filledRate").toString();
+        if (edit->text().isEmpty() || edit->text() == filled) {
+            edit->setText(QString::number(r.rate, 'f', 3));
+            edit->setProperty("filledRate", edit->text());
+        }
+        notes << QStringLiteral("%1（%2）%3%，%4起执行").arg(kindName, r.termName, QString::number(r.rate, 'f', 2),
+                                                         Dates::shortText(r.from));
+    };
+    if (loanKindCombo->currentIndex() >= 0)
+        fill(comboId(loanKindCombo), loanKindCombo->currentText(), loanRateEdit);
+    if (combinedLoanCheck->isChecked())
+        fill(RateTables::kFundLoanKind, QStringLiteral("公积金贷款"), fundRateEdit);
+    loanRateNote->setText(notes.isEmpty() ? QString()
+                                          : notes.join(QStringLiteral("；"))
+                              + QStringLiteral("。商业贷款利率为LPR加减点，以合同为准"));
 }
 
 void InterestCalculator::showEvent(QShowEvent* e)
@@ -473,6 +559,8 @@ void InterestCalculator::pageChanged(int index)
         fillLists();
     else if (index == 1)
         fillCombo(loanKindCombo, RateTables::kinds(conn_, QStringLiteral("D")));
+    if (index == 1)
+        lookupLoanRates();
     updateDeleteKey();
 }
 
@@ -628,6 +716,8 @@ void InterestCalculator::calculateDeposit()
         depositSchedule->setItem(r, 3, cell(ToolText::money(row.principal), true));
         depositSchedule->setItem(r, 4, cell(ToolText::money(row.interest), true));
     }
+    depositTaxNote->setText(res.byLaw ? QStringLiteral("利息税按各时期规定分段计算（2008-10-9起暂免征收）")
+                                      : QStringLiteral("利息税按所填税率%1%计算").arg(interestTaxRateEdit->text().trimmed()));
     interestLabel->setText(ToolText::money(res.interest));
     interestTaxLabel->setText(ToolText::money(res.tax));
     afterTaxInterestLabel->setText(ToolText::money(res.afterTax));
@@ -656,7 +746,25 @@ void InterestCalculator::calculateLoan()
     const auto method = equalPrincipalRadio->isChecked() ? LoanCalc::Method::EqualPrincipal
         : atMaturityRadio->isChecked()                   ? LoanCalc::Method::AtMaturity
                                                          : LoanCalc::Method::EqualInstalment;
-    const auto s = LoanCalc::compute(c.principal, c.years, c.rate, c.first, c.last, method);
+    auto s = LoanCalc::compute(c.principal, c.years, c.rate, c.first, c.last, method);
+    if (combinedLoanCheck->isChecked()) {
+        // The provident-fund part runs over the same years and periods.
+        const auto fund = LoanCalc::check({fundPrincipalEdit->text(), loanYearsEdit->text(), fundRateEdit->text(),
+                                           firstPeriodEdit->text(), lastPeriodEdit->text()});
+        if (fund.badField == LoanCalc::Field::Principal || fund.badField == LoanCalc::Field::Rate) {
+            loanSchedule->setRowCount(0);
+            totalPaymentEdit->clear();
+            totalInterestEdit->clear();
+            const bool principal = fund.badField == LoanCalc::Field::Principal;
+            messages_.info(principal ? QStringLiteral("请输入公积金贷款本金!且本金必须大于0")
+                                     : QStringLiteral("请输入公积金贷款年利率!且年利率必须大于0"));
+            QLineEdit* f = principal ? fundPrincipalEdit : fundRateEdit;
+            f->setFocus();
+            f->selectAll();
+            return;
+        }
+        s = LoanCalc::combine(s, LoanCalc::compute(fund.principal, c.years, fund.rate, c.first, c.last, method));
+    }
     loanSchedule->setRowCount(s.rows.size());
     for (int r = 0; r < s.rows.size(); ++r) {
         const auto& row = s.rows[r];

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -45,7 +46,9 @@ public:
     QRadioButton* rollOverPrincipalRadio;
     QRadioButton* noRollOverRadio;
     QLabel* interestLabel;
-    QLineEdit* interestTaxRateEdit;
+    QLineEdit* interestTaxRateEdit; // empty: the tax of the law on the days the interest accrued
+    QLabel* depositRateNote;        // which rate set the rate comes from
+    QLabel* depositTaxNote;         // which rules the tax follows
     QLabel* interestTaxLabel;
     QLabel* afterTaxInterestLabel;
     QPushButton* depositCalculateButton;
@@ -62,6 +65,10 @@ public:
     QRadioButton* equalInstalmentRadio;
     QRadioButton* equalPrincipalRadio;
     QRadioButton* atMaturityRadio;
+    QCheckBox* combinedLoanCheck;   // 商业 + 公积金, one schedule
+    QLineEdit* fundPrincipalEdit;
+    QLineEdit* fundRateEdit;
+    QLabel* loanRateNote;
     QLineEdit* totalPaymentEdit;
     QLineEdit* totalInterestEdit;
     QPushButton* loanCalculateButton;
@@ -104,6 +111,8 @@ private:
     void fillCombo(QComboBox* box, const QVector<RateTables::Item>& items);
     void refillTerms();
     void lookupRate();
+    void lookupLoanRates();
+    QDate depositDate() const;
     void reloadGrid(RateTables::Table t, const QVariant& select = QVariant());
     void refreshPickLists();
     void updateDeleteKey();

@@ -120,6 +120,22 @@ Schedule compute(double P, int years, double annualRatePercent, int first, int l
     return s;
 }
 
+Schedule combine(const Schedule& a, const Schedule& b)
+{
+    Schedule s = a;
+    for (int k = 0; k < s.rows.size() && k < b.rows.size(); ++k) {
+        Row& r = s.rows[k];
+        const Row& o = b.rows[k];
+        r.payment += o.payment;
+        r.principal += o.principal;
+        r.interest += o.interest;
+        r.remaining += o.remaining;
+    }
+    s.totalPayment += b.totalPayment;
+    s.totalInterest += b.totalInterest;
+    return s;
+}
+
 QStringList headings()
 {
     return {QStringLiteral("还款期数"), QStringLiteral("每期还款额"), QStringLiteral("本期应还本金"),

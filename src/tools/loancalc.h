@@ -59,6 +59,10 @@ struct Schedule {
 
 Schedule compute(double principal, int years, double annualRatePercent, int first, int last, Method m);
 
+// A combined loan (商业贷款 + 公积金贷款) over the same term is repaid as
+// one: the two schedules added period by period.
+Schedule combine(const Schedule& a, const Schedule& b);
+
 // The heading of the schedule columns.
 QStringList headings();
 

@@ -1,6 +1,7 @@
 #include "raterulesdialog.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
 RateRulesDialog::RateRulesDialog(const QString& text, QWidget* parent) : QDialog(parent)
@@ -14,7 +15,12 @@ RateRulesDialog::RateRulesDialog(const QString& text, QWidget* parent) : QDialog
     rulesText->setReadOnly(true);
     rulesText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rulesText->setPlainText(text);
-    rulesText->setMinimumSize(465, 585);
+    // About 66 characters by 36 lines of the dialog's font, within the screen.
+    const QFontMetrics fm(rulesText->font());
+    QSize want(fm.averageCharWidth() * 66, fm.lineSpacing() * 36);
+    if (const QScreen* screen = this->screen())
+        want = want.boundedTo(screen->availableGeometry().size() - QSize(fm.height() * 3, fm.height() * 5));
+    rulesText->setMinimumSize(want);
     lay->addWidget(rulesText);
     // Esc closes: QDialog's own reject().
 }

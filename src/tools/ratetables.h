@@ -28,7 +28,32 @@ QVector<Item> terms(ToolConnection& c);
 QVector<Item> termsFor(ToolConnection& c, int curId, int kindId);
 // The rate in force on `today`: the latest effective date not after today,
 // or, when every row lies in the future, the earliest one. False when none.
-bool rateFor(ToolConnection& c, int curId, int kindId, int termId, const QDate& today, double* rate);
+// *from gets the rate's effective date when asked for.
+bool rateFor(ToolConnection& c, int curId, int kindId, int termId, const QDate& today, double* rate,
+             QDate* from = nullptr);
+
+// The rate of a loan kind for a loan of `months`: the term with a rate whose
+// months are the fewest that still cover the loan (the longest term when
+// none does), in force on `on`.
+struct LoanRate {
+    bool found = false;
+    double rate = 0;
+    QDate from;
+    QString termName;
+};
+LoanRate loanRateFor(ToolConnection& c, int curId, int kindId, int months, const QDate& on);
+
+// The seed kinds of the interest tables (rebuilt with these IDs by the schema upgrade).
+constexpr int kDemandKind = 0;
+constexpr int kTimeDepositKind = 1;    // 整存整取
+constexpr int kCommercialLoanKind = 2; // 住房商业贷款
+constexpr int kFundLoanKind = 3;       // 住房公积金贷款
+
+// Adds the delivered benchmark deposit rates (with their dates, from
+// 2007-12-21 to today's of 2015-10-24) and loan rates (LPR, provident
+// fund) with the terms they need, each group once: a group whose latest
+// rows are there already is left alone, and so are the user's rows.
+bool ensureDeliveredRates(ToolConnection& c);
 
 // All rows of a table in ID order.
 QueryResult rows(ToolConnection& c, Table t);

@@ -4,6 +4,7 @@
 #include "datamodule.h"
 #include "toolwindow.h"
 #include "raterulesdialog.h"
+#include "wagetaxpage.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -86,7 +88,6 @@ TaxCalculator::TaxCalculator(DataModule& dm, IMessageBox& messages, IDesktop& de
 {
     setObjectName(QStringLiteral("TaxCalculator"));
     setWindowTitle(QStringLiteral("个税计算器"));
-    setFixedSize(501, 441);
     wage_.taxable = -1600;
 
     addRowAction = new QAction(QStringLiteral("添加"), this);
@@ -103,12 +104,25 @@ TaxCalculator::TaxCalculator(DataModule& dm, IMessageBox& messages, IDesktop& de
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
     tabs = new QTabWidget(this);
-    tabs->addTab(buildTaxPage(), QStringLiteral("个税计算"));
+    // The table is there before the page reads its sets.
+    if (conn_.open(dm_.databasePath())) {
+        TaxCalc::ensureTable(conn_, today_);
+        TaxCalc::ensureLawTables(conn_);
+    }
+    wagePage = new WageTaxPage(conn_, today_);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(wagePage);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    tabs->addTab(scroll, QStringLiteral("个税计算"));
+    tabs->addTab(buildOldLawPage(), QStringLiteral("旧税法（2011年以前）"));
     tabs->addTab(buildRatePage(), QStringLiteral("税率设置"));
     lay->addWidget(tabs);
     connect(tabs, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == 0)
+        if (i != 2)
             bracketGrid->savePending();
+        if (i == 0)
+            wagePage->reloadTables(); // the rate settings may have changed
         updateDeleteKey();
     });
 
@@ -116,15 +130,15 @@ TaxCalculator::TaxCalculator(DataModule& dm, IMessageBox& messages, IDesktop& de
     for (QWidget* w : children)
         w->installEventFilter(this);
 
-    if (conn_.open(dm_.databasePath()))
-        TaxCalc::ensureTable(conn_, today_);
     reloadGrid();
     updateDeleteKey();
+    connect(wagePage->rulesButton, &QPushButton::clicked, this, &TaxCalculator::showRules);
+    ToolWindow::fitToScreen(this, 120, 52);
 }
 
 TaxCalculator::~TaxCalculator() = default;
 
-QWidget* TaxCalculator::buildTaxPage()
+QWidget* TaxCalculator::buildOldLawPage()
 {
     auto* page = new QWidget;
     auto* outer = new QGridLayout(page);
@@ -146,7 +160,8 @@ QWidget* TaxCalculator::buildTaxPage()
     preTaxDeductionEdit->setToolTip(deductionHint);
     thresholdEdit = new AmountEdit(QStringLiteral("thresholdEdit"), wage);
     thresholdEdit->setText(QStringLiteral("1,600.00"));
-    taxableIncomeEdit = resultField(QStringLiteral("taxableIncomeEdit"), wage, QStringLiteral("-1,600.00"));
+    // Nothing typed, nothing to tax: the unused threshold is not shown as a figure.
+    taxableIncomeEdit = resultField(QStringLiteral("taxableIncomeEdit"), wage);
     incomeRateLabel = rateText(QStringLiteral("incomeRateLabel"), wage);
     incomeTaxEdit = resultField(QStringLiteral("incomeTaxEdit"), wage);
     addFigure(wg, 0, QStringLiteral("税前工资："), preTaxSalaryEdit, QStringLiteral("包括双薪"));
@@ -170,11 +185,13 @@ QWidget* TaxCalculator::buildTaxPage()
     auto* method = new QGroupBox(QStringLiteral("计算方法"), bonus);
     auto* ml = new QHBoxLayout(method);
     ml->setContentsMargins(6, 0, 6, 0);
-    pigHeadMethodRadio = new QRadioButton(QStringLiteral("猪头算法"), method);
-    commonMethodRadio = new QRadioButton(QStringLiteral("大众算法"), method);
-    pigHeadMethodRadio->setChecked(true);
-    ml->addWidget(pigHeadMethodRadio);
-    ml->addWidget(commonMethodRadio);
+    monthlyDeductionRadio = new QRadioButton(QStringLiteral("按月换算扣除"), method);
+    monthlyDeductionRadio->setToolTip(QStringLiteral("应纳税额 = 奖金 × 适用税率 − 速算扣除数"));
+    yearlyDeductionRadio = new QRadioButton(QStringLiteral("按年扣除"), method);
+    yearlyDeductionRadio->setToolTip(QStringLiteral("应纳税额 = 奖金 × 适用税率 − 速算扣除数 × 12"));
+    monthlyDeductionRadio->setChecked(true);
+    ml->addWidget(monthlyDeductionRadio);
+    ml->addWidget(yearlyDeductionRadio);
     bg->addWidget(method, 4, 0, 1, 2);
     outer->addWidget(bonus, 0, 1);
 
@@ -210,7 +227,13 @@ QWidget* TaxCalculator::buildTaxPage()
     taxLinkLabel = new QLabel(QStringLiteral("<a href=\"%1\">详细情况请参照税率网</a>").arg(taxUrl()), page);
     taxLinkLabel->setCursor(Qt::PointingHandCursor);
     taxLinkLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    outer->addWidget(taxLinkLabel, 3, 0, 1, 2);
+    // Which rules these figures follow.
+    auto* oldLawNote = new QLabel(QStringLiteral("按旧税法计算（起征额和税率表级数1至7），用于核对旧工资条；现行税法请用“个税计算”页。"),
+                                  page);
+    oldLawNote->setObjectName(QStringLiteral("oldLawNote"));
+    oldLawNote->setWordWrap(true);
+    outer->addWidget(oldLawNote, 3, 0, 1, 2);
+    outer->addWidget(taxLinkLabel, 4, 0, 1, 2);
     outer->setColumnStretch(0, 1);
     outer->setColumnStretch(1, 1);
 
@@ -221,7 +244,7 @@ QWidget* TaxCalculator::buildTaxPage()
     connect(preTaxDeductionEdit, &QLineEdit::textChanged, this, &TaxCalculator::wageChanged);
     connect(thresholdEdit, &QLineEdit::textChanged, this, &TaxCalculator::wageChanged);
     connect(annualBonusEdit, &QLineEdit::textChanged, this, &TaxCalculator::bonusChanged);
-    connect(pigHeadMethodRadio, &QRadioButton::toggled, this, &TaxCalculator::bonusChanged);
+    connect(monthlyDeductionRadio, &QRadioButton::toggled, this, &TaxCalculator::bonusChanged);
     connect(preTaxRewardEdit, &QLineEdit::textChanged, this, &TaxCalculator::rewardChanged);
     return page;
 }
@@ -259,6 +282,13 @@ QWidget* TaxCalculator::buildRatePage()
     connect(bracketGrid, &EditGrid::stateChanged, this, [this] { updateDeleteKey(); });
     connect(bracketGrid, &EditGrid::editRequested, this, &TaxCalculator::editRow);
     v->addWidget(bracketGrid);
+    auto* setsHint = new QLabel(QStringLiteral("级数1至999为旧税法税率表；1001起为综合所得年度税率表，2001起为按月换算税率表"
+                                               "（全年一次性奖金单独计税用）。同一张表中更新日期相同的各级为一套，"
+                                               "自该日起执行；新规定出台时可按新的日期添加一套。"),
+                                page);
+    setsHint->setObjectName(QStringLiteral("setsHint"));
+    setsHint->setWordWrap(true);
+    v->addWidget(setsHint);
     v->addLayout(ToolWindow::actionButtons(page, {addRowAction, editRowAction, deleteRowAction}, false));
     page->addAction(addRowAction);
     page->addAction(editRowAction);
@@ -275,7 +305,7 @@ void TaxCalculator::reloadGrid(const QVariant& select)
 
 void TaxCalculator::updateDeleteKey()
 {
-    const bool give = tabs->currentIndex() == 1 && !bracketGrid->isEditing();
+    const bool give = tabs->currentIndex() == 2 && !bracketGrid->isEditing();
     deleteRowAction->setShortcut(give ? QKeySequence(Qt::Key_Delete) : QKeySequence());
 }
 
@@ -290,7 +320,9 @@ void TaxCalculator::wageChanged()
 {
     wage_ = TaxCalc::wage(conn_, preTaxSalaryEdit->amount(), otherIncomeEdit->amount(), preTaxDeductionEdit->amount(),
                           thresholdEdit->amount());
-    taxableIncomeEdit->setText(ToolText::money(wage_.taxable));
+    const bool noWage = preTaxSalaryEdit->amount() == 0 && otherIncomeEdit->amount() == 0
+        && preTaxDeductionEdit->amount() == 0;
+    taxableIncomeEdit->setText(noWage && wage_.taxable < 0 ? QStringLiteral("0.00") : ToolText::money(wage_.taxable));
     incomeRateLabel->setText(wage_.rateText);
     incomeTaxEdit->setText(ToolText::money(wage_.tax));
     bonusChanged();
@@ -298,7 +330,7 @@ void TaxCalculator::wageChanged()
 
 void TaxCalculator::bonusChanged()
 {
-    bonus_ = TaxCalc::bonus(conn_, annualBonusEdit->amount(), wage_.taxable, commonMethodRadio->isChecked());
+    bonus_ = TaxCalc::bonus(conn_, annualBonusEdit->amount(), wage_.taxable, yearlyDeductionRadio->isChecked());
     taxableBonusEdit->setText(ToolText::money(bonus_.taxable));
     bonusRateLabel->setText(bonus_.rateText);
     bonusTaxEdit->setText(ToolText::money(bonus_.tax));

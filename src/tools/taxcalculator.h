@@ -1,6 +1,8 @@
 #pragma once
-// "个税计算器": tax on wages, the annual one-off bonus and labour
-// remuneration, computed as the user types, and the bracket table Tax_Rate.
+// "个税计算器": today's tax on wages withheld month by month with the bonus
+// and the settlement (WageTaxPage), the earlier law's calculator of wages,
+// the annual one-off bonus and labour remuneration, computed as the user
+// types, and the bracket table Tax_Rate that both read.
 
 #include "editgrid.h"
 #include "clock.h"
@@ -19,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class DataModule;
+class WageTaxPage;
 class IDesktop;
 
 class TaxCalculator : public QDialog {
@@ -32,6 +35,8 @@ public:
     std::function<void(QDialog&)> runDialog;
 
     QTabWidget* tabs;
+    WageTaxPage* wagePage;
+    // the earlier law
     AmountEdit* preTaxSalaryEdit;
     AmountEdit* otherIncomeEdit;
     QLineEdit* totalIncomeEdit;
@@ -44,8 +49,8 @@ public:
     QLineEdit* taxableBonusEdit;
     QLabel* bonusRateLabel;
     QLineEdit* bonusTaxEdit;
-    QRadioButton* pigHeadMethodRadio;
-    QRadioButton* commonMethodRadio;
+    QRadioButton* monthlyDeductionRadio; // one quick deduction
+    QRadioButton* yearlyDeductionRadio;  // twelve quick deductions
     AmountEdit* preTaxRewardEdit;
     QLineEdit* taxableRewardEdit;
     QLabel* rewardRateLabel;
@@ -71,7 +76,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    QWidget* buildTaxPage();
+    QWidget* buildOldLawPage();
     QWidget* buildRatePage();
     void incomeChanged();
     void wageChanged();

@@ -2,6 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -34,6 +38,25 @@ int arrowStep(QObject* o, QEvent* e)
         && !(o->parent() && qobject_cast<QAbstractItemView*>(o->parent()->parent())))
         return k->key() == Qt::Key_Right ? 1 : -1;
     return 0;
+}
+
+} // namespace ToolWindow
+
+namespace ToolWindow {
+
+void fitToScreen(QDialog* d, int columns, int lines)
+{
+    const QFontMetrics fm(d->font());
+    QSize want(fm.averageCharWidth() * columns, fm.lineSpacing() * lines);
+    if (d->layout())
+        want = want.expandedTo(d->layout()->minimumSize());
+    QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        // Leave room for the frame and the desktop's panels.
+        const QSize room = screen->availableGeometry().size() - QSize(fm.height() * 2, fm.height() * 3);
+        want = want.boundedTo(room);
+    }
+    d->resize(want);
 }
 
 } // namespace ToolWindow

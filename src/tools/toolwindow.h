@@ -4,6 +4,7 @@
 #include <QList>
 
 class QAction;
+class QDialog;
 class QEvent;
 class QHBoxLayout;
 class QObject;
@@ -20,5 +21,10 @@ QHBoxLayout* actionButtons(QWidget* page, const QList<QAction*>& actions, bool s
 // their cell editors: +1 (next) or -1 (previous) for such a key press on o,
 // 0 for any other event.
 int arrowStep(QObject* o, QEvent* e);
+
+// Gives a calculator window a size from its font: about `columns` average
+// characters by `lines` lines, never less than its layout needs, and
+// never more than the screen it is on.
+void fitToScreen(QDialog* d, int columns, int lines);
 
 } // namespace ToolWindow

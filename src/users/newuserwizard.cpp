@@ -165,7 +165,11 @@ void NewUserWizard::finish()
     if (firstEdit->text() != secondEdit->text()) {
         msg_->show(QStringLiteral("提示"), QStringLiteral("密码不匹配！请在两个输入框内键入相同密码。"),
                    MsgIcon::Information);
+        // Both are typed again: the first replaces its selected text, the
+        // confirmation starts empty instead of growing after the wrong one.
+        secondEdit->clear();
         firstEdit->setFocus();
+        firstEdit->selectAll();
         return;
     }
     keepPage();

@@ -54,6 +54,7 @@ void PasswordPrompt::confirm()
     if (!u || !UserStore::checkPassword(*dm_, *u, passwordEdit->text())) {
         msg_->show(QStringLiteral("错误"), QStringLiteral("密码错误，请重新输入！"), MsgIcon::Critical);
         passwordEdit->setFocus();
+        passwordEdit->selectAll(); // retyping replaces the wrong password instead of adding to it
         return;
     }
     accept();

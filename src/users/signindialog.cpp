@@ -170,6 +170,7 @@ void SignInDialog::signIn()
     if (!UserStore::checkPassword(*dm_, *u, passwordEdit->text())) {
         msg_->show(QStringLiteral("错误"), QStringLiteral("密码错误，请重新输入！"), MsgIcon::Critical);
         passwordEdit->setFocus();
+        passwordEdit->selectAll(); // retyping replaces the wrong password instead of adding to it
         return;
     }
     dm_->currentUser = QString::number(u->id);

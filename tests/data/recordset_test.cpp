@@ -390,8 +390,9 @@ TEST_F(RecordSetTest, TextEntryByTypeAndRefusals)
             EXPECT_FALSE(error.isEmpty());
     }
     QString error;
+    rs->setCaption("StartDate", "起始日期");
     EXPECT_FALSE(rs->setText("StartDate", "2008-13-01", &error));
-    EXPECT_EQ(error, "'2008-13-01' is not a valid date");
+    EXPECT_EQ(error, "起始日期“2008-13-01”不存在，请检查月份和日期。");
     ASSERT_TRUE(rs->post());
     EXPECT_TRUE(stored("SELECT StartDate FROM AC_Plan WHERE ID = 1").isNull());
     EXPECT_EQ(stored("SELECT Description FROM AC_Plan WHERE ID = 1").toString(), "50% 'off'");

@@ -38,7 +38,7 @@ protected:
         log.start();
         Importer imp(*dm);
         Importer::Outcome o = imp.run(k, rows, log);
-        log.finish(o.imported, o.refused);
+        log.finish(o.imported, o.skipped, o.refused);
         return o;
     }
     QString scalar(const QString& sql, const QVariantList& params = {})
@@ -126,18 +126,59 @@ TEST_F(ImportTest, TransferPairAndEntriesIntoAnEmptyUserThenDuplicatesOnSecondRu
         QStringLiteral("第5行，新记录[日期：2026-2-28，收支类型：伙食，收入金额：，支出金额：3，交易帐户：现金，说明：早]!"),
         QString(), QStringLiteral("      导入成功：  5"), QStringLiteral("      导入失败：  0")};
     EXPECT_EQ(log.lines, want);
-    // GBK with CR LF.
-    const QByteArray bytes = log.bytes();
-    QStringDecoder gbk("GBK");
-    EXPECT_EQ(QString(gbk.decode(bytes)), want.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    EXPECT_TRUE(bytes.contains("\xBC\xEC\xB2\xE9")); // "检查" in GBK
+    // UTF-8 with LF, which a Linux desktop shows as written.
+    EXPECT_EQ(log.bytes(), (want.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 
+    // Again: every line is a duplicate, skipped on purpose, not a failure.
     o = import(ImportKind::Ledger, rows);
     EXPECT_EQ(o.imported, 0);
-    EXPECT_EQ(o.refused, 5);
+    EXPECT_EQ(o.skipped, 5);
+    EXPECT_EQ(o.refused, 0);
     EXPECT_EQ(log.lines.filter(QStringLiteral("重复记录")).size(), 5);
     EXPECT_TRUE(log.lines.at(2).endsWith(QStringLiteral("]!")));
+    EXPECT_EQ(log.lines.mid(log.lines.size() - 3),
+              (QStringList{QStringLiteral("      导入成功：  0"), QStringLiteral("      跳过：  5"),
+                           QStringLiteral("      导入失败：  0")}));
+    EXPECT_EQ(o.summary.text(), QStringLiteral("导入完成：记帐 0 行；跳过 5 行（重复记录 5 行）。"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_List WHERE UserID = 1")), QStringLiteral("5"));
+    expectLedgerInvariants();
+}
+
+// Two bus fares of one day and two equal transfers are four entries, not a
+// duplicate each: rows of one file are never duplicates of each other. A
+// row is a duplicate of an entry already in the ledger, one row per entry,
+// and the log names the entry.
+TEST_F(ImportTest, EqualRowsOfOneFileAreAllEntriesAndEachStoredEntryIsTheDuplicateOfOneRow)
+{
+    const QStringList fare = L(QStringLiteral("2026-3-2"), QStringLiteral("交通"), QString(), QString(),
+                               QStringLiteral("2.00"), QStringLiteral("现金"));
+    const QStringList out = L(QStringLiteral("2026-3-2"), QStringLiteral("转出"), QString(), QString(),
+                              QStringLiteral("100.00"), QStringLiteral("工资卡"), QStringLiteral("现金"));
+    const QStringList in = L(QStringLiteral("2026-3-2"), QStringLiteral("转入"), QString(), QStringLiteral("100.00"),
+                             QString(), QStringLiteral("现金"), QStringLiteral("工资卡"));
+    Importer::Outcome o = import(ImportKind::Ledger, {fare, out, in, fare, out, in});
+    EXPECT_EQ(o.imported, 6);
+    EXPECT_EQ(o.refused, 0);
+    EXPECT_TRUE(log.lines.filter(QStringLiteral("重复记录")).isEmpty()) << log.lines.join('\n').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_List WHERE UserID = 1 AND TypeID2 NOT IN ('200', '300')")),
+              QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(DISTINCT ActID) FROM AC_List WHERE UserID = 1 AND TypeID2 = '200'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_List WHERE UserID = 1")), QStringLiteral("6"));
+    expectLedgerInvariants();
+
+    // The same file with a third fare: the third is new, the others are the
+    // entries that were there.
+    o = import(ImportKind::Ledger, {fare, out, in, fare, out, in, fare});
+    EXPECT_EQ(o.imported, 1);
+    EXPECT_EQ(o.refused, 6);
+    const QStringList duplicates = log.lines.filter(QStringLiteral("重复记录"));
+    ASSERT_EQ(duplicates.size(), 6);
+    EXPECT_TRUE(duplicates.at(0).startsWith(QStringLiteral("第1行，重复记录，与帐本中已有的第1号记录相同[日期：2026-3-2")))
+        << duplicates.at(0).toStdString();
+    EXPECT_TRUE(duplicates.at(3).contains(QStringLiteral("第3号记录"))) << duplicates.at(3).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_List WHERE UserID = 1 AND TypeID2 NOT IN ('200', '300')")),
+              QStringLiteral("3"));
     expectLedgerInvariants();
 }
 
@@ -236,7 +277,7 @@ TEST(ImportLogTest, ALongLogIsSavedWholeAndInOrder)
     for (int i = 1; i <= rows; ++i)
         log.add(QStringLiteral("第%1行，新记录").arg(i));
     log.lines.insert(2, QStringLiteral("导入已取消，数据未作任何改动。"));
-    log.finish(rows, 0);
+    log.finish(rows, 0, 0);
     EXPECT_EQ(log.lines.size(), ImportLog::kHeldLines + 1);
     const QString path = folder.path(QStringLiteral("Import.log"));
     ASSERT_TRUE(log.save(path));
@@ -244,7 +285,7 @@ TEST(ImportLogTest, ALongLogIsSavedWholeAndInOrder)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
     EXPECT_EQ(bytes, log.bytes());
-    const QStringList lines = QString(QStringDecoder("GBK").decode(bytes)).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2 + 1 + rows + 3 + 1); // the last line break ends an empty piece
     EXPECT_EQ(lines.at(0), QStringLiteral("检查数据合法性 ... "));
     EXPECT_EQ(lines.at(2), QStringLiteral("导入已取消，数据未作任何改动。"));
@@ -303,7 +344,11 @@ TEST_F(ImportTest, PlanRows)
     };
     const Importer::Outcome o = import(ImportKind::Plan, rows);
     EXPECT_EQ(o.imported, 3);
-    EXPECT_EQ(o.refused, 6);
+    EXPECT_EQ(o.skipped, 1);
+    EXPECT_EQ(o.refused, 5);
+    EXPECT_EQ(o.summary.text(),
+              QStringLiteral("导入完成：记帐 3 行；跳过 1 行（重复记录 1 行）；未能导入 5 行（类别不在指定范围内 1 行，"
+                             "月数小于1 1 行，起始日期格式错误 1 行，金额格式错误 1 行，月数格式错误 1 行）。"));
     // The target's 12 months reach the fixed rows with their subtotals.
     EXPECT_EQ(scalar(QStringLiteral("SELECT Months || '/' || Total FROM AC_Plan WHERE ID = 3")), QStringLiteral("12/600000000"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Months || '/' || Total FROM AC_Plan WHERE ID = 4")), QStringLiteral("12/240000000"));
@@ -351,7 +396,7 @@ TEST_F(ImportTest, AddressRowsCreateGroupsWarnOfSameNamesAndRefuseDuplicates)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Address FROM AC_Address WHERE ID = 2")), QStringLiteral("O'Hara路 5%"));
 
     o = import(ImportKind::Address, {rows.first()});
-    EXPECT_EQ(o.refused, 1);
+    EXPECT_EQ(o.skipped, 1);
     EXPECT_TRUE(log.lines.at(2).startsWith(QStringLiteral("第1行，重复记录[姓名：李四")));
 }
 
@@ -364,7 +409,7 @@ TEST_F(ImportTest, FavouritesMayHaveNoName)
     EXPECT_EQ(log.lines.at(2), QStringLiteral("第1行，类别\"门户\"不存在，已自动生成。"));
     EXPECT_EQ(log.lines.at(3), QStringLiteral("第1行，新记录[名称：，类别：门户，网址：http://a.example/?q=1&x=%，说明：]!"));
     o = import(ImportKind::Memo, rows);
-    EXPECT_EQ(o.refused, 2);
+    EXPECT_EQ(o.skipped, 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Memo")), QStringLiteral("2"));
 }
 

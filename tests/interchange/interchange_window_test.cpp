@@ -136,8 +136,7 @@ protected:
         QFile f(commands->logPath());
         if (!f.open(QIODevice::ReadOnly))
             return QString();
-        QStringDecoder gbk("GBK");
-        return gbk.decode(f.readAll());
+        return QString::fromUtf8(f.readAll());
     }
 
     QTemporaryDir dir;
@@ -185,21 +184,38 @@ TEST_F(InterchangeWindow, LedgerExportsToEveryKindAndImportsBackToTheSameEntries
         clearLedger();
         win->listRefresh();
         desktop.opened.clear();
+        folder.messages.clear();
+        folder.messages.answerNext(MsgAnswer::OpenLog);
         files.nextPath = path;
         files.nextFilter.clear();
         if (kind != TableFile::Kind::Xls)
             files.nextFilter = c.filter;
         win->action(QStringLiteral("import"))->trigger();
-        EXPECT_EQ(files.requests.last().title, QStringLiteral("打开"));
+        const FileDialogRequest& asked = files.requests.last();
+        EXPECT_EQ(asked.title, QStringLiteral("打开"));
+        // Every kind it reads, chosen at first; it starts where the last import read.
+        const QString all = QStringLiteral("所有支持的文件 (*.htm *.html *.txt *.xls *.xlsx)");
+        EXPECT_EQ(asked.filter, all + QStringLiteral(";;Web网页 (*.htm);;文本文件 (*.txt);;Excel文件 (*.xls);;"
+                                                     "Excel 2007文件 (*.xlsx)"));
+        EXPECT_EQ(asked.filterChoice, all);
+        if (&c != &cases.first())
+            EXPECT_EQ(QFileInfo(asked.folder), QFileInfo(dir.path()));
+        EXPECT_TRUE(QFileInfo(asked.folder).isDir());
         EXPECT_EQ(ledgerSnapshot(), before) << name.toStdString();
         EXPECT_EQ(commands->lastOutcome.imported, 5);
         EXPECT_EQ(commands->lastOutcome.refused, 0);
+        // The window says what was booked; 查看日志 opens the log.
+        ASSERT_EQ(folder.messages.count(), 1);
+        EXPECT_EQ(folder.messages.last().title, QStringLiteral("导入结果"));
+        EXPECT_EQ(folder.messages.last().icon, MsgIcon::Information);
+        EXPECT_EQ(folder.messages.last().buttons, MsgButtons::OkOpenLog);
+        EXPECT_TRUE(folder.messages.last().text.startsWith(QStringLiteral("导入完成：记帐 5 行。\n")))
+            << folder.messages.last().text.toStdString();
         ASSERT_EQ(desktop.opened.size(), 1);
         EXPECT_TRUE(desktop.opened.first().endsWith(QStringLiteral("Data/Import.log")));
-        EXPECT_TRUE(readLog().endsWith(QStringLiteral("\r\n      导入成功：  5\r\n      导入失败：  0\r\n")));
+        EXPECT_TRUE(readLog().endsWith(QStringLiteral("\n      导入成功：  5\n      导入失败：  0\n")));
         EXPECT_EQ(grid->model()->rowCount(), 5); // the list shows them again
     }
-    EXPECT_EQ(folder.messages.count(), 0);
     saveShot(grid, QStringLiteral("ledger_after_import.png"));
 }
 
@@ -240,6 +256,11 @@ TEST_F(InterchangeWindow, WrongFilesChangeNothing)
     openWindow();
     select(QStringLiteral("1"));
     const QStringList before = ledgerSnapshot();
+    {
+        QFile last(commands->logPath());
+        ASSERT_TRUE(last.open(QIODevice::WriteOnly));
+        last.write("上次导入的日志\n");
+    }
 
     // The text filter with the name plan.xls looks for plan.xls.txt.
     ASSERT_TRUE(TableFile::write(dir.filePath(QStringLiteral("plan.xls")), TableFile::Kind::Xls,
@@ -273,16 +294,33 @@ TEST_F(InterchangeWindow, WrongFilesChangeNothing)
         EXPECT_EQ(folder.messages.last().text, QStringLiteral("数据格式错误，请检查导入文件是否收支记录！"));
     }
     EXPECT_TRUE(desktop.opened.isEmpty());
-    EXPECT_EQ(readLog(), QStringLiteral("检查数据合法性 ... \r\n\r\n"));
+    // Nothing was read: the last import's log stays as it was.
+    EXPECT_EQ(readLog(), QStringLiteral("上次导入的日志\n"));
     EXPECT_EQ(ledgerSnapshot(), before);
 
-    // A page that takes no import: a log with its first lines only, opened.
-    select(QStringLiteral("7"));
-    files.nextPath = plan;
+    // A file of titles only books nothing and leaves the log alone too.
+    const QString titlesOnly = dir.filePath(QStringLiteral("titles.txt"));
+    ASSERT_TRUE(TableFile::write(titlesOnly, TableFile::Kind::Text, {Importer::titles(ImportKind::Ledger)}));
+    folder.messages.clear();
+    files.nextPath = titlesOnly;
     files.nextFilter = QStringLiteral("文本文件 (*.txt)");
     win->action(QStringLiteral("import"))->trigger();
-    EXPECT_EQ(desktop.opened.size(), 1);
-    EXPECT_EQ(readLog(), QStringLiteral("检查数据合法性 ... \r\n\r\n"));
+    ASSERT_EQ(folder.messages.count(), 1);
+    EXPECT_EQ(folder.messages.last().text, QStringLiteral("导入完成：记帐 0 行。"));
+    EXPECT_EQ(folder.messages.last().buttons, MsgButtons::Ok);
+    EXPECT_EQ(readLog(), QStringLiteral("上次导入的日志\n"));
+
+    // A page that takes no import says so before a file is chosen.
+    select(QStringLiteral("7"));
+    const int asked = files.requests.size();
+    folder.messages.clear();
+    win->action(QStringLiteral("import"))->trigger();
+    EXPECT_EQ(files.requests.size(), asked);
+    ASSERT_EQ(folder.messages.count(), 1);
+    EXPECT_EQ(folder.messages.last().title, QStringLiteral("提示"));
+    EXPECT_TRUE(folder.messages.last().text.startsWith(QStringLiteral("这一页没有可导入的内容。")));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_EQ(readLog(), QStringLiteral("上次导入的日志\n"));
     EXPECT_EQ(ledgerSnapshot(), before);
 }
 
@@ -304,9 +342,13 @@ TEST_F(InterchangeWindow, AddressBookRoundTripRefusesEveryRowAsDuplicate)
     EXPECT_EQ(rows.first(), Importer::titles(ImportKind::Address));
 
     win->action(QStringLiteral("import"))->trigger();
-    EXPECT_EQ(commands->lastOutcome.refused, 2);
+    EXPECT_EQ(commands->lastOutcome.skipped, 2);
+    EXPECT_EQ(commands->lastOutcome.refused, 0);
     EXPECT_EQ(commands->lastOutcome.imported, 0);
     EXPECT_EQ(readLog().count(QStringLiteral("重复记录")), 2);
+    // Said on screen, not only in the log.
+    EXPECT_TRUE(folder.messages.last().text.startsWith(QStringLiteral("导入完成：记帐 0 行；跳过 2 行（重复记录 2 行）。")))
+        << folder.messages.last().text.toStdString();
 
     // Into a new group: the group appears in the tree.
     rows[1][1] = QStringLiteral("球友");
@@ -484,7 +526,7 @@ TEST_F(InterchangeWindow, PlanRoundTripAndEmptyFavourites)
     files.nextPath = dir.filePath(QStringLiteral("plan.txt"));
     win->action(QStringLiteral("import"))->trigger();
     EXPECT_EQ(commands->lastOutcome.imported, 2) << readLog().toStdString();
-    EXPECT_EQ(commands->lastOutcome.refused, 1);
+    EXPECT_EQ(commands->lastOutcome.skipped, 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Plan WHERE UserID = 1")), QStringLiteral("3"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Months || '/' || Total FROM AC_Plan WHERE ID = 3")),
               QStringLiteral("6/480000000"));

@@ -2,14 +2,19 @@
 // every kind, mutated at random (a fixed seed, so a failure repeats) and
 // read as every kind, then recognised and imported when they still look like
 // a ledger. Nothing may crash or hang. A few hundred inputs run with the
-// suite; ZELKO_MUTATION_INPUTS=20000 runs more on demand.
+// suite; ZELKO_MUTATION_INPUTS=20000 runs more on demand. Workbooks are also
+// changed in their XML, inside the archive, in the ways that once took the
+// stack or the memory, and their archives made to lie about their sizes.
 #include "importer.h"
+
+#include "craftedzip.h"
 
 #include "datamodule.h"
 #include "testdb.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,6 +58,12 @@ QByteArray mutate(QByteArray b, std::mt19937& rng)
     return b;
 }
 
+int inputCount(int byDefault)
+{
+    return qEnvironmentVariableIsSet("ZELKO_MUTATION_INPUTS") ? qEnvironmentVariableIntValue("ZELKO_MUTATION_INPUTS")
+                                                                : byDefault;
+}
+
 } // namespace
 
 TEST(ReaderMutation, DamagedFilesOfEveryKindNeitherCrashNorHang)
@@ -72,9 +83,7 @@ TEST(ReaderMutation, DamagedFilesOfEveryKindNeitherCrashNorHang)
     addUserRow(dm->db(), 1, QStringLiteral("张三"), QString());
     dm->currentUser = QStringLiteral("1");
 
-    const int inputs = qEnvironmentVariableIsSet("ZELKO_MUTATION_INPUTS")
-                           ? qEnvironmentVariableIntValue("ZELKO_MUTATION_INPUTS")
-                           : 300;
+    const int inputs = inputCount(300);
     std::mt19937 rng(20261213);
     const QString path = dir.filePath(QStringLiteral("damaged"));
     int readable = 0, imported = 0;
@@ -110,4 +119,71 @@ TEST(ReaderMutation, DamagedFilesOfEveryKindNeitherCrashNorHang)
         if (m.text != QStringLiteral("分类已满，无法新增分类！"))
             ADD_FAILURE() << m.title.toStdString() << ": " << m.text.toStdString();
     std::printf("%d inputs, %d readings, %d entries imported\n", inputs, readable, imported);
+}
+
+TEST(ReaderMutation, CraftedWorkbooksNeitherCrashNorHang)
+{
+    QTemporaryDir dir;
+    const QString seedPath = dir.filePath(QStringLiteral("seed.xlsx"));
+    ASSERT_TRUE(TableFile::write(seedPath, TableFile::Kind::Xlsx, ledgerSample()));
+    QFile seedFile(seedPath);
+    ASSERT_TRUE(seedFile.open(QIODevice::ReadOnly));
+    const CraftedZip::Parts seed = CraftedZip::partsOf(seedFile.readAll());
+    ASSERT_FALSE(seed.isEmpty());
+    TestFolder folder;
+    auto dm = folder.makeDataModule();
+    addUserRow(dm->db(), 1, QStringLiteral("张三"), QString());
+    dm->currentUser = QStringLiteral("1");
+
+    // Thousands of imports: the file's safety against a power cut is not
+    // what this run is about.
+    dm->db().exec(QStringLiteral("PRAGMA synchronous = OFF"));
+
+    const int inputs = inputCount(200);
+    std::mt19937 rng(20261214);
+    auto pick = [&rng](int n) { return n <= 0 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    const QString path = dir.filePath(QStringLiteral("crafted.xlsx"));
+    int readable = 0, refused = 0;
+    for (int i = 0; i < inputs; ++i) {
+        CraftedZip::Parts parts = seed;
+        for (int e = 1 + pick(3); e > 0; --e)
+            CraftedZip::mutateWorkbook(parts, pick);
+        if (pick(4) == 0) { // bytes changed inside the XML too
+            QByteArray& xml = parts[pick(int(parts.size()))].second;
+            xml = mutate(xml, rng);
+        }
+        QByteArray zip = CraftedZip::zipOf(parts);
+        if (pick(4) == 0)
+            zip = CraftedZip::withDeclaredSize(zip, CraftedZip::lyingSize(quint32(zip.size()), pick));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(zip);
+        }
+        QElapsedTimer t;
+        t.start();
+        TableFile::Rows rows;
+        QString why;
+        if (TableFile::read(path, TableFile::Kind::Xlsx, &rows, &why)) {
+            ++readable;
+            if (Importer::recognise(ImportKind::Ledger, &rows)) {
+                ImportLog log;
+                log.start();
+                EXPECT_FALSE(Importer(*dm).run(ImportKind::Ledger, rows, log).rolledBack) << "input " << i;
+            }
+        } else {
+            ++refused;
+            // The reason is the user's to read.
+            static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+            EXPECT_TRUE(why.contains(chinese)) << "input " << i << ": " << why.toStdString();
+        }
+        EXPECT_LT(t.elapsed(), 10000) << "input " << i;
+        if (inputs >= 10000 && (i + 1) % 10000 == 0) { // a long run shows that it moves
+            std::printf("%d inputs done\n", i + 1);
+            std::fflush(stdout);
+        }
+    }
+    EXPECT_GT(readable, 0);
+    EXPECT_GT(refused, 0);
+    std::printf("%d inputs, %d read, %d refused\n", inputs, readable, refused);
 }

@@ -113,6 +113,20 @@ TEST(TableFileTest, EveryKindRoundTrips)
     EXPECT_EQ(back, Rows({{"a\tb", "c \t  d"}}));
 }
 
+// A character XML cannot hold is written as "_x0001_"; the reader gives it
+// back, and a text that only looks like such an escape stays as it was.
+TEST(TableFileTest, AnXlsxWorkbookGivesBackControlCharactersAndEscapeLikeTextsAsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("escapes.xlsx"));
+    const Rows rows{{QStringLiteral("a\x01b"), QStringLiteral("_x0041_"), QStringLiteral("_x005F_x0041_"),
+                     QStringLiteral("x\x1f_x00_"), QStringLiteral("换\n行")}};
+    ASSERT_TRUE(TableFile::write(path, Kind::Xlsx, rows));
+    Rows back;
+    ASSERT_TRUE(TableFile::read(path, Kind::Xlsx, &back));
+    EXPECT_EQ(back, rows);
+}
+
 TEST(TableFileTest, WorkbookCellsAsFreexlReadsThem)
 {
     QTemporaryDir dir;

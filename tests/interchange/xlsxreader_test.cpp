@@ -4,6 +4,8 @@
 #include "tablefile.h"
 #include "xlsxreader.h"
 
+#include "craftedzip.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -118,4 +120,80 @@ TEST(XlsxReader, DamagedArchivesAreRefused)
     EXPECT_FALSE(book.readSheet(0, &rows));
     EXPECT_FALSE(book.readSheet(5, &rows));
     EXPECT_FALSE(TableFile::read(badSheet, TableFile::Kind::Xlsx, &rows));
+}
+
+namespace {
+
+const QByteArray kBook =
+    "<workbook><sheets><sheet name=\"s\"/></sheets></workbook>";
+
+QByteArray sheetOf(const QByteArray& rows)
+{
+    return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+// Opens the archive from a file, as the ledger import does.
+bool openAsFile(XlsxReader& book, const QByteArray& zip, QString* why)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("crafted.xlsx")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(zip) != zip.size())
+        return false;
+    f.close();
+    return book.open(f.fileName(), why);
+}
+
+} // namespace
+
+// Small files made to take the stack or the memory: text nested a hundred
+// thousand elements deep, cells at the last column, a part that inflates to
+// more than its header says. Each is read within its bounds or refused with a
+// reason in Chinese.
+TEST(XlsxReader, CraftedWorkbooksAreReadWithinBoundsOrRefused)
+{
+    using CraftedZip::nested;
+    const QByteArray deep = nested(100000, "深");
+    const QByteArray xfd = QByteArrayLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>头</t></is></c>"
+                                             "<c r=\"XFD1\"><v>1</v></c></row>")
+                           + QByteArrayLiteral("<row r=\"2\"><c r=\"XFD2\"><v>2</v></c></row>").repeated(3);
+    struct Case {
+        const char* what;
+        CraftedZip::Parts parts;
+        TableFile::Rows want;
+    } cases[] = {
+        {"inline text nested deep",
+         {{"xl/workbook.xml", kBook},
+          {"xl/worksheets/sheet1.xml", sheetOf("<row><c t=\"inlineStr\"><is><t>" + deep + "</t></is></c></row>")}},
+         {{QStringLiteral("深")}}},
+        {"shared text nested deep",
+         {{"xl/workbook.xml", kBook},
+          {"xl/sharedStrings.xml", "<sst><si><t>" + deep + "</t></si></sst>"},
+          {"xl/worksheets/sheet1.xml", sheetOf("<row><c t=\"s\"><v>0</v></c></row>")}},
+         {{QStringLiteral("深")}}},
+        // A row ends at its last cell; none is padded out to column XFD.
+        {"cells at the last column", {{"xl/workbook.xml", kBook}, {"xl/worksheets/sheet1.xml", sheetOf(xfd)}},
+         {{QStringLiteral("头")}, {}, {}, {}}},
+    };
+    for (const Case& c : cases) {
+        XlsxReader book;
+        QString why;
+        ASSERT_TRUE(openAsFile(book, CraftedZip::zipOf(c.parts), &why)) << c.what << why.toStdString();
+        TableFile::Rows rows;
+        ASSERT_TRUE(book.readSheet(0, &rows, &why)) << c.what << why.toStdString();
+        EXPECT_EQ(rows, c.want) << c.what;
+    }
+
+    // A sheet that inflates to more than it declares, and one to less.
+    const CraftedZip::Parts parts{{"xl/workbook.xml", kBook},
+                                  {"xl/worksheets/sheet1.xml", sheetOf(QByteArray("<row><c><v>1</v></c></row>").repeated(2000))}};
+    for (quint32 declared : {10u, 1000000u}) {
+        XlsxReader book;
+        QString why;
+        TableFile::Rows rows;
+        const bool read = openAsFile(book, CraftedZip::withDeclaredSize(CraftedZip::zipOf(parts), declared), &why)
+                          && book.readSheet(0, &rows, &why);
+        EXPECT_FALSE(read) << declared;
+        EXPECT_TRUE(why.contains(QStringLiteral("损坏"))) << why.toStdString();
+        EXPECT_TRUE(rows.isEmpty());
+    }
 }

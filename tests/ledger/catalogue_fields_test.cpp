@@ -2,8 +2,7 @@
 #include "fieldrules.h"
 #include "ledgerfixture.h"
 
-#include <QLineEdit>
-#include <QTest>
+#include "clock.h"
 
 class CatalogueTest : public LedgerFixture {
 protected:
@@ -154,10 +153,13 @@ TEST_F(FieldRulesTest, MoneyDisplayAndEntry)
     ASSERT_TRUE(rs->edit());
     QString error;
     EXPECT_FALSE(rs->setText("OutAmount", "100000000", &error));
-    EXPECT_EQ(error, "100000000 is not a valid value for field 'OutAmount'. The allowed range is -99999999 to 99999999");
+    EXPECT_EQ(error, "支出金额 100,000,000.00 超出范围，请输入 -99,999,999.00 到 99,999,999.00 之间的金额。");
     EXPECT_EQ(rs->money("OutAmount"), M(30));
-    EXPECT_FALSE(rs->setText("OutAmount", "abc", &error));
+    EXPECT_FALSE(rs->setText("OutAmount", "12..5", &error));
+    EXPECT_EQ(error, "支出金额“12..5”不是金额。请输入数字，例如 12.50、1,234.50、¥12.5 或 12.5元。");
     EXPECT_EQ(rs->money("OutAmount"), M(30));
+    EXPECT_TRUE(rs->setText("OutAmount", "¥12.50", &error));
+    EXPECT_EQ(rs->money("OutAmount"), M(12.5));
     EXPECT_TRUE(rs->setText("OutAmount", "1,000.25", &error));
     EXPECT_EQ(rs->money("OutAmount"), M(1000.25));
     EXPECT_TRUE(rs->setText("OutAmount", "", &error));
@@ -167,21 +169,25 @@ TEST_F(FieldRulesTest, MoneyDisplayAndEntry)
     rs->cancel();
 }
 
-TEST_F(FieldRulesTest, DatesThroughTheMask)
+TEST_F(FieldRulesTest, DatesAsTypedWithoutAMask)
 {
+    Clock::setToday(QDate(2026, 12, 13));
     enter(QDate(2008, 1, 1), "101", "301", 10);
     RecordSet* rs = ledger();
     rs->setRecNo(1);
     ASSERT_TRUE(rs->edit());
-    struct Case { const char* text; QDate date; };
+    struct Case { const char* text; QDate date; const char* error; };
     const Case cases[] = {
-        {"2008-03-07", QDate(2008, 3, 7)},
-        {"2008 03 07", QDate(2008, 3, 7)},
-        {"2009-1-5", QDate(2009, 1, 5)},
-        {"2008-03-0 ", QDate()},
-        {"2008-03-1 ", QDate()},
-        {"2008-02-30", QDate()},
-        {"07.03.2008x", QDate()},
+        {"2008-03-07", QDate(2008, 3, 7), ""},
+        {"2008 03 07", QDate(2008, 3, 7), ""},
+        {"2009-1-5", QDate(2009, 1, 5), ""},
+        {"20091231", QDate(2009, 12, 31), ""},
+        {"3-5", QDate(2026, 3, 5), ""},
+        {"昨天", QDate(2026, 12, 12), ""},
+        {"2026-3 -5 ", QDate(2026, 3, 5), ""},
+        {"2009123", QDate(), "日期“2009123”没有输入完整。"},
+        {"2008-02-30", QDate(), "日期“2008-02-30”不存在，请检查月份和日期。"},
+        {"07.03.2008x", QDate(), "日期“07.03.2008x”不是日期。"},
     };
     for (const Case& c : cases) {
         rs->setValue("ActDate", QDate(2008, 1, 1));
@@ -191,28 +197,13 @@ TEST_F(FieldRulesTest, DatesThroughTheMask)
         if (ok) {
             EXPECT_EQ(rs->date("ActDate"), c.date) << c.text;
         } else {
-            EXPECT_EQ(error, QStringLiteral("'%1' is not a valid date").arg(QString::fromUtf8(c.text)));
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << error.toStdString();
             EXPECT_EQ(rs->date("ActDate"), QDate(2008, 1, 1)) << "nothing lost";
         }
     }
     rs->setText("ActDate", "2008-03-07");
     EXPECT_EQ(rs->displayText("ActDate"), "2008-3-7");
-
-    // Eight digits typed into the masked editor, whatever the locale.
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QLineEdit editor;
-    editor.setInputMask(FieldRules::kDateMask);
-    QTest::keyClicks(&editor, "20091231");
-    EXPECT_EQ(editor.displayText(), "2009-12-31");
-    EXPECT_TRUE(rs->setText("ActDate", editor.displayText()));
-    EXPECT_EQ(rs->date("ActDate"), QDate(2009, 12, 31));
-    editor.clear();
-    QTest::keyClicks(&editor, "2009123");
-    QString error;
-    EXPECT_FALSE(rs->setText("ActDate", editor.displayText(), &error));
-    EXPECT_EQ(error, "'2009-12-3 ' is not a valid date");
-    EXPECT_EQ(rs->date("ActDate"), QDate(2009, 12, 31));
-    QLocale::setDefault(QLocale::c());
+    Clock::setToday(QDate());
     rs->cancel();
 }
 
@@ -236,7 +227,7 @@ TEST_F(FieldRulesTest, PlanAndFulfilmentFields)
     ASSERT_TRUE(plan->edit());
     QString error;
     EXPECT_FALSE(plan->setText("Amount", "-5", &error));
-    EXPECT_EQ(error, "-5 is not a valid value for field 'Amount'. The allowed range is 0 to 99999999");
+    EXPECT_EQ(error, "每月金额 -5.00 超出范围，请输入 0.00 到 99,999,999.00 之间的金额。");
     EXPECT_TRUE(plan->setText("Months", "", &error));
     EXPECT_EQ(plan->integer("Months"), 1);
     plan->cancel();

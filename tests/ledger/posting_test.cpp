@@ -468,3 +468,79 @@ TEST_F(Posting, RetiredAccountsAndCategoriesAreNeitherProposedNorAccepted)
     rs->cancel();
     EXPECT_TRUE(invariantsHold());
 }
+
+// A note is kept to what every export format gives back exactly; a note
+// that breaks a rule is refused with the field named, on every way in (the
+// grid, and the batch of the imports through the same check). A note stored
+// before stays editable.
+TEST_F(Posting, NotesAreBoundedAtEntryAndOldOnesStayEditable)
+{
+    const struct {
+        QString note;
+        bool ok;
+    } cases[] = {
+        {QString(250, QChar(u'字')), true},
+        {QStringLiteral("午 饭 😀 <b> 50% \"引号\""), true},
+        {QString(251, QChar(u'字')), false},
+        {QString(1024 * 1024, QLatin1Char('x')), false},
+        {QStringLiteral("a\u0001b"), false},
+        {QStringLiteral("午饭\n晚饭"), false},
+        {QStringLiteral("午饭\t"), false},
+        {QStringLiteral("x\u0085y"), false},
+        {QStringLiteral(" 午饭"), false},
+        {QStringLiteral("午饭 "), false},
+        {QStringLiteral("午饭\u3000"), false},
+    };
+    Ledger service(*dm, 1);
+    for (const auto& c : cases) {
+        const ::Entry e{0, d1, Money(), M(2), QStringLiteral("101"), QStringLiteral("201"), c.note};
+        const WriteResult r = service.check(e);
+        EXPECT_EQ(r.ok(), c.ok) << c.note.left(20).toStdString();
+        if (!c.ok) {
+            EXPECT_EQ(r.field, ::Entry::fNote);
+            EXPECT_TRUE(r.message.startsWith(QStringLiteral("收支说明"))) << r.message.toStdString();
+        }
+    }
+
+    // Through the grid: the box, and the note's column in focus.
+    QStringList focused;
+    QObject::connect(rules.get(), &LedgerRules::focusColumn, [&](RecordSet*, const QString& f) { focused << f; });
+    EXPECT_EQ(enter(d1, "101", "201", 2, QString(), QString(251, QChar(u'字'))), 0);
+    ASSERT_EQ(folder.messages.count(), 1);
+    EXPECT_EQ(folder.messages.last().text, QStringLiteral("收支说明不能超过250个字符（现有251个），请删减后再保存！"));
+    ASSERT_FALSE(focused.isEmpty()); // a new row puts its date in focus first
+    EXPECT_EQ(focused.last(), QStringLiteral("Mark"));
+    EXPECT_TRUE(entries().isEmpty());
+
+    // A note stored before the rule: its entry's amount can still be changed.
+    const qint64 id = enter(d1, "101", "201", 2, QString(), QStringLiteral("旧"));
+    ASSERT_NE(id, 0);
+    dm->db().exec(QStringLiteral("UPDATE AC_List SET Mark = ? WHERE ActID = ?"), {QStringLiteral(" 旧\t"), id});
+    ASSERT_TRUE(ledger()->open());
+    ASSERT_TRUE(editEntry("101", id));
+    ledger()->setValue(QStringLiteral("OutAmount"), QVariant::fromValue(M(3)));
+    EXPECT_TRUE(ledger()->post());
+    EXPECT_EQ(entry("101", id).out, M(3));
+    EXPECT_TRUE(invariantsHold());
+}
+
+// What the program makes a note of (a bill's payee and goods, an old file's
+// note) is made to fit the rules, and only as much as they need.
+TEST(LedgerNotes, AMadeNoteFitsTheRules)
+{
+    const QString pair = QStringLiteral("😀");
+    const struct {
+        QString text, fitted;
+    } cases[] = {
+        {QStringLiteral("瑞幸咖啡 生椰拿铁"), QStringLiteral("瑞幸咖啡 生椰拿铁")},
+        {QStringLiteral(" 美团\n外卖\t"), QStringLiteral("美团 外卖")},
+        {QString(249, QLatin1Char('x')) + QStringLiteral(" y"), QString(249, QLatin1Char('x'))},
+        {QString(249, QLatin1Char('x')) + pair, QString(249, QLatin1Char('x'))},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        const QString fitted = Ledger::fittedNote(c.text);
+        EXPECT_EQ(fitted, c.fitted) << c.text.left(20).toStdString();
+        EXPECT_TRUE(Ledger::noteProblem(fitted).isEmpty());
+    }
+}

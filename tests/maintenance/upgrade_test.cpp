@@ -178,8 +178,7 @@ TEST_F(Upgrade, ImportsCategoriesRecordsTransfersAndAdjustments)
     EXPECT_EQ(import.lines(), expected) << import.lines().join('\n').toStdString();
     QFile f(folder.path(QStringLiteral("Data/Upgrade.log")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QStringDecoder gbk("GBK");
-    EXPECT_EQ(QString(gbk.decode(f.readAll())), expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    EXPECT_EQ(f.readAll(), (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 TEST_F(Upgrade, ExistingAdjustmentCategoriesAreUsed)

@@ -197,15 +197,12 @@ TEST_F(Verify, UserWithoutEntriesGetsEveryHeadingAndMissingSystemRows)
     EXPECT_EQ(row.text(0, QStringLiteral("UseFlag")), QStringLiteral("2"));
     EXPECT_EQ(select(QStringLiteral("SELECT * FROM AC_Plan WHERE UserID = 1 ORDER BY ID")).size(), 2);
 
-    // The file: GBK, every line ended by CR LF.
+    // The file: UTF-8, every line ended by LF, so that a Linux desktop shows it as written.
     QFile f(folder.path(QStringLiteral("Data/Verify.log")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    QStringDecoder gbk("GBK");
-    const QString text = gbk.decode(bytes);
-    EXPECT_FALSE(gbk.hasError());
-    EXPECT_EQ(text, expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    EXPECT_TRUE(bytes.contains(QByteArray("\xb3\xc9\xb9\xa6", 4))); // 成功 in GBK
+    EXPECT_EQ(bytes, (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    EXPECT_TRUE(bytes.contains("成功"));
 }
 
 TEST_F(Verify, PlanDetailsAddressBookAndFavourites)

@@ -5,6 +5,7 @@
 
 #include "ledgersearchdialog.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 class LedgerGrid : public GridsFixture {
@@ -26,8 +27,14 @@ protected:
     }
     void type(const QString& text)
     {
-        for (const QChar c : text)
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            } else { // what an input method commits: a key event carrying the character
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(QApplication::focusWidget(), &press);
+            }
+        }
         QApplication::processEvents();
     }
     QString column() const
@@ -466,4 +473,37 @@ TEST_F(LedgerGrid, AClickOnAnotherRowAfterARefusedPostStaysOnTheNamedColumn)
     // Nothing of the clicked row stays highlighted.
     for (const QModelIndex& i : grid->selectionModel()->selectedIndexes())
         EXPECT_EQ(i.row(), 0);
+}
+
+// What the manual suggests typing works without a mask, and a mistyped value
+// is refused in Chinese naming its column, keeping what was there.
+TEST_F(LedgerGrid, DatesAndAmountsAreTypedAsPeopleWriteThem)
+{
+    Clock::setToday(QDate(2026, 12, 13));
+    selectNode(QStringLiteral("101"), QStringLiteral("1"));
+    const struct { const char* typed; QDate date; } dates[] = {
+        {"2026-3-5", QDate(2026, 3, 5)}, {"2026/3/6", QDate(2026, 3, 6)}, {"20260307", QDate(2026, 3, 7)},
+        {"3-8", QDate(2026, 3, 8)},      {"昨天", QDate(2026, 12, 12)},
+    };
+    for (const auto& c : dates) {
+        pages->insertRecord();
+        ASSERT_EQ(column(), QStringLiteral("ActDate"));
+        type(QString::fromUtf8(c.typed));
+        key(Qt::Key_Return);
+        EXPECT_EQ(ledger()->date(QStringLiteral("ActDate")), c.date) << c.typed;
+        EXPECT_EQ(column(), QStringLiteral("TypeName2")) << c.typed;
+        ledger()->cancel();
+    }
+    EXPECT_EQ(folder.messages.count(), 0);
+
+    pages->insertRecord();
+    type(QStringLiteral("2026-3"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(folder.messages.count(), 1);
+    EXPECT_EQ(folder.messages.last().title, QStringLiteral("提示"));
+    EXPECT_TRUE(folder.messages.last().text.startsWith(QStringLiteral("日期“2026-3”没有输入完整。")))
+        << folder.messages.last().text.toStdString();
+    EXPECT_EQ(ledger()->date(QStringLiteral("ActDate")).isValid(), true); // the date it had stays
+    ledger()->cancel();
+    Clock::setToday(QDate());
 }

@@ -166,3 +166,18 @@ TEST_F(Recurring, RemindersDoneLaterAndTheirDays)
     EXPECT_EQ(all.last().repetition.unit(), Repetition::LunarYears);
     EXPECT_FALSE(Reminders::addBirthday(*dm, 1, QStringLiteral("x"), QDate(), false, QDate(2028, 1, 1)));
 }
+
+// A template whose note was stored before notes were bounded (a tab, a space
+// at the end) still posts, with the note as the ledger keeps notes.
+TEST_F(Recurring, ATemplateWithAnOldNoteStillPosts)
+{
+    const qint64 id = addTemplate(QDate(2028, 1, 5), Repetition::Months, 1, "101", "201", 10);
+    ASSERT_TRUE(dm->db().exec(QStringLiteral("UPDATE AC_Recur SET Mark = ? WHERE UserID = 1 AND ID = ?"),
+                              {QStringLiteral("房租\t一月 "), id}));
+    const QList<Occurrence> due = RecurringEntries::due(*dm, 1, QDate(2028, 1, 31));
+    ASSERT_EQ(due.size(), 1);
+    ASSERT_TRUE(RecurringEntries::post(*rules, due));
+    ASSERT_EQ(entries("101").size(), 1);
+    EXPECT_EQ(entries("101").first().mark, QStringLiteral("房租 一月"));
+    EXPECT_EQ(folder.messages.count(), 0);
+}

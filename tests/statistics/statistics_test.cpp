@@ -208,6 +208,27 @@ TEST_F(StatsDb, SumsAgreeWithTheLedgerFooters)
     EXPECT_EQ(w.expense[3], Money());
 }
 
+TEST_F(StatsDb, FootersOfTheRowsOnViewAgreeWithTheDatabase)
+{
+    // Once the ledger holds a view's rows, its footers are summed from them:
+    // the same count and sums the database gives, left-out rows not counted.
+    seed();
+    ASSERT_TRUE(dm->exec(QStringLiteral("UPDATE AC_List SET Included = 0 WHERE ActID = 2")));
+    RecordFilters f(dm.get());
+    const GridNode nodes[] = {{"1", "0"}, {"2", "0"}, {"201", "2"}, {"3", "0"}};
+    for (const GridNode& node : nodes) {
+        const RecordFilters::LedgerQuery q = RecordFilters::queryForNode(node, D(2008, 3, 1), D(2008, 3, 31));
+        f.buildCriteria(q, &dm->viewCondition, &dm->viewParams);
+        const LedgerFooters asked = f.ledgerFooters();
+        ASSERT_TRUE(f.runLedgerQuery(q));
+        const LedgerFooters summed = f.ledgerFooters();
+        ASSERT_TRUE(asked.computed && summed.computed) << node.typeId.toStdString();
+        EXPECT_EQ(summed.count, asked.count) << node.typeId.toStdString();
+        EXPECT_EQ(summed.inAmount, asked.inAmount) << node.typeId.toStdString();
+        EXPECT_EQ(summed.outAmount, asked.outAmount) << node.typeId.toStdString();
+    }
+}
+
 TEST_F(StatsDb, CategoryPieNamesTheSlicesAndIgnoresAQuoteOrPercentInTheSearch)
 {
     seed();

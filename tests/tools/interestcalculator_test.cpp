@@ -6,9 +6,11 @@
 #include "interestcalculator.h"
 #include "raterulesdialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -69,7 +71,10 @@ protected:
 TEST_F(InterestCalculatorTest, DepositListsOfferOnlyTermsWithARate)
 {
     EXPECT_EQ(calc->windowTitle(), "利息计算器");
-    EXPECT_EQ(calc->size(), QSize(493, 494));
+    const QRect screen = calc->screen()->availableGeometry();
+    EXPECT_LE(calc->width(), screen.width());
+    EXPECT_LE(calc->height(), screen.height());
+    calc->startDateEdit->setText("2026-03-05");
     ASSERT_EQ(calc->currencyCombo->count(), 1);
     EXPECT_EQ(calc->currencyCombo->currentText(), "人民币");
     ASSERT_EQ(calc->depositKindCombo->count(), 2);
@@ -77,10 +82,18 @@ TEST_F(InterestCalculatorTest, DepositListsOfferOnlyTermsWithARate)
     ASSERT_EQ(calc->termCombo->count(), 1);
     EXPECT_EQ(calc->termCombo->currentText(), "无");
     EXPECT_EQ(calc->depositRateEdit->text(), "0.35");
+    // Today's benchmark, from the shortest term to the longest, with its date.
     calc->depositKindCombo->setCurrentIndex(1);
-    ASSERT_EQ(calc->termCombo->count(), 1);
-    EXPECT_EQ(calc->termCombo->currentText(), "一年");
-    EXPECT_EQ(calc->depositRateEdit->text(), "3.00");
+    QStringList terms;
+    for (int i = 0; i < calc->termCombo->count(); ++i)
+        terms << calc->termCombo->itemText(i);
+    EXPECT_EQ(terms, (QStringList{"三个月", "半年", "一年", "二年", "三年"}));
+    calc->termCombo->setCurrentIndex(2);
+    EXPECT_EQ(calc->depositRateEdit->text(), "1.50");
+    EXPECT_TRUE(calc->depositRateNote->text().startsWith("2015-10-24起执行"));
+    // The rate follows the day of the deposit.
+    calc->startDateEdit->setText("2007-12-21");
+    EXPECT_EQ(calc->depositRateEdit->text(), "4.14");
     EXPECT_EQ(calc->loanKindCombo->count(), 2);
     EXPECT_EQ(calc->loanKindCombo->currentText(), "住房商业贷款");
 
@@ -98,18 +111,40 @@ TEST_F(InterestCalculatorTest, DepositListsOfferOnlyTermsWithARate)
 
 TEST_F(InterestCalculatorTest, DepositInterestOverWholeTermsAndTheDaysLeft)
 {
-    calc->depositKindCombo->setCurrentIndex(1); // 整存整取, 一年, 3.00
+    calc->depositKindCombo->setCurrentIndex(1); // 整存整取
+    calc->termCombo->setCurrentIndex(calc->termCombo->findText("一年"));
     typeInto(calc->depositPrincipalEdit, "10000");
-    calc->startDateEdit->setText("2024-03-01");
+    calc->startDateEdit->setText("2024-03-01"); // 1.50 since 2015-10-24
     calc->endDateEdit->setText("2026-03-01");
     calc->calculateDeposit();
     EXPECT_EQ(calc->depositSchedule->rowCount(), 2);
-    EXPECT_EQ(calc->interestLabel->text(), "609.00"); // 300 + 309 rolled over
-    EXPECT_EQ(calc->interestTaxLabel->text(), "121.80");
-    EXPECT_EQ(calc->afterTaxInterestLabel->text(), "487.20");
+    EXPECT_EQ(calc->interestLabel->text(), "302.25"); // 150 + 152.25 rolled over
+    // No interest tax on interest since 2008-10-09.
+    EXPECT_EQ(calc->interestTaxLabel->text(), "0.00");
+    EXPECT_EQ(calc->afterTaxInterestLabel->text(), "302.25");
+    // A rate typed applies to all of it.
+    typeInto(calc->interestTaxRateEdit, "20");
+    calc->calculateDeposit();
+    EXPECT_EQ(calc->interestTaxLabel->text(), "60.45");
+    EXPECT_EQ(calc->depositTaxNote->text(), "利息税按所填税率20%计算");
+    calc->interestTaxRateEdit->clear();
     calc->rollOverPrincipalRadio->setChecked(true);
     calc->calculateDeposit();
-    EXPECT_EQ(calc->interestLabel->text(), "600.00");
+    EXPECT_EQ(calc->interestLabel->text(), "300.00");
+
+    // Three years from 2007-12-21 at that day's 5.40: 1,620.00 of interest, of
+    // which the 293 of 1,096 days before 2008-10-09 bear the 5 % tax.
+    calc->rollOverAllRadio->setChecked(true);
+    calc->startDateEdit->setText("2007-12-21");
+    calc->termCombo->setCurrentIndex(calc->termCombo->findText("三年"));
+    EXPECT_EQ(calc->depositRateEdit->text(), "5.40");
+    calc->endDateEdit->setText("2010-12-21");
+    calc->calculateDeposit();
+    EXPECT_EQ(calc->depositSchedule->rowCount(), 1);
+    EXPECT_EQ(calc->interestLabel->text(), "1,620.00");
+    EXPECT_EQ(calc->interestTaxLabel->text(), "21.65");
+    EXPECT_EQ(calc->afterTaxInterestLabel->text(), "1,598.35");
+    EXPECT_EQ(calc->depositTaxNote->text(), "利息税按各时期规定分段计算（2008-10-9起暂免征收）");
 
     typeInto(calc->depositPrincipalEdit, "abc");
     calc->calculateDeposit();
@@ -160,6 +195,52 @@ TEST_F(InterestCalculatorTest, LoanScheduleByEqualInstalmentsAndEqualPrincipal)
     EXPECT_EQ(calc->totalPaymentEdit->text(), "8,606.64");
     EXPECT_EQ(calc->totalInterestEdit->text(), "336.65");
     EXPECT_EQ(folder.messages.count(), 0);
+}
+
+// A new loan gets the rate in force today for its kind and length: the LPR
+// of 2025-05-20 for a commercial loan, the provident fund's of 2025-05-08.
+TEST_F(InterestCalculatorTest, LoanOffersTodaysRatesAndACombinedLoan)
+{
+    calc->tabs->setCurrentIndex(1);
+    typeInto(calc->loanPrincipalEdit, "1000000");
+    typeInto(calc->loanYearsEdit, "5");
+    EXPECT_EQ(calc->loanRateEdit->text(), "3.000"); // 1-year LPR up to five years
+    typeInto(calc->loanYearsEdit, "30");
+    EXPECT_EQ(calc->loanRateEdit->text(), "3.500"); // over-5-year LPR
+    EXPECT_EQ(calc->loanRateNote->text(),
+              "住房商业贷款（五年以上）3.50%，2025-5-20起执行。商业贷款利率为LPR加减点，以合同为准");
+    calc->calculateLoan();
+    QTableWidget* g = calc->loanSchedule;
+    ASSERT_EQ(g->rowCount(), 360);
+    EXPECT_EQ(cellText(g, 0, 1), "4,490.45");
+    EXPECT_EQ(cellText(g, 0, 2), "1,573.78");
+    EXPECT_EQ(cellText(g, 0, 3), "2,916.67");
+    EXPECT_EQ(cellText(g, 359, 4), "4,477.39");
+    EXPECT_EQ(calc->totalPaymentEdit->text(), "1,616,560.88");
+    EXPECT_EQ(calc->totalInterestEdit->text(), "616,560.88");
+
+    // 600,000 more from the provident fund at 2.60 %, repaid as one schedule.
+    calc->combinedLoanCheck->setChecked(true);
+    EXPECT_EQ(calc->fundRateEdit->text(), "2.600");
+    calc->calculateLoan();
+    EXPECT_EQ(folder.messages.last().text, "请输入公积金贷款本金!且本金必须大于0");
+    EXPECT_TRUE(calc->fundPrincipalEdit->hasFocus());
+    EXPECT_EQ(g->rowCount(), 0);
+    typeInto(calc->fundPrincipalEdit, "600000");
+    calc->calculateLoan();
+    ASSERT_EQ(g->rowCount(), 360);
+    EXPECT_EQ(cellText(g, 0, 1), "6,892.49");
+    EXPECT_EQ(cellText(g, 0, 2), "2,675.82");
+    EXPECT_EQ(cellText(g, 0, 3), "4,216.67");
+    EXPECT_EQ(cellText(g, 0, 4), "1,600,000.00");
+    EXPECT_EQ(calc->totalPaymentEdit->text(), "2,481,294.65");
+    EXPECT_EQ(calc->totalInterestEdit->text(), "881,294.65");
+
+    // A rate the user typed stays when the term changes.
+    typeInto(calc->loanRateEdit, "3.05");
+    typeInto(calc->loanYearsEdit, "3");
+    EXPECT_EQ(calc->loanRateEdit->text(), "3.05");
+    EXPECT_EQ(calc->fundRateEdit->text(), "2.100");
 }
 
 TEST_F(InterestCalculatorTest, YearsFillPeriodsAndBadInputIsNamed)
@@ -268,6 +349,7 @@ TEST_F(InterestCalculatorTest, RateGridsAddEditAndDeleteRows)
     calc->tabs->setCurrentIndex(2);
     calc->rateTabs->setCurrentIndex(0);
     EditGrid* r = calc->rateGrid;
+    const int rates = r->rowCount();
     calc->addRow();
     ASSERT_TRUE(r->isEditing());
     r->setCurrentCell(r->currentRow(), 0);
@@ -284,8 +366,8 @@ TEST_F(InterestCalculatorTest, RateGridsAddEditAndDeleteRows)
     setCell(r, "Rate", "2.25");
     setCell(r, "UpdDate", "2026-1-1");
     EXPECT_TRUE(r->savePending());
-    ASSERT_EQ(r->rowCount(), 3);
-    ASSERT_TRUE(dm->query("SELECT * FROM INT_Rate WHERE Rate = 2.25"));
+    ASSERT_EQ(r->rowCount(), rates + 1);
+    ASSERT_TRUE(dm->query("SELECT * FROM INT_Rate WHERE Rate = 2.25 AND UpdDate = '2026-01-01'"));
     ASSERT_EQ(dm->lastResult().size(), 1);
     EXPECT_EQ(dm->lastResult().integer(0, "CurID"), 1);
     EXPECT_EQ(dm->lastResult().integer(0, "TypeID"), 0);
@@ -299,5 +381,5 @@ TEST_F(InterestCalculatorTest, RateGridsAddEditAndDeleteRows)
     // Rates can always be deleted.
     r->setCurrentCell(0, 0);
     calc->deleteRow();
-    EXPECT_EQ(r->rowCount(), 2);
+    EXPECT_EQ(r->rowCount(), rates);
 }

@@ -1,4 +1,5 @@
-// Pictures of the calculator windows (not a test; built on request):
+// Pictures of the calculator windows (not a test; built on request), each
+// at 9 pt and at 16 pt, on a screen of 1024x768:
 //   xvfb-run -a <build>/tests/tools-shots /tmp/shots/tools
 #include "schemaversion.h"
 #include "testdb.h"
@@ -6,15 +7,18 @@
 #include "taxcalculator.h"
 #include "raterulesdialog.h"
 #include "toolsdb.h"
+#include "wagetaxpage.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QPushButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
-#include "amountedit.h"
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include "amountedit.h"
 
 static void save(QWidget& w, const QString& dir, const QString& name)
 {
@@ -22,57 +26,85 @@ static void save(QWidget& w, const QString& dir, const QString& name)
     w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-int main(int argc, char** argv)
+// What a window may take of a 1024x768 screen, frame and panel left aside.
+static void fitSmallScreen(QWidget& w)
 {
-    QApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots/tools");
-    QDir().mkpath(dir);
+    w.resize(w.size().boundedTo(QSize(1024 - 10, 768 - 60)));
+}
+
+static void shoot(const QString& dir, int points)
+{
+    QFont f = QApplication::font();
+    f.setPointSize(points);
+    QApplication::setFont(f);
+    const QString pt = QStringLiteral("-%1pt").arg(points);
     TestFolder folder;
     auto dm = folder.makeDataModule();
     SchemaVersion::check(*dm);
     FakeDesktop desktop;
     {
-        InterestCalculator f(*dm, folder.messages, desktop);
-        f.show();
-        f.depositPrincipalEdit->setText(QStringLiteral("10000"));
-        f.depositKindCombo->setCurrentIndex(1);
-        f.startDateEdit->setText(QStringLiteral("2023-03-01"));
-        f.endDateEdit->setText(QStringLiteral("2026-05-01"));
-        f.calculateDeposit();
-        save(f, dir, QStringLiteral("interest-deposit"));
-        f.tabs->setCurrentIndex(1);
-        f.loanPrincipalEdit->setText(QStringLiteral("100000"));
-        f.loanYearsEdit->setText(QStringLiteral("1"));
-        f.loanRateEdit->setText(QStringLiteral("6.000"));
-        f.calculateLoan();
-        save(f, dir, QStringLiteral("interest-loan"));
-        f.tabs->setCurrentIndex(2);
-        save(f, dir, QStringLiteral("interest-rates"));
-        f.rateTabs->setCurrentIndex(1);
-        f.addRow();
-        save(f, dir, QStringLiteral("interest-currency-insert"));
-        f.currencyGrid->cancelPending();
-        f.rateTabs->setCurrentIndex(2);
-        save(f, dir, QStringLiteral("interest-kinds"));
-        f.rateTabs->setCurrentIndex(3);
-        save(f, dir, QStringLiteral("interest-terms"));
+        InterestCalculator c(*dm, folder.messages, desktop);
+        fitSmallScreen(c);
+        c.show();
+        c.depositPrincipalEdit->setText(QStringLiteral("10000"));
+        c.depositKindCombo->setCurrentIndex(1);
+        c.startDateEdit->setText(QStringLiteral("2007-12-21"));
+        c.termCombo->setCurrentIndex(c.termCombo->findText(QStringLiteral("三年")));
+        c.endDateEdit->setText(QStringLiteral("2010-12-21"));
+        c.calculateDeposit();
+        save(c, dir, QStringLiteral("interest-deposit") + pt);
+        c.tabs->setCurrentIndex(1);
+        c.loanPrincipalEdit->setText(QStringLiteral("1000000"));
+        c.loanYearsEdit->setText(QStringLiteral("30"));
+        c.combinedLoanCheck->setChecked(true);
+        c.fundPrincipalEdit->setText(QStringLiteral("600000"));
+        c.calculateLoan();
+        save(c, dir, QStringLiteral("interest-loan") + pt);
+        c.tabs->setCurrentIndex(2);
+        save(c, dir, QStringLiteral("interest-rates") + pt);
+        c.rateTabs->setCurrentIndex(1);
+        c.addRow();
+        save(c, dir, QStringLiteral("interest-currency-insert") + pt);
+        c.currencyGrid->cancelPending();
+        c.rateTabs->setCurrentIndex(3);
+        save(c, dir, QStringLiteral("interest-terms") + pt);
     }
     {
-        TaxCalculator f(*dm, folder.messages, desktop);
-        f.show();
-        save(f, dir, QStringLiteral("tax-empty"));
-        QTest::keyClicks(f.preTaxSalaryEdit, QStringLiteral("5000"));
-        QTest::keyClicks(f.annualBonusEdit, QStringLiteral("24000"));
-        QTest::keyClicks(f.preTaxRewardEdit, QStringLiteral("30000"));
-        save(f, dir, QStringLiteral("tax-calc"));
-        f.tabs->setCurrentIndex(1);
-        save(f, dir, QStringLiteral("tax-rates"));
+        TaxCalculator c(*dm, folder.messages, desktop);
+        fitSmallScreen(c);
+        c.show();
+        save(c, dir, QStringLiteral("tax-empty") + pt);
+        QTest::keyClicks(c.wagePage->salaryEdit, QStringLiteral("15000"));
+        QTest::keyClicks(c.wagePage->socialEdit, QStringLiteral("3000"));
+        c.wagePage->childrenSpin->setValue(1);
+        c.wagePage->housingCombo->setCurrentIndex(1);
+        QTest::keyClicks(c.wagePage->bonusEdit, QStringLiteral("36000"));
+        QTest::keyClicks(c.wagePage->illnessEdit, QStringLiteral("35000"));
+        save(c, dir, QStringLiteral("tax-wages") + pt);
+        c.tabs->setCurrentIndex(1);
+        save(c, dir, QStringLiteral("tax-old-empty") + pt);
+        QTest::keyClicks(c.preTaxSalaryEdit, QStringLiteral("5000"));
+        QTest::keyClicks(c.annualBonusEdit, QStringLiteral("24000"));
+        QTest::keyClicks(c.preTaxRewardEdit, QStringLiteral("30000"));
+        save(c, dir, QStringLiteral("tax-old") + pt);
+        c.tabs->setCurrentIndex(2);
+        save(c, dir, QStringLiteral("tax-rates") + pt);
     }
     {
         RateRulesDialog d(ToolText::noteFile(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zelko-account/"),
-                                           QStringLiteral("loan.txt")));
+                                           QStringLiteral("tax.txt")));
+        fitSmallScreen(d);
         d.show();
-        save(d, dir, QStringLiteral("provision-loan"));
+        save(d, dir, QStringLiteral("provision-tax") + pt);
     }
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots/tools");
+    QDir().mkpath(dir);
+    for (int points : {9, 16})
+        shoot(dir, points);
     return 0;
 }

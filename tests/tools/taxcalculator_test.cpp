@@ -8,8 +8,12 @@
 #include "toolsinstall.h"
 #include "raterulesdialog.h"
 #include "taxcalculator.h"
+#include "wagetaxpage.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -47,27 +51,80 @@ protected:
 TEST_F(TaxCalculatorTest, OpensWithTheSeedBracketsAndInitialFigures)
 {
     EXPECT_EQ(calc->windowTitle(), "个税计算器");
-    EXPECT_EQ(calc->size(), QSize(501, 441));
-    EXPECT_EQ(calc->bracketGrid->rowCount(), 7);
+    EXPECT_EQ(calc->tabs->tabText(1), "旧税法（2011年以前）");
+    // The earlier table, then the current law's annual and monthly tables and the bonus's end.
+    EXPECT_EQ(calc->bracketGrid->rowCount(), 22);
     EXPECT_EQ(calc->bracketGrid->item(1, 3)->text(), "10%");
     EXPECT_EQ(calc->bracketGrid->item(6, 2)->text(), "99,999,999.00");
     EXPECT_EQ(calc->bracketGrid->item(0, 5)->text(), "2026-3-5");
     EXPECT_EQ(calc->thresholdEdit->text(), "1,600.00");
-    EXPECT_EQ(calc->taxableIncomeEdit->text(), "-1,600.00");
+    // Nothing typed shows nothing negative.
+    EXPECT_EQ(calc->taxableIncomeEdit->text(), "0.00");
     EXPECT_EQ(calc->incomeRateLabel->text(), "0.00");
     EXPECT_EQ(calc->rewardRateLabel->text(), "20.00");
     EXPECT_EQ(calc->totalTaxLabel->text(), "0.00");
-    EXPECT_TRUE(calc->pigHeadMethodRadio->isChecked());
+    EXPECT_TRUE(calc->monthlyDeductionRadio->isChecked());
+    EXPECT_EQ(calc->monthlyDeductionRadio->text(), "按月换算扣除");
+    EXPECT_EQ(calc->yearlyDeductionRadio->text(), "按年扣除");
     EXPECT_TRUE(calc->deleteRowAction->shortcut().isEmpty()); // the first tab is active
     calc.reset();
     // A second opening inserts nothing.
     TaxCalculator again(*dm, folder.messages, desktop);
-    EXPECT_EQ(again.bracketGrid->rowCount(), 7);
+    EXPECT_EQ(again.bracketGrid->rowCount(), 22);
+    EXPECT_EQ(folder.messages.count(), 0);
+}
+
+// Today's law on the first tab: typing fills the year month by month, the
+// bonus both ways and the settlement.
+TEST_F(TaxCalculatorTest, WagesOfTheYearFollowTheTyping)
+{
+    WageTaxPage* p = calc->wagePage;
+    EXPECT_EQ(calc->tabs->currentIndex(), 0);
+    EXPECT_EQ(p->yearSpin->value(), 2026);
+    EXPECT_EQ(p->thresholdEdit->text(), "5,000.00");
+    // Nothing typed: nothing withheld, nothing negative.
+    EXPECT_EQ(p->monthTable->item(11, 5)->text(), "0.00");
+    EXPECT_EQ(p->balanceEdit->text(), "0.00");
+
+    type(p->salaryEdit, "15000");
+    type(p->socialEdit, "3000");
+    p->childrenSpin->setValue(1);
+    p->housingCombo->setCurrentIndex(p->housingCombo->findText("住房贷款利息 1000元"));
+    EXPECT_EQ(p->specialTotalEdit->text(), "3,000.00");
+    EXPECT_EQ(p->monthTable->item(0, 0)->text(), "1月");
+    EXPECT_EQ(p->monthTable->item(0, 5)->text(), "120.00");
+    EXPECT_EQ(p->monthTable->item(9, 2)->text(), "40,000.00");
+    EXPECT_EQ(p->monthTable->item(9, 3)->text(), "10%");
+    EXPECT_EQ(p->monthTable->item(9, 5)->text(), "400.00");
+    EXPECT_EQ(p->monthTable->item(11, 6)->text(), "11,600.00");
+
+    type(p->bonusEdit, "36000");
+    EXPECT_EQ(p->separateTaxEdit->text(), "1,080.00");
+    EXPECT_EQ(p->mergedTaxEdit->text(), "3,600.00");
+    EXPECT_EQ(p->bonusChoiceLabel->text(), "单独计税税额较少，少缴2,520.00元。单独计税可选用至2027-12-31。");
+    type(p->illnessEdit, "35000");
+    EXPECT_EQ(p->yearTaxEdit->text(), "1,920.00");
+    EXPECT_EQ(p->withheldEdit->text(), "3,360.00");
+    EXPECT_EQ(p->balanceEdit->text(), "-1,440.00");
+    EXPECT_EQ(p->settlementLabel->text(), "可申请退税1,440.00元。");
+    EXPECT_TRUE(p->rulesLabel->text().contains("2019-1-1起执行"));
+
+    // A job from July: the table starts there.
+    p->firstMonthSpin->setValue(7);
+    ASSERT_EQ(p->monthTable->rowCount(), 6);
+    EXPECT_EQ(p->monthTable->item(0, 0)->text(), "7月");
+    EXPECT_EQ(p->monthTable->item(5, 2)->text(), "24,000.00");
+
+    // 2028: the separate method has ended, the bonus is merged.
+    p->yearSpin->setValue(2028);
+    EXPECT_EQ(p->separateTaxEdit->text(), "不适用");
+    EXPECT_EQ(p->bonusChoiceLabel->text(), "2028年单独计税办法已不适用，奖金并入综合所得计税。");
     EXPECT_EQ(folder.messages.count(), 0);
 }
 
 TEST_F(TaxCalculatorTest, TaxesFollowTheTyping)
 {
+    calc->tabs->setCurrentIndex(1);
     type(calc->preTaxSalaryEdit, "5000");
     EXPECT_EQ(calc->totalIncomeEdit->text(), "5,000.00");
     EXPECT_EQ(calc->taxableIncomeEdit->text(), "3,400.00");
@@ -79,9 +136,9 @@ TEST_F(TaxCalculatorTest, TaxesFollowTheTyping)
     type(calc->annualBonusEdit, "24000");
     EXPECT_EQ(calc->bonusRateLabel->text(), "10");
     EXPECT_EQ(calc->bonusTaxEdit->text(), "2,295.00");
-    calc->commonMethodRadio->setChecked(true);
+    calc->yearlyDeductionRadio->setChecked(true);
     EXPECT_EQ(calc->bonusTaxEdit->text(), "1,140.00");
-    calc->pigHeadMethodRadio->setChecked(true);
+    calc->monthlyDeductionRadio->setChecked(true);
 
     // Lower wages leave part of the threshold to the bonus.
     type(calc->preTaxSalaryEdit, "1000");
@@ -100,10 +157,10 @@ TEST_F(TaxCalculatorTest, TaxesFollowTheTyping)
     EXPECT_EQ(calc->rewardRateLabel->text(), "0.00");
     EXPECT_EQ(calc->rewardTaxEdit->text(), "0.00");
 
-    // Clearing every field.
+    // Clearing every field is as before any input: nothing negative shows.
     for (AmountEdit* e : {calc->preTaxSalaryEdit, calc->annualBonusEdit, calc->preTaxRewardEdit})
         e->clear();
-    EXPECT_EQ(calc->taxableIncomeEdit->text(), "-1,600.00");
+    EXPECT_EQ(calc->taxableIncomeEdit->text(), "0.00");
     EXPECT_EQ(calc->incomeTaxEdit->text(), "0.00");
     EXPECT_EQ(calc->bonusTaxEdit->text(), "0.00");
     EXPECT_EQ(calc->totalTaxLabel->text(), "0.00");
@@ -112,6 +169,7 @@ TEST_F(TaxCalculatorTest, TaxesFollowTheTyping)
 
 TEST_F(TaxCalculatorTest, AmountFieldsTakeOnlyNumbersUpToTheirMaximum)
 {
+    calc->tabs->setCurrentIndex(1);
     type(calc->preTaxSalaryEdit, "-12a3.456");
     EXPECT_EQ(calc->preTaxSalaryEdit->text(), "123.45");
     type(calc->annualBonusEdit, "999999999");
@@ -123,7 +181,7 @@ TEST_F(TaxCalculatorTest, AmountFieldsTakeOnlyNumbersUpToTheirMaximum)
 
 TEST_F(TaxCalculatorTest, BracketRowsAreCheckedAndChangeTheTax)
 {
-    calc->tabs->setCurrentIndex(1);
+    calc->tabs->setCurrentIndex(2);
     EXPECT_EQ(calc->deleteRowAction->shortcut(), QKeySequence(Qt::Key_Delete));
     EditGrid* g = calc->bracketGrid;
     calc->addRow();
@@ -144,8 +202,8 @@ TEST_F(TaxCalculatorTest, BracketRowsAreCheckedAndChangeTheTax)
     EXPECT_TRUE(g->savePending());
     EXPECT_FALSE(g->isEditing());
     EXPECT_EQ(calc->deleteRowAction->shortcut(), QKeySequence(Qt::Key_Delete));
-    ASSERT_EQ(g->rowCount(), 8);
-    EXPECT_EQ(g->item(7, 0)->text(), "8");
+    ASSERT_EQ(g->rowCount(), 23);
+    EXPECT_EQ(g->item(7, 0)->text(), "8"); // the next grade of the earlier table
     EXPECT_EQ(g->item(7, 5)->text(), "2026-3-5");
 
     // Lowering the rate of bracket 2 changes the wage tax at once.
@@ -158,21 +216,21 @@ TEST_F(TaxCalculatorTest, BracketRowsAreCheckedAndChangeTheTax)
     calc->thresholdEdit->setFocus(); // on the other page, as if by mouse
     EXPECT_EQ(QApplication::focusWidget(), calc->thresholdEdit);
     EXPECT_FALSE(g->isEditing());
-    calc->tabs->setCurrentIndex(0);
+    calc->tabs->setCurrentIndex(1);
     type(calc->preTaxSalaryEdit, "5000");
     EXPECT_EQ(calc->incomeRateLabel->text(), "5");
     EXPECT_EQ(calc->incomeTaxEdit->text(), "65.00");
 
     // Deleting asks first; Cancel keeps the row.
-    calc->tabs->setCurrentIndex(1);
+    calc->tabs->setCurrentIndex(2);
     g->setCurrentCell(0, 0);
     folder.messages.answerNext(MsgAnswer::Cancel);
     calc->deleteRow();
     EXPECT_EQ(folder.messages.last().text, "确实要删除这条记录吗？");
     EXPECT_EQ(folder.messages.last().icon, MsgIcon::Question);
-    EXPECT_EQ(g->rowCount(), 8);
+    EXPECT_EQ(g->rowCount(), 23);
     calc->deleteRow();
-    EXPECT_EQ(g->rowCount(), 7);
+    EXPECT_EQ(g->rowCount(), 22);
 
     // Closing with a row being edited saves it; a refused row keeps the window open.
     calc->editRow();
@@ -223,11 +281,12 @@ TEST_F(ToolsInstallTest, ToolCommandsOpenTheCalculators)
     EXPECT_EQ(titles, (QStringList{"利息计算器", "个税计算器"}));
     // The calculators' own connection is gone with them; the main one still works.
     EXPECT_TRUE(dm->query("SELECT COUNT(*) FROM Tax_Rate"));
-    EXPECT_EQ(dm->lastResult().value(0, 0).toInt(), 7);
+    EXPECT_EQ(dm->lastResult().value(0, 0).toInt(), 22);
 }
 
 TEST_F(TaxCalculatorTest, ArrowsMoveTheFocusAndEscCloses)
 {
+    calc->tabs->setCurrentIndex(1);
     calc->preTaxSalaryEdit->setFocus();
     QTest::keyClick(calc->preTaxSalaryEdit, Qt::Key_Right);
     EXPECT_EQ(QApplication::focusWidget(), calc->otherIncomeEdit);

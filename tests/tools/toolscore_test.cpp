@@ -358,6 +358,99 @@ TEST_F(ToolsDb, TaxTableIsCreatedOnceWithItsSevenRows)
     EXPECT_EQ(r.value(0, 0).toInt(), 7);
 }
 
+// The current law's tables sit beside the earlier one; the set in force is
+// the one of the latest date not after the day asked for.
+TEST_F(ToolsDb, LawTablesAreDeliveredOnceAndPickedByDate)
+{
+    ASSERT_TRUE(TaxCalc::ensureTable(conn, today));
+    EXPECT_TRUE(TaxCalc::ensureLawTables(conn));
+    EXPECT_FALSE(TaxCalc::ensureLawTables(conn));
+    using TaxCalc::LawTable;
+    auto annual = TaxCalc::tableInForce(conn, LawTable::Annual, QDate(2026, 1, 1));
+    EXPECT_EQ(annual.from, QDate(2019, 1, 1));
+    ASSERT_EQ(annual.rows.size(), 7);
+    EXPECT_EQ(annual.rows[1].ceiling, 144000);
+    EXPECT_EQ(annual.rows[6].deduction, 181920);
+    EXPECT_TRUE(TaxCalc::tableInForce(conn, LawTable::Annual, QDate(2018, 12, 31)).rows.isEmpty());
+    // The earlier calculator still reads only its own rows.
+    EXPECT_EQ(TaxCalc::bracket(conn, 3400).rate, 10);
+    EXPECT_EQ(TaxCalc::bracket(conn, 1e9).rate, 45);
+
+    // The bonus may be taxed on its own until 2027-12-31, then not at all.
+    EXPECT_EQ(TaxCalc::tableInForce(conn, LawTable::Monthly, QDate(2027, 1, 1)).rows.size(), 7);
+    EXPECT_EQ(TaxCalc::separateBonusUntil(conn, QDate(2027, 1, 1)), QDate(2027, 12, 31));
+    EXPECT_TRUE(TaxCalc::tableInForce(conn, LawTable::Monthly, QDate(2028, 1, 1)).rows.isEmpty());
+    // A new law added by the user: a set under a later date, and the end moved.
+    ASSERT_TRUE(conn.exec("UPDATE Tax_Rate SET UpdDate = ? WHERE Grade = 2901", {QDate(2031, 1, 1)}));
+    EXPECT_EQ(TaxCalc::separateBonusUntil(conn, QDate(2028, 1, 1)), QDate(2030, 12, 31));
+    for (int g = 0; g < 2; ++g)
+        ASSERT_TRUE(conn.exec("INSERT INTO Tax_Rate VALUES(?, ?, '', ?, ?, ?)",
+                              {1101 + g, g ? 99999999.0 : 50000.0, g ? 20 : 5, g ? 7500 : 0, QDate(2029, 1, 1)}));
+    annual = TaxCalc::tableInForce(conn, LawTable::Annual, QDate(2029, 1, 1));
+    ASSERT_EQ(annual.rows.size(), 2);
+    EXPECT_EQ(annual.rows[0].rate, 5);
+    EXPECT_EQ(TaxCalc::tableInForce(conn, LawTable::Annual, QDate(2028, 12, 31)).from, QDate(2019, 1, 1));
+    // Deleting the end row: no end known.
+    ASSERT_TRUE(conn.exec("DELETE FROM Tax_Rate WHERE Grade = 2901"));
+    EXPECT_FALSE(TaxCalc::separateBonusUntil(conn, QDate(2028, 1, 1)).isValid());
+    EXPECT_FALSE(TaxCalc::ensureLawTables(conn)); // the user's rows stay as they are
+    EXPECT_EQ(folder.messages.count(), 0);
+}
+
+// Today's benchmark deposit rates with their history, and today's loan rates.
+TEST_F(ToolsDb, DeliveredRatesReplaceTheUndatedSeedAndComeOnce)
+{
+    // The seed's one-year 3.00 carries the day of the upgrade: as delivered it
+    // passed for today's rate.
+    double rate = 0;
+    ASSERT_TRUE(conn.exec("UPDATE INT_Rate SET UpdDate = ? WHERE ID IN (0, 1)", {QDate(2026, 6, 15)}));
+    EXPECT_TRUE(RateTables::ensureDeliveredRates(conn));
+    EXPECT_FALSE(RateTables::ensureDeliveredRates(conn));
+    ASSERT_TRUE(RateTables::rateFor(conn, 0, 1, 1, QDate(2026, 12, 1), &rate));
+    EXPECT_DOUBLE_EQ(rate, 1.50);
+    QDate from;
+    ASSERT_TRUE(RateTables::rateFor(conn, 0, 1, 1, QDate(2013, 5, 1), &rate, &from));
+    EXPECT_DOUBLE_EQ(rate, 3.00);
+    EXPECT_EQ(from, QDate(2012, 7, 6));
+    ASSERT_TRUE(RateTables::rateFor(conn, 0, 0, 0, QDate(2026, 12, 1), &rate));
+    EXPECT_DOUBLE_EQ(rate, 0.35);
+
+    const struct { int kind, years; double rate; const char* term; } loans[] = {
+        {RateTables::kCommercialLoanKind, 1, 3.00, "五年以下（含五年）"},
+        {RateTables::kCommercialLoanKind, 5, 3.00, "五年以下（含五年）"},
+        {RateTables::kCommercialLoanKind, 30, 3.50, "五年以上"},
+        {RateTables::kFundLoanKind, 5, 2.10, "五年以下（含五年）"},
+        {RateTables::kFundLoanKind, 30, 2.60, "五年以上"},
+    };
+    for (const auto& l : loans) {
+        const auto r = RateTables::loanRateFor(conn, 0, l.kind, l.years * 12, QDate(2026, 12, 1));
+        ASSERT_TRUE(r.found) << l.kind << " " << l.years;
+        EXPECT_DOUBLE_EQ(r.rate, l.rate) << l.kind << " " << l.years;
+        EXPECT_EQ(r.termName, l.term) << l.kind << " " << l.years;
+    }
+    EXPECT_FALSE(RateTables::loanRateFor(conn, 0, 7, 12, QDate(2026, 12, 1)).found);
+    EXPECT_EQ(folder.messages.count(), 0);
+}
+
+TEST_F(ToolsDb, DeliveredRatesLeaveTheUsersRowsAlone)
+{
+    // A one-year rate the user changed, and another row of the user's.
+    ASSERT_TRUE(conn.exec("UPDATE INT_Rate SET Rate = 1.75, UpdDate = ? WHERE ID = 1", {QDate(2026, 6, 15)}));
+    ASSERT_TRUE(conn.exec("INSERT INTO INT_Rate(TypeID, CurID, TermID, Rate, UpdDate) VALUES(1, 0, 2, 1.95, ?)",
+                          {QDate(2026, 6, 15)}));
+    EXPECT_TRUE(RateTables::ensureDeliveredRates(conn));
+    double rate = 0;
+    ASSERT_TRUE(RateTables::rateFor(conn, 0, 1, 1, QDate(2026, 12, 1), &rate));
+    EXPECT_DOUBLE_EQ(rate, 1.75);
+    ASSERT_TRUE(RateTables::rateFor(conn, 0, 1, 2, QDate(2026, 12, 1), &rate));
+    EXPECT_DOUBLE_EQ(rate, 1.95);
+    // Delivered rows the user deletes stay deleted.
+    ASSERT_TRUE(conn.exec("DELETE FROM INT_Rate WHERE TypeID = 2"));
+    ASSERT_TRUE(conn.exec("DELETE FROM INT_Rate WHERE UpdDate = ? AND Rate = 2.75", {QDate(2015, 10, 24)}));
+    EXPECT_FALSE(RateTables::ensureDeliveredRates(conn));
+    EXPECT_FALSE(RateTables::loanRateFor(conn, 0, RateTables::kCommercialLoanKind, 360, QDate(2026, 12, 1)).found);
+}
+
 TEST_F(ToolsDb, WageBonusAndRemunerationTax)
 {
     TaxCalc::ensureTable(conn, today);

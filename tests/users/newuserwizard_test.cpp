@@ -138,6 +138,11 @@ TEST_F(WizardTest, DifferentPasswordsAreRefused)
     EXPECT_EQ(wizard->page(), 2);
     EXPECT_EQ(wizard->result(), QDialog::Rejected);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_User")), 3);
+    // Both are typed afresh: the password's text is selected, the confirmation empty.
+    EXPECT_EQ(wizard->firstEdit->selectedText(), QStringLiteral("abc"));
+    EXPECT_TRUE(wizard->secondEdit->text().isEmpty());
+    QTest::keyClicks(wizard->firstEdit, QStringLiteral("xyz"));
+    EXPECT_EQ(wizard->firstEdit->text(), QStringLiteral("xyz"));
 }
 
 TEST_F(WizardTest, FinishWritesTheUserTheirCatalogueAndPlan)

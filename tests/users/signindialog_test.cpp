@@ -162,8 +162,13 @@ TEST_F(LoginTest, UserAddedThroughTheWizardSignsIn)
         signIn(QStringLiteral("Alice"), wrong);
         expectMessage(msg.last(), QStringLiteral("错误"), QStringLiteral("密码错误，请重新输入！"), MsgIcon::Critical);
         EXPECT_EQ(login->result(), QDialog::Rejected);
-        EXPECT_EQ(login->passwordEdit->text(), wrong); // the field keeps its text
+        EXPECT_EQ(login->passwordEdit->text(), wrong); // the field keeps its text, selected
+        EXPECT_EQ(login->passwordEdit->selectedText(), wrong);
     }
+    // So typing again replaces the wrong password instead of adding to it.
+    signIn(QStringLiteral("Alice"), QStringLiteral("secret"));
+    QTest::keyClicks(login->passwordEdit, QStringLiteral("Secret"));
+    EXPECT_EQ(login->passwordEdit->text(), QStringLiteral("Secret"));
     EXPECT_EQ(dm->currentUser, QStringLiteral("0"));
     signIn(QStringLiteral("Alice"), QStringLiteral("Secret"));
     EXPECT_EQ(login->result(), QDialog::Accepted);

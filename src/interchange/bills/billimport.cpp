@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -196,7 +197,19 @@ void applyAccounts(BillPlan& plan, const QHash<QString, QString>& accounts)
             continue;
         const Money in = e.kind == BillEntryKind::Income ? e.amount : Money();
         const Money out = e.kind == BillEntryKind::Income ? Money() : e.amount;
-        if (plan.handTyped.contains(handKey(e.date, e.account, in, out))) {
+        // The card side of this payment, booked from the bank's statement
+        // first: the bank may book it up to two days later.
+        const QString heldKey = e.account + QLatin1Char('|') + QString::number(in.raw()) + QLatin1Char('|')
+                                + QString::number(out.raw());
+        for (auto it = plan.statementHeld.find(heldKey); it != plan.statementHeld.end() && it.key() == heldKey; ++it) {
+            if (qAbs(it.value().daysTo(e.date)) <= 2) {
+                e.ticked = false;
+                e.finding = QStringLiteral("已由银行流水导入");
+                plan.statementHeld.erase(it);
+                break;
+            }
+        }
+        if (e.ticked && plan.handTyped.contains(handKey(e.date, e.account, in, out))) {
             e.ticked = false;
             e.finding = QStringLiteral("可能重复：已有同日期、同帐户、同金额的手工记录");
         }
@@ -209,6 +222,7 @@ BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory)
     p.source = bill.source;
     const UserCatalogue cat = loadCatalogue(dm);
     p.skipped = bill.unreadable;
+    p.unreadable = bill.unreadable.size();
 
     const QList<BillRow>& rows = bill.rows;
     const int n = rows.size();
@@ -288,6 +302,9 @@ BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory)
         e.payee = r.payee;
         e.orderNo = r.orderNo;
         e.method = methodOf(r, bill.source);
+        e.ruleKind = r.kind;
+        e.rulePayee = r.payee;
+        e.ruleProduct = r.product;
         Money fee = r.fee + feeIn(r.remark);
 
         if (r.direction == BillDirection::Out) {
@@ -311,11 +328,13 @@ BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory)
                 e.finding = QStringLiteral("部分退款%1元，按净额记帐").arg(back.display());
             }
             e.category = chooseCategory(r, true, memory, cat);
+            e.ruleCategory = e.category;
         } else if (r.direction == BillDirection::In || isRefund.at(i)) {
             e.kind = BillEntryKind::Income;
             if (isRefund.at(i))
                 e.note = QStringLiteral("退款 ") + e.note;
             e.category = chooseCategory(r, false, memory, cat);
+            e.ruleCategory = e.category;
         } else if (r.direction == BillDirection::Neutral) {
             QString from, to;
             transferSides(r, bill.source, &from, &to);
@@ -351,6 +370,10 @@ BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory)
             feeRow.product.clear();
             feeRow.kind.clear();
             f.category = chooseCategory(feeRow, true, memory, cat);
+            f.ruleCategory = f.category;
+            f.ruleKind = feeRow.kind;
+            f.rulePayee = feeRow.payee;
+            f.ruleProduct = feeRow.product;
             f.payee.clear();
             f.ticked = !e.duplicate;
             f.finding = f.ticked ? QStringLiteral("备注中的服务费，单独记为支出") : e.finding;
@@ -375,9 +398,96 @@ BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory)
                                            r.money(i, QStringLiteral("InAmount")),
                                            r.money(i, QStringLiteral("OutAmount"))));
         }
+        // Entries a bank statement booked (its table exists once a statement was imported).
+        if (dm.db().hasTable(QStringLiteral("AC_BankRow"))
+            && dm.query(QStringLiteral("SELECT l.ActDate, l.TypeID, l.InAmount, l.OutAmount, l.Mark FROM AC_List l "
+                                       "JOIN AC_BankRow b ON b.UserID = l.UserID AND b.ActID = l.ActID "
+                                       "AND b.TypeID = l.TypeID WHERE l.UserID = ? AND l.ActDate >= ? AND l.ActDate <= ?"),
+                        {dm.currentUserId(), first.addDays(-2), last.addDays(2)})) {
+            const QueryResult r = dm.lastResult();
+            for (int i = 0; i < r.size(); ++i) {
+                const QString mark = r.text(i, QStringLiteral("Mark"));
+                if (!mark.contains(QStringLiteral("支付宝")) && !mark.contains(QStringLiteral("财付通"))
+                    && !mark.contains(QStringLiteral("微信")))
+                    continue;
+                p.statementHeld.insert(r.text(i, QStringLiteral("TypeID")) + QLatin1Char('|')
+                                           + QString::number(r.money(i, QStringLiteral("InAmount")).raw())
+                                           + QLatin1Char('|')
+                                           + QString::number(r.money(i, QStringLiteral("OutAmount")).raw()),
+                                       r.date(i, QStringLiteral("ActDate")));
+            }
+        }
     }
-    applyAccounts(p, memory.accounts);
+    // Methods not mapped yet get the account of the same name, when there is one.
+    p.accounts = memory.accounts;
+    QList<QPair<QString, QString>> accounts;
+    for (const QString& code : cat.accountCodes)
+        accounts << qMakePair(code, cat.names.value(code));
+    for (const QString& m : p.methods) {
+        if (!p.accounts.value(m).isEmpty())
+            continue;
+        const QString named = accountNamed(m, accounts);
+        if (!named.isEmpty())
+            p.accounts.insert(m, named);
+    }
+    applyAccounts(p, p.accounts);
     return p;
+}
+
+QString accountNamed(const QString& method, const QList<QPair<QString, QString>>& accounts)
+{
+    const QString name = method.trimmed();
+    if (name.isEmpty())
+        return QString();
+    auto only = [&accounts](const std::function<bool(const QString&)>& fits) {
+        QString found;
+        for (const auto& a : accounts) {
+            if (!fits(a.second.trimmed()))
+                continue;
+            if (!found.isEmpty())
+                return QString(); // two accounts fit: the user chooses
+            found = a.first;
+        }
+        return found;
+    };
+    QString code = only([&name](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+    if (!code.isEmpty())
+        return code;
+    // "招商银行储蓄卡(1234)", "招商银行储蓄卡（1234）": the name before the card number.
+    static const QRegularExpression cardNumber(QStringLiteral("\\s*[(（][^()（）]*[)）]\\s*$"));
+    QString bare = name;
+    bare.remove(cardNumber);
+    if (!bare.isEmpty() && bare != name) {
+        code = only([&bare](const QString& n) { return n.compare(bare, Qt::CaseInsensitive) == 0; });
+        if (!code.isEmpty())
+            return code;
+    }
+    // The last run of at least four digits, by its last four.
+    static const QRegularExpression lastDigits(QStringLiteral("(\\d{4,})(?!.*\\d)"));
+    auto lastFour = [](const QString& text) {
+        const QRegularExpressionMatch m = lastDigits.match(text);
+        return m.hasMatch() ? m.captured(1).right(4) : QString();
+    };
+    const QString four = lastFour(name);
+    if (four.isEmpty())
+        return QString();
+    return only([&four, &lastFour](const QString& n) { return lastFour(n) == four; });
+}
+
+void applyRules(DataModule& dm, BillPlan& plan, const BillMemory& memory)
+{
+    const UserCatalogue cat = loadCatalogue(dm);
+    for (BillEntry& e : plan.entries) {
+        const bool expense = e.kind == BillEntryKind::Expense;
+        if ((!expense && e.kind != BillEntryKind::Income) || e.category != e.ruleCategory)
+            continue; // a transfer, or a category the user chose
+        BillRow r;
+        r.kind = e.ruleKind;
+        r.payee = e.rulePayee;
+        r.product = e.ruleProduct;
+        e.category = chooseCategory(r, expense, memory, cat);
+        e.ruleCategory = e.category;
+    }
 }
 
 QString problem(DataModule& dm, const BillEntry& e)
@@ -443,7 +553,7 @@ QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries)
         entry.account = e.account;
         entry.counterpart = transfer ? e.other : QString();
         entry.included = transfer ? transfersCounted : isCounted(entry.category);
-        entry.note = e.note.left(250);
+        entry.note = Ledger::fittedNote(e.note);
         if (!batch.add(entry))
             return {};
         ids << entry.number;
@@ -462,7 +572,7 @@ Result commit(DataModule& dm, const BillPlan& plan, const QHash<QString, QString
             continue;
         const QString why = problem(dm, e);
         if (!why.isEmpty()) {
-            result.message = QStringLiteral("账单第%1行：%2。").arg(e.line).arg(why);
+            result.message = QStringLiteral("帐单第%1行：%2。").arg(e.line).arg(why);
             return result;
         }
         ticked << e;
@@ -496,6 +606,29 @@ Result commit(DataModule& dm, const BillPlan& plan, const QHash<QString, QString
     }
     result.ok = true;
     result.imported = ticked.size();
+    // The summary groups rows by the reason's first words: "全额退款，与第3行……" is 全额退款.
+    auto reasonOf = [](const QString& text) {
+        return text.section(QStringLiteral("："), 0, 0).section(QStringLiteral("，"), 0, 0).trimmed();
+    };
+    ImportSummary& summary = result.summary;
+    summary.booked = result.imported;
+    int skipped = 0;
+    for (const BillEntry& e : plan.entries) {
+        if (e.ticked)
+            continue;
+        summary.skip(e.finding.isEmpty() ? QStringLiteral("未选中") : reasonOf(e.finding));
+        ++skipped;
+    }
+    for (int i = 0; i < plan.skipped.size(); ++i) {
+        if (i < plan.unreadable) {
+            summary.refuse(reasonOf(plan.skipped.at(i).reason));
+        } else {
+            summary.skip(reasonOf(plan.skipped.at(i).reason));
+            ++skipped;
+        }
+    }
+    if (ticked.isEmpty())
+        return result; // nothing booked: the last import's log stays
 
     ImportLog log;
     log.start();
@@ -513,8 +646,8 @@ Result commit(DataModule& dm, const BillPlan& plan, const QHash<QString, QString
     }
     for (const SkippedBillRow& s : plan.skipped)
         log.add(QStringLiteral("第%1行，跳过：%2[%3]！").arg(s.line).arg(s.reason, s.text));
-    log.finish(result.imported, plan.entries.size() - result.imported + plan.skipped.size());
-    log.save(logPath);
+    log.finish(result.imported, skipped, qMin(plan.unreadable, int(plan.skipped.size())));
+    result.logWritten = log.save(logPath);
     return result;
 }
 

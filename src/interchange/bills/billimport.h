@@ -14,11 +14,14 @@
 
 #include "billmemory.h"
 #include "billreader.h"
+#include "importsummary.h"
 #include "money.h"
 
 #include <QDate>
 #include <QHash>
+#include <QMultiHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -44,6 +47,10 @@ struct BillEntry {
     QString finding;              // why unticked, or how a refund was booked
     bool fee = false;             // a fee split off its row
     bool duplicate = false;       // its order number was imported before
+    // What the category rules look at, and the category they gave: while the
+    // entry still has it, a changed rule may choose again.
+    QString ruleKind, rulePayee, ruleProduct;
+    QString ruleCategory;
 };
 
 // A row of the bill that is not proposed, with why: the reader's unreadable
@@ -55,14 +62,31 @@ struct BillPlan {
     QList<BillEntry> entries;
     QList<SkippedBillRow> skipped;
     QStringList methods;          // payment methods of the bill, in order of appearance
+    // method → account: remembered, else the account of the same name or the
+    // same last four digits
+    QHash<QString, QString> accounts;
+    int unreadable = 0;           // the first rows of skipped: rows the reader could not read
     // "date|account|in|out" of the entries typed by hand in the bill's period
     QSet<QString> handTyped;
+    // "account|in|out" -> dates of the entries a bank statement booked whose
+    // text names a payment service (the card side of a payment in the bill)
+    QMultiHash<QString, QDate> statementHeld;
 };
 
 namespace BillImport {
 
 // The proposal for a bill, with duplicates found against the database.
 BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory);
+
+// The account a payment method names: the account of the same name ("余额宝"),
+// of the same name without the card number ("招商银行储蓄卡(1234)" for
+// "招商银行储蓄卡"), or the one account with the same last four digits
+// ("招行1234"). Empty when none or more than one fits.
+QString accountNamed(const QString& method, const QList<QPair<QString, QString>>& accounts);
+
+// Chooses the categories again after the rules changed, for the entries
+// whose category is still the one the rules gave.
+void applyRules(DataModule& dm, BillPlan& plan, const BillMemory& memory);
 
 // Applies the method mapping again after the user changed it (entries whose
 // account came from a method; a transfer becomes decided when both sides are known).
@@ -75,10 +99,13 @@ struct Result {
     bool ok = false;
     int imported = 0;
     QString message;       // when not ok
+    ImportSummary summary; // booked, skipped and not importable rows with why
+    bool logWritten = false;
 };
 
 // Posts the ticked entries in one unit of work, remembers the mapping, the
-// payees' categories and the order numbers, and writes the log. Nothing is
+// payees' categories and the order numbers, and writes the log (an import
+// that books nothing leaves the last log as it was). Nothing is
 // written when an entry is not complete or a statement fails.
 Result commit(DataModule& dm, const BillPlan& plan, const QHash<QString, QString>& accounts,
               const QString& logPath);

@@ -7,13 +7,15 @@
 #include "datamodule.h"
 #include "ledgerrules.h"
 #include "mainwindow.h"
+#include "registry.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 
-BillImportCommand::BillImportCommand(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files)
-    : QObject(&window), window_(window), dm_(dm), messages_(messages), files_(files)
+BillImportCommand::BillImportCommand(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
+                                     IDesktop& desktop)
+    : QObject(&window), window_(window), dm_(dm), messages_(messages), files_(files), desktop_(desktop)
 {
     askPassword = [this](QString* password, const QString&) {
         BillPasswordDialog d(&window_);
@@ -47,7 +49,7 @@ bool BillImportCommand::readFile(const QString& path, QByteArray* bytes, QString
         QFile f(path);
         // A bill is a few megabytes; a far larger file is not one.
         if (!f.open(QIODevice::ReadOnly) || f.size() > qint64(200) * 1024 * 1024) {
-            messages_.error(QStringLiteral("无法读取账单文件“%1”。").arg(QFileInfo(path).fileName()));
+            messages_.error(QStringLiteral("无法读取帐单文件“%1”，请确认文件存在并且可以打开。").arg(QFileInfo(path).fileName()));
             return false;
         }
         *bytes = f.readAll();
@@ -60,8 +62,9 @@ void BillImportCommand::importBill()
 {
     dm_.clickSound();
     FileDialogRequest request;
-    request.title = QStringLiteral("导入支付宝/微信账单");
-    request.filter = QStringLiteral("支付宝/微信账单 (*.csv *.zip *.xlsx);;所有文件 (*)");
+    request.title = QStringLiteral("导入支付宝/微信帐单");
+    request.filter = QStringLiteral("支付宝/微信帐单 (*.csv *.zip *.xlsx);;所有文件 (*)");
+    request.folder = Registry::importFolder();
     const QString path = files_.openFile(request);
     if (path.isEmpty())
         return;
@@ -69,6 +72,7 @@ void BillImportCommand::importBill()
         messages_.error(QStringLiteral("导入文件不存在！"));
         return;
     }
+    Registry::setImportFolder(QFileInfo(path).absolutePath());
     QByteArray bytes;
     QString name;
     if (!readFile(path, &bytes, &name))
@@ -91,13 +95,14 @@ void BillImportCommand::importBill()
     if (LedgerRules* rules = window_.ledgerRules())
         rules->ledger().batchCommitted();
     dm_.doneSound();
-    messages_.info(QStringLiteral("账单导入完成：导入%1条记录。导入和跳过的明细见 Data/Import.log。")
-                       .arg(preview.importResult().imported));
+    const BillImport::Result& result = preview.importResult();
+    result.summary.show(messages_, desktop_, dm_.dataFolder() + QStringLiteral("Data/Import.log"), result.logWritten);
 }
 
-BillImportCommand* installBillImport(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files)
+BillImportCommand* installBillImport(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
+                                     IDesktop& desktop)
 {
-    auto* c = new BillImportCommand(window, dm, messages, files);
+    auto* c = new BillImportCommand(window, dm, messages, files, desktop);
     window.setCommand(QStringLiteral("importBill"), [c] { c->importBill(); });
     return c;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// "导入支付宝/微信账单..." in the 记录 menu and the ledger's pop-up menu:
+// "导入支付宝/微信帐单..." in the 记录 menu and the ledger's pop-up menu:
 // choose the bill (a .csv, or the zip the service sent, asking its
 // password), read it, show the preview and post what the user keeps.
 
@@ -8,6 +8,7 @@
 
 class BillPreviewDialog;
 class DataModule;
+class IDesktop;
 class IFileDialog;
 class IMessageBox;
 class MainWindow;
@@ -15,7 +16,8 @@ class MainWindow;
 class BillImportCommand : public QObject {
     Q_OBJECT
 public:
-    BillImportCommand(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files);
+    BillImportCommand(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
+                      IDesktop& desktop);
 
     void importBill();
 
@@ -31,7 +33,9 @@ private:
     DataModule& dm_;
     IMessageBox& messages_;
     IFileDialog& files_;
+    IDesktop& desktop_;
 };
 
 // Hooks the main window's importBillAction.
-BillImportCommand* installBillImport(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files);
+BillImportCommand* installBillImport(MainWindow& window, DataModule& dm, IMessageBox& messages, IFileDialog& files,
+                                     IDesktop& desktop);

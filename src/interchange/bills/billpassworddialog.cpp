@@ -9,9 +9,9 @@
 BillPasswordDialog::BillPasswordDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("BillPasswordDialog"));
-    setWindowTitle(QStringLiteral("账单解压密码"));
+    setWindowTitle(QStringLiteral("帐单解压密码"));
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(QStringLiteral("账单压缩包有密码保护。\n请输入支付宝或微信支付通过短信或邮件发来的解压密码："), this);
+    auto* text = new QLabel(QStringLiteral("帐单压缩包有密码保护。\n请输入支付宝或微信支付通过短信或邮件发来的解压密码："), this);
     text->setWordWrap(true);
     layout->addWidget(text);
     passwordEdit = new QLineEdit(this);

@@ -10,6 +10,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -22,6 +25,19 @@ namespace {
 using Choices = QList<QPair<QString, QString>>; // code, name
 
 const int kCodeRole = Qt::UserRole + 1;
+
+// Sizes follow the font, so the window reads the same from 9 pt to 16 pt.
+int em(const QWidget* w) { return QFontMetrics(w->font()).horizontalAdvance(QChar(0x6C49)); }
+int rowHeight(const QWidget* w) { return QFontMetrics(w->font()).height() + 8; }
+
+// A size in the font's units, no larger than the screen leaves room for.
+QSize fitted(const QWidget* w, int ems, int lines)
+{
+    QSize s(em(w) * ems, rowHeight(w) * lines);
+    if (const QScreen* screen = w->screen())
+        s = s.boundedTo(screen->availableGeometry().size() * 0.92);
+    return s;
+}
 
 QString nameOf(const Choices& c, const QString& code)
 {
@@ -78,7 +94,7 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     : QDialog(parent), dm_(dm), messages_(messages), plan_(plan), accounts_(memory.accounts), logPath_(logPath)
 {
     setObjectName(QStringLiteral("BillPreviewDialog"));
-    setWindowTitle(QStringLiteral("导入支付宝/微信账单"));
+    setWindowTitle(QStringLiteral("导入支付宝/微信帐单"));
     if (dm_.query(QStringLiteral("SELECT TypeID, TypeName, TypeFlag FROM AC_Type WHERE UserID = ? "
                                  "AND TypeFlag IN (?, ?, ?) AND UseFlag <> '0' ORDER BY TypeID"),
                   {dm_.currentUserId(), classCode(Branch::Funds), classCode(Branch::Expense),
@@ -90,17 +106,18 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
             (cls == Branch::Funds ? accountChoices_ : cls == Branch::Expense ? expenseChoices_ : incomeChoices_) << p;
         }
     }
-    // Methods the user has not mapped yet are asked here, before the rows.
+    // The account of the same name stands for a method not mapped yet; the
+    // others are asked here, before the rows.
     for (const QString& m : plan_.methods)
-        if (!accounts_.contains(m))
-            accounts_.insert(m, QString());
+        if (accounts_.value(m).isEmpty())
+            accounts_.insert(m, plan_.accounts.value(m));
 
     auto* layout = new QVBoxLayout(this);
     summaryLabel = new QLabel(this);
     summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     layout->addWidget(summaryLabel);
 
-    auto* methodsLabel = new QLabel(QStringLiteral("付款方式对应的帐户（第一次出现的付款方式请选择帐户，以后自动使用）："), this);
+    methodsLabel = new QLabel(QStringLiteral("付款方式对应的帐户（第一次出现的付款方式请选择帐户，以后自动使用）："), this);
     layout->addWidget(methodsLabel);
     methodsTable = new QTableWidget(0, 2, this);
     methodsTable->setObjectName(QStringLiteral("methodsTable"));
@@ -108,7 +125,7 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     methodsTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     methodsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     methodsTable->verticalHeader()->hide();
-    methodsTable->setMaximumHeight(130);
+    methodsTable->setMaximumHeight(rowHeight(this) * 5 + methodsTable->horizontalHeader()->sizeHint().height());
     layout->addWidget(methodsTable);
 
     auto* tabs = new QTabWidget(this);
@@ -137,19 +154,19 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
                             },
                             this));
     QHeaderView* h = entriesTable->horizontalHeader();
-    const int widths[] = {40, 44, 90, 60, 84, 110, 130, 300, 200};
+    const int widths[] = {3, 4, 8, 5, 7, 9, 11, 25, 16}; // in em
     for (int c = 0; c < ColumnCount; ++c)
-        h->resizeSection(c, widths[c]);
+        h->resizeSection(c, widths[c] * em(this));
     h->setStretchLastSection(true);
     tabs->addTab(entriesTable, QStringLiteral("待导入的记录"));
 
     skippedTable = new QTableWidget(0, 3, this);
     skippedTable->setObjectName(QStringLiteral("skippedTable"));
-    skippedTable->setHorizontalHeaderLabels({QStringLiteral("行"), QStringLiteral("跳过的原因"), QStringLiteral("账单内容")});
+    skippedTable->setHorizontalHeaderLabels({QStringLiteral("行"), QStringLiteral("跳过的原因"), QStringLiteral("帐单内容")});
     skippedTable->verticalHeader()->hide();
     skippedTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    skippedTable->horizontalHeader()->resizeSection(0, 44);
-    skippedTable->horizontalHeader()->resizeSection(1, 320);
+    skippedTable->horizontalHeader()->resizeSection(0, 4 * em(this));
+    skippedTable->horizontalHeader()->resizeSection(1, 26 * em(this));
     skippedTable->horizontalHeader()->setStretchLastSection(true);
     tabs->addTab(skippedTable, QStringLiteral("跳过的行"));
     layout->addWidget(tabs, 1);
@@ -180,7 +197,7 @@ BillPreviewDialog::BillPreviewDialog(DataModule& dm, IMessageBox& messages, cons
     fillMethods();
     fillEntries();
     fillSkipped();
-    resize(1100, 680);
+    resize(fitted(this, 92, 30));
 }
 
 void BillPreviewDialog::fillMethods()
@@ -200,7 +217,7 @@ void BillPreviewDialog::fillMethods()
         box->setProperty("method", m);
         connect(box, &QComboBox::currentIndexChanged, this, &BillPreviewDialog::methodAccountChanged);
         methodsTable->setCellWidget(row, 1, box);
-        methodsTable->setRowHeight(row, 24);
+        methodsTable->setRowHeight(row, rowHeight(this) + 2);
     }
 }
 
@@ -243,7 +260,7 @@ void BillPreviewDialog::fillEntries()
         finding->setToolTip(e.finding);
         if (!e.ticked)
             finding->setForeground(QColor(0xB0, 0x40, 0x00));
-        entriesTable->setRowHeight(r, 22);
+        entriesTable->setRowHeight(r, rowHeight(this));
     }
     filling_ = false;
     updateSummary();
@@ -257,7 +274,7 @@ void BillPreviewDialog::fillSkipped()
         skippedTable->setItem(r, 0, new QTableWidgetItem(QString::number(s.line)));
         skippedTable->setItem(r, 1, new QTableWidgetItem(s.reason));
         skippedTable->setItem(r, 2, new QTableWidgetItem(s.text));
-        skippedTable->setRowHeight(r, 22);
+        skippedTable->setRowHeight(r, rowHeight(this));
     }
 }
 
@@ -272,7 +289,7 @@ void BillPreviewDialog::updateSummary()
         if (accounts_.value(m).isEmpty())
             ++unmapped;
     QString text = QStringLiteral("%1：%2条记录，选中导入%3条，跳过%4行。")
-                       .arg(BillReader::sourceName(plan_.source))
+                       .arg(sourceName_.isEmpty() ? BillReader::sourceName(plan_.source) : sourceName_)
                        .arg(plan_.entries.size())
                        .arg(ticked)
                        .arg(plan_.skipped.size());
@@ -320,6 +337,12 @@ void BillPreviewDialog::methodAccountChanged()
     fillEntries();
 }
 
+void BillPreviewDialog::setSourceName(const QString& name)
+{
+    sourceName_ = name;
+    updateSummary();
+}
+
 void BillPreviewDialog::importTicked()
 {
     readBack();
@@ -329,7 +352,7 @@ void BillPreviewDialog::importTicked()
             continue;
         const QString why = BillImport::problem(dm_, e);
         if (!why.isEmpty()) {
-            messages_.info(QStringLiteral("账单第%1行：%2。").arg(e.line).arg(why));
+            messages_.info(rowProblem.arg(e.line).arg(why));
             entriesTable->setCurrentCell(r, e.kind == BillEntryKind::Transfer || e.kind == BillEntryKind::Undecided
                                                     || e.kind == BillEntryKind::Unknown
                                                 ? KindColumn
@@ -337,7 +360,7 @@ void BillPreviewDialog::importTicked()
             return;
         }
     }
-    result_ = BillImport::commit(dm_, plan_, accounts_, logPath_);
+    result_ = commitPlan ? commitPlan(plan_, accounts_) : BillImport::commit(dm_, plan_, accounts_, logPath_);
     if (!result_.ok) {
         messages_.error(result_.message);
         return;
@@ -350,7 +373,8 @@ void BillPreviewDialog::editRules()
     BillMemory memory(dm_);
     memory.load();
     QDialog d(this);
-    d.setWindowTitle(QStringLiteral("账单分类规则"));
+    d.setWindowTitle(QStringLiteral("帐单分类规则"));
+    d.setObjectName(QStringLiteral("rulesDialog"));
     auto* layout = new QVBoxLayout(&d);
     layout->addWidget(new QLabel(QStringLiteral("按顺序匹配：先看交易对方和商品中的关键字，再看交易分类/交易类型。"
                                                 "交易对方上次选择的收支类型优先于规则。"),
@@ -359,10 +383,26 @@ void BillPreviewDialog::editRules()
     table->setObjectName(QStringLiteral("rulesTable"));
     table->setHorizontalHeaderLabels({QStringLiteral("匹配"), QStringLiteral("关键字"), QStringLiteral("收支类型")});
     table->verticalHeader()->hide();
-    table->horizontalHeader()->resizeSection(0, 150);
-    table->horizontalHeader()->resizeSection(1, 180);
+    table->horizontalHeader()->resizeSection(0, 12 * em(this));
+    table->horizontalHeader()->resizeSection(1, 15 * em(this));
     table->horizontalHeader()->setStretchLastSection(true);
-    const Choices categories = expenseChoices_ + incomeChoices_;
+    // Expense and income categories apart, each under its heading; 期初余额 is
+    // booked by the account details, never by a bill.
+    auto fillCategories = [this](QComboBox* box) {
+        auto heading = [box](const QString& text) {
+            box->addItem(text);
+            auto* model = qobject_cast<QStandardItemModel*>(box->model());
+            if (QStandardItem* item = model ? model->item(box->count() - 1) : nullptr)
+                item->setFlags(Qt::NoItemFlags);
+        };
+        heading(QStringLiteral("—— 支出 ——"));
+        for (const auto& p : expenseChoices_)
+            box->addItem(p.second, p.first);
+        heading(QStringLiteral("—— 收入 ——"));
+        for (const auto& p : incomeChoices_)
+            if (p.second != QStringLiteral("期初余额"))
+                box->addItem(p.second, p.first);
+    };
     auto addRow = [&](const BillRule& rule) {
         const int row = table->rowCount();
         table->insertRow(row);
@@ -373,9 +413,9 @@ void BillPreviewDialog::editRules()
         table->setCellWidget(row, 0, on);
         table->setItem(row, 1, new QTableWidgetItem(rule.keyword));
         auto* cat = new QComboBox(table);
-        for (const auto& p : categories)
-            cat->addItem(p.second, p.first);
-        cat->setCurrentIndex(qMax(0, cat->findData(rule.category)));
+        fillCategories(cat);
+        const int chosen = cat->findData(rule.category);
+        cat->setCurrentIndex(chosen >= 0 ? chosen : 1); // 1: the first expense category
         table->setCellWidget(row, 2, cat);
     };
     for (const BillRule& r : memory.rules)
@@ -383,21 +423,30 @@ void BillPreviewDialog::editRules()
     layout->addWidget(table);
     auto* row = new QHBoxLayout;
     auto* add = new QPushButton(QStringLiteral("新增规则"), &d);
+    add->setObjectName(QStringLiteral("addRuleButton"));
     auto* remove = new QPushButton(QStringLiteral("删除规则"), &d);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    box->setObjectName(QStringLiteral("rulesButtons"));
     row->addWidget(add);
     row->addWidget(remove);
     row->addStretch(1);
     row->addWidget(box);
     layout->addLayout(row);
-    connect(add, &QPushButton::clicked, &d, [&] { addRow(BillRule{QStringLiteral("2"), QString(), QString()}); });
+    connect(add, &QPushButton::clicked, &d, [&] {
+        addRow(BillRule{QStringLiteral("2"), QString(), QString()});
+        // The new row in view, its keyword ready to be typed.
+        const int row = table->rowCount() - 1;
+        table->setCurrentCell(row, 1);
+        table->scrollToItem(table->item(row, 1));
+        table->editItem(table->item(row, 1));
+    });
     connect(remove, &QPushButton::clicked, &d, [&] {
         if (table->currentRow() >= 0)
             table->removeRow(table->currentRow());
     });
     connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    d.resize(560, 460);
+    d.resize(fitted(this, 46, 20));
     if (d.exec() != QDialog::Accepted)
         return;
     QList<BillRule> rules;
@@ -408,7 +457,15 @@ void BillPreviewDialog::editRules()
         rules << BillRule{static_cast<QComboBox*>(table->cellWidget(r, 0))->currentData().toString(), keyword,
                           static_cast<QComboBox*>(table->cellWidget(r, 2))->currentData().toString()};
     }
-    DataModule::Work work(dm_);
-    if (!memory.saveRules(rules) || !work.commit())
-        messages_.error(QStringLiteral("分类规则保存失败，规则未作改动。"));
+    {
+        DataModule::Work work(dm_);
+        if (!memory.saveRules(rules) || !work.commit()) {
+            messages_.error(QStringLiteral("分类规则保存失败，规则未作改动。"));
+            return;
+        }
+    }
+    // The rows on screen follow the new rules at once; categories chosen by hand stay.
+    readBack();
+    BillImport::applyRules(dm_, plan_, memory);
+    fillEntries();
 }

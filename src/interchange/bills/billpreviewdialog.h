@@ -7,6 +7,7 @@
 #include "billimport.h"
 
 #include <QDialog>
+#include <functional>
 
 class DataModule;
 class IMessageBox;
@@ -32,12 +33,21 @@ public:
     QPushButton* cancelButton;
     QPushButton* rulesButton;
     QLabel* summaryLabel;
+    QLabel* methodsLabel;
+
+    // What "导入" writes (default: the bill's commit); another import that
+    // shows its rows here posts them its own way.
+    std::function<BillImport::Result(const BillPlan&, const QHash<QString, QString>&)> commitPlan;
+    // The message of a row that cannot be posted: %1 the row's line, %2 why.
+    QString rowProblem = QStringLiteral("帐单第%1行：%2。");
 
     const BillPlan& plan() const { return plan_; }
     BillImport::Result importResult() const { return result_; }
 
     // The entries as the table shows them (the user's edits applied).
     void readBack();
+    // What the summary names the rows' source (default: the bill's service).
+    void setSourceName(const QString& name);
 
 private slots:
     void importTicked();
@@ -58,4 +68,5 @@ private:
     QString logPath_;
     BillImport::Result result_;
     bool filling_ = false;
+    QString sourceName_;
 };

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 #include <QStringDecoder>
 
 namespace {
@@ -18,7 +17,7 @@ struct Record {
 // Cells of a comma-separated text; a quoted cell may hold commas, doubled
 // quotes and line breaks. Every cell loses surrounding spaces and tabs (the
 // services pad cells and end order numbers with a tab).
-QList<Record> records(const QString& text)
+QList<Record> records(const QString& text, QChar separator = QLatin1Char(','))
 {
     QList<Record> out;
     Record current;
@@ -60,7 +59,7 @@ QList<Record> records(const QString& text)
         if (c == QLatin1Char('"') && cell.trimmed().isEmpty()) {
             cell.clear();
             quoted = true;
-        } else if (c == QLatin1Char(',')) {
+        } else if (c == separator) {
             endCell();
         } else if (c == QLatin1Char('\n')) {
             ++line;
@@ -116,12 +115,18 @@ const QList<Layout>& layouts()
     return all;
 }
 
-// WeChat writes "/" for an empty cell.
+// WeChat writes "/" for an empty cell. A line break or other control
+// character inside a quoted cell shows as a space: the texts become notes
+// and names, which hold none.
 QString value(const QStringList& cells, int index)
 {
     if (index < 0 || index >= cells.size())
         return QString();
-    const QString v = cells.at(index);
+    QString v = cells.at(index);
+    for (QChar& c : v)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    v = v.trimmed();
     return v == QLatin1String("/") ? QString() : v;
 }
 
@@ -148,9 +153,9 @@ BillDirection directionOf(const QString& t)
 }
 
 const QString kExpected = QStringLiteral(
-    "请选择从支付宝或微信支付导出的账单文件：支付宝账单的标题行含“交易时间、交易分类、交易对方、商品说明、收/支、金额、"
-    "交易状态”，支付宝网页版账单含“交易号、交易创建时间、交易对方、商品名称、金额（元）、收/支、交易状态”，"
-    "微信支付账单含“交易时间、交易类型、交易对方、商品、收/支、金额(元)、当前状态”。");
+    "请选择从支付宝或微信支付导出的帐单文件：支付宝帐单的标题行含“交易时间、交易分类、交易对方、商品说明、收/支、金额、"
+    "交易状态”，支付宝网页版帐单含“交易号、交易创建时间、交易对方、商品名称、金额（元）、收/支、交易状态”，"
+    "微信支付帐单含“交易时间、交易类型、交易对方、商品、收/支、金额(元)、当前状态”。");
 
 } // namespace
 
@@ -182,19 +187,33 @@ bool amountOf(const QString& text, Money* out)
     return true;
 }
 
+QList<QStringList> cells(const QString& text, QChar separator, QList<int>* lines)
+{
+    QList<QStringList> out;
+    for (const Record& r : records(text, separator)) {
+        out << r.cells;
+        if (lines)
+            *lines << r.line;
+    }
+    return out;
+}
+
 QString sourceName(BillSource s)
 {
     switch (s) {
-    case BillSource::Alipay: return QStringLiteral("支付宝账单");
-    case BillSource::AlipayWeb: return QStringLiteral("支付宝网页版账单");
-    case BillSource::WeChat: return QStringLiteral("微信支付账单");
+    case BillSource::Alipay: return QStringLiteral("支付宝帐单");
+    case BillSource::AlipayWeb: return QStringLiteral("支付宝网页版帐单");
+    case BillSource::WeChat: return QStringLiteral("微信支付帐单");
     }
     return QString();
 }
 
 namespace {
 
-bool readRecords(const QList<Record>& all, Bill* bill, QString* error)
+// wholeRows: a row of a text file must have a cell for every title; one
+// with fewer was cut off (a file not saved to the end) and is set aside. A
+// workbook leaves a row's empty cells at the end out.
+bool readRecords(const QList<Record>& all, Bill* bill, QString* error, bool wholeRows)
 {
     int titleAt = -1;
     const Layout* layout = nullptr;
@@ -217,10 +236,14 @@ bool readRecords(const QList<Record>& all, Bill* bill, QString* error)
         }
     }
     if (!layout) {
-        *error = QStringLiteral("无法识别的账单格式：文件中没有找到账单的标题行。") + kExpected;
+        *error = QStringLiteral("无法识别的帐单格式：文件中没有找到帐单的标题行。") + kExpected;
         return false;
     }
     bill->source = layout->source;
+    const QStringList& titles = all.at(titleAt).cells;
+    qsizetype titled = titles.size();
+    while (titled > 0 && titles.at(titled - 1).isEmpty())
+        --titled;
     for (int r = titleAt + 1; r < all.size(); ++r) {
         const Record& rec = all.at(r);
         bool blank = true;
@@ -231,6 +254,14 @@ bool readRecords(const QList<Record>& all, Bill* bill, QString* error)
         // The web export's footer of notes starts with a dashes line.
         if (rec.text.startsWith(QLatin1String("---")))
             break;
+        if (wholeRows && rec.cells.size() < titled) {
+            bill->unreadable << UnreadableBillRow{
+                rec.line, rec.text.left(200),
+                QStringLiteral("这一行不完整（只有%1列，标题行有%2列），文件可能没有保存完整")
+                    .arg(rec.cells.size())
+                    .arg(titled)};
+            continue;
+        }
         BillRow row;
         row.line = rec.line;
         const QStringList& c = rec.cells;
@@ -276,10 +307,10 @@ bool read(const QByteArray& bytes, Bill* bill, QString* error)
 {
     *bill = Bill();
     if (bytes.trimmed().isEmpty()) {
-        *error = QStringLiteral("账单文件是空的。") + kExpected;
+        *error = QStringLiteral("帐单文件是空的。") + kExpected;
         return false;
     }
-    return readRecords(records(decode(bytes)), bill, error);
+    return readRecords(records(decode(bytes)), bill, error, true);
 }
 
 bool readRows(const QList<QStringList>& rows, Bill* bill, QString* error)
@@ -298,29 +329,22 @@ bool readRows(const QList<QStringList>& rows, Bill* bill, QString* error)
         all << r;
     }
     if (blank) {
-        *error = QStringLiteral("账单文件是空的。") + kExpected;
+        *error = QStringLiteral("帐单文件是空的。") + kExpected;
         return false;
     }
-    return readRecords(all, bill, error);
+    return readRecords(all, bill, error, false);
 }
 
 bool readXlsx(const QByteArray& bytes, Bill* bill, QString* error)
 {
     *bill = Bill();
-    // The workbook reader opens files: the bytes (perhaps from a zip) go to a scratch copy.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bill.xlsx"));
-    QFile f(path);
-    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        *error = QStringLiteral("无法读取这个 Excel（.xlsx）账单：临时文件无法写入。");
-        return false;
-    }
-    f.close();
+    // Read from memory: a bill taken out of its password-protected zip is
+    // never written to a temporary folder, where a crash would leave it.
     XlsxReader book;
     QList<QStringList> rows;
     QString why;
-    if (!book.open(path, &why) || !book.readSheet(0, &rows, &why)) {
-        *error = QStringLiteral("无法读取这个 Excel（.xlsx）账单，文件可能已损坏（%1）。").arg(why) + kExpected;
+    if (!book.openBytes(bytes, &why) || !book.readSheet(0, &rows, &why)) {
+        *error = QStringLiteral("无法读取这个 Excel（.xlsx）帐单，文件可能已损坏（%1）。").arg(why) + kExpected;
         return false;
     }
     return readRows(rows, bill, error);

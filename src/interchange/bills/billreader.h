@@ -67,6 +67,10 @@ QString decode(const QByteArray& bytes);
 // "¥28.16", "￥1,028.16", "28.16", " 28.16 ": false for anything else.
 bool amountOf(const QString& text, Money* out);
 
+// The cells of each record of a separated text (quoted cells may hold the
+// separator, doubled quotes and line breaks), with the line each starts on.
+QList<QStringList> cells(const QString& text, QChar separator, QList<int>* lines = nullptr);
+
 QString sourceName(BillSource s);
 
 } // namespace BillReader

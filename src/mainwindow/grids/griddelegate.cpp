@@ -18,7 +18,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 {
     QWidget* w = makeEditor(parent, o, i);
     const GridColumn* c = columnFor(i);
-    if (w && c && !c->inputMethod)
+    // A date cell keeps the input method: 今天 and 3月5日 are dates too.
+    if (w && c && !c->inputMethod && !c->date)
         w->setAttribute(Qt::WA_InputMethodEnabled, false);
     return w;
 }
@@ -39,12 +40,6 @@ QWidget* GridDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem& o
         cb->setEditable(true);
         cb->addItems(c->pickList);
         return cb;
-    }
-    if (c && c->date) {
-        auto* le = new QLineEdit(parent);
-        le->setInputMask(FieldRules::kDateMask);
-        le->setFrame(false);
-        return le;
     }
     QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
     if (auto* le = qobject_cast<QLineEdit*>(w)) {
@@ -85,11 +80,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* m, const QM
         return;
     }
     if (auto* le = qobject_cast<QLineEdit*>(editor)) {
-        const GridColumn* c = columnFor(i);
-        QString t = c && c->date ? le->displayText() : le->text();
-        if (c && c->date && t.trimmed() == QLatin1String("-  -"))
-            t.clear();
-        m->setData(i, t, Qt::EditRole);
+        m->setData(i, le->text(), Qt::EditRole);
         return;
     }
     QStyledItemDelegate::setModelData(editor, m, i);

@@ -77,6 +77,9 @@ void GridModel::setColumns(const QVector<GridColumn>& c)
     beginResetModel();
     cols_ = c;
     for (const GridColumn& col : cols_) {
+        // A refused value is reported under the title the user sees.
+        if (!col.title.trimmed().isEmpty())
+            rs_->setCaption(col.field, col.title.trimmed());
         if (!col.lookup || watched_.contains(col.lookup.data()))
             continue;
         watched_.insert(col.lookup.data());

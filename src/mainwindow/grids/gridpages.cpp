@@ -3,6 +3,7 @@
 #include "addresssearchdialog.h"
 #include "branchpage.h"
 #include "favouritessearchdialog.h"
+#include "dates.h"
 #include "fieldrules.h"
 #include "ledgerrules.h"
 #include "ledgersearchdialog.h"
@@ -662,6 +663,12 @@ bool GridPages::planColumnExit(int column)
 
 bool GridPages::correctStartDate(const QString& text, const QDate& today, QString* out)
 {
+    // A whole date in any form people type ("2026/3/5", "今天") needs no correction.
+    const QDate whole = Dates::parse(text);
+    if (whole.isValid()) {
+        *out = Dates::shortText(whole);
+        return true;
+    }
     const QString s = QStringLiteral("-");
     const int a = text.indexOf(s);
     const QString yearPart = (a < 0 ? text : text.left(a)).trimmed();

@@ -70,8 +70,6 @@ LedgerSearchDialog::LedgerSearchDialog(DataModule* dm, IMessageBox* messages, Gr
     };
     startDateEdit = new QLineEdit;
     endDateEdit = new QLineEdit;
-    for (QLineEdit* e : {startDateEdit, endDateEdit})
-        e->setInputMask(FieldRules::kDateMask);
     label(QStringLiteral("发生日期："));
     pair(startDateEdit, endDateEdit);
     ++row;
@@ -204,8 +202,8 @@ bool LedgerSearchDialog::eventFilter(QObject* o, QEvent* e) { return QDialog::ev
 void LedgerSearchDialog::search()
 {
     dm_->clickSound();
-    const QDate from = Dates::parse(startDateEdit->displayText());
-    const QDate to = Dates::parse(endDateEdit->displayText());
+    const QDate from = Dates::parse(startDateEdit->text());
+    const QDate to = Dates::parse(endDateEdit->text());
     if (!from.isValid() || !to.isValid()) {
         messages_->show(QStringLiteral("提示"), QStringLiteral("请输入完整的发生日期！"), MsgIcon::Information);
         (from.isValid() ? endDateEdit : startDateEdit)->setFocus();

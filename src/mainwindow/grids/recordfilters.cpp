@@ -1,9 +1,13 @@
 #include "recordfilters.h"
 
 #include "dates.h"
+#include "fieldrules.h"
 #include "money.h"
 
 namespace {
+
+// What the ledger page reads for a view condition.
+QString ledgerSql(const QString& condition) { return QStringLiteral("select * from AC_List where ") + condition; }
 
 QString placeholders(int n)
 {
@@ -238,7 +242,7 @@ bool RecordFilters::runLedgerQuery(const LedgerQuery& q)
     RecordSet* rs = dm_->entries;
     rs->disableControls();
     rs->close();
-    rs->setSql(QStringLiteral("select * from AC_List where ") + c, p);
+    rs->setSql(ledgerSql(c), p);
     const bool ok = rs->open();
     rs->enableControls();
     if (!ok) {
@@ -267,7 +271,7 @@ bool RecordFilters::changeIncluded(int index)
     RecordSet* rs = dm_->entries;
     rs->disableControls();
     rs->close();
-    rs->setSql(QStringLiteral("select * from AC_List where ") + c, dm_->viewParams);
+    rs->setSql(ledgerSql(c), dm_->viewParams);
     const bool ok = rs->open();
     rs->enableControls();
     if (!ok)
@@ -284,6 +288,28 @@ LedgerFooters RecordFilters::ledgerFooters()
     LedgerFooters f;
     if (dm_->viewCondition.isEmpty())
         return f;
+    // When the ledger holds the rows of the criteria, they are summed here
+    // rather than asked of the database a second time after every post.
+    const RecordSet* rs = dm_->entries;
+    if (rs->isOpen() && rs->sql() == ledgerSql(dm_->viewCondition) && rs->params() == dm_->viewParams) {
+        const QVariantList included = rs->storedColumn(QStringLiteral("Included"));
+        const QVariantList in = rs->storedColumn(QStringLiteral("InAmount"));
+        const QVariantList out = rs->storedColumn(QStringLiteral("OutAmount"));
+        f.computed = true;
+        // As SQL's Sum: null when no counted row has a value.
+        auto add = [](QVariant& sum, const QVariant& v) {
+            if (!v.isNull())
+                sum = QVariant::fromValue(FieldRules::toMoney(sum) + FieldRules::toMoney(v));
+        };
+        for (int i = 0; i < included.size(); ++i) {
+            if (included[i].toInt() != 1)
+                continue;
+            ++f.count;
+            add(f.inAmount, in.value(i));
+            add(f.outAmount, out.value(i));
+        }
+        return f;
+    }
     QueryResult r;
     if (!dm_->db().select(QStringLiteral("select count(*) AS Cnt, Sum(InAmount) AS InAmount, Sum(OutAmount) AS OutAmount "
                                          "from AC_List where Included=1 AND ")

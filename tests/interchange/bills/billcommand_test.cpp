@@ -1,4 +1,4 @@
-// The command "导入支付宝/微信账单..." in the main window: where it is offered,
+// The command "导入支付宝/微信帐单..." in the main window: where it is offered,
 // the zip's password, refused files, and the preview window: 取消 writes
 // nothing, 导入 posts the ticked rows with the accounts chosen for new methods.
 #include "../../mainwindow/mainfixture.h"
@@ -9,13 +9,16 @@
 #include "schemaversion.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStandardItemModel>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTest>
 
 using namespace BillFixtures;
@@ -30,7 +33,7 @@ protected:
         SchemaVersion::check(*dm);
         seedCatalogue();
         open();
-        command = installBillImport(*win, *dm, folder.messages, files);
+        command = installBillImport(*win, *dm, folder.messages, files, desktop);
         select(QStringLiteral("101"));
     }
     QString writeFile(const QString& name, const QByteArray& bytes)
@@ -57,7 +60,7 @@ protected:
 TEST_F(BillCommandTest, OfferedInTheRecordAndPopUpMenusWhereTheLedgerImportIs)
 {
     QAction* importBill = win->action(QStringLiteral("importBill"));
-    EXPECT_EQ(importBill->text(), QStringLiteral("导入支付宝/微信账单..."));
+    EXPECT_EQ(importBill->text(), QStringLiteral("导入支付宝/微信帐单..."));
     EXPECT_TRUE(win->menu(QStringLiteral("recordMenu"))->actions().contains(importBill));
     EXPECT_TRUE(win->menu(QStringLiteral("gridMenu"))->actions().contains(importBill));
     EXPECT_TRUE(importBill->isEnabled());
@@ -73,7 +76,7 @@ TEST_F(BillCommandTest, CancelInThePreviewWritesNothing)
     int shown = 0;
     command->showPreview = [&](BillPreviewDialog* d) {
         ++shown;
-        EXPECT_EQ(d->windowTitle(), QStringLiteral("导入支付宝/微信账单"));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("导入支付宝/微信帐单"));
         EXPECT_EQ(d->entriesTable->rowCount(), 7);
         EXPECT_EQ(d->skippedTable->rowCount(), 4);
         EXPECT_EQ(d->methodsTable->rowCount(), 4); // asked: no method is mapped yet
@@ -102,12 +105,21 @@ TEST_F(BillCommandTest, ImportPostsTheTickedRowsAndRemembersTheMethods)
         // The card of the withdrawal stays on cash too: that row waits, unticked.
         auto* card = qobject_cast<QComboBox*>(d->methodsTable->cellWidget(1, 1));
         card->setCurrentIndex(card->findData(QStringLiteral("102")));
+        folder.messages.answerNext(MsgAnswer::OpenLog); // for the summary
         QTest::mouseClick(d->importButton, Qt::LeftButton);
         return d->result();
     };
     win->action(QStringLiteral("importBill"))->trigger();
     ASSERT_GE(folder.messages.count(), 1);
-    EXPECT_TRUE(folder.messages.last().text.contains(QStringLiteral("账单导入完成"))) << folder.messages.last().text.toStdString();
+    // What was booked and skipped, and why, on screen; 查看日志 opens the log.
+    const ShownMessage& said = folder.messages.last();
+    EXPECT_EQ(said.title, QStringLiteral("导入结果"));
+    EXPECT_EQ(said.buttons, MsgButtons::OkOpenLog);
+    EXPECT_TRUE(said.text.startsWith(QStringLiteral("导入完成：记帐 %1 行；跳过").arg(entries() - 1))) << said.text.toStdString();
+    EXPECT_TRUE(said.text.contains(QStringLiteral("全额退款"))) << said.text.toStdString();
+    EXPECT_FALSE(said.text.contains(QStringLiteral("未能导入"))) << said.text.toStdString();
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_TRUE(desktop.opened.first().endsWith(QStringLiteral("Data/Import.log")));
     EXPECT_GT(entries(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT TypeID FROM AC_BillAccount WHERE Method = '零钱'")), QStringLiteral("101"));
     EXPECT_TRUE(QFile::exists(folder.path(QStringLiteral("Data/Import.log"))));
@@ -142,7 +154,7 @@ TEST_F(BillCommandTest, AZipAsksItsPasswordAndSaysWhenItIsWrong)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("7z")).isEmpty())
         GTEST_SKIP() << "7z (p7zip-full) is not installed";
-    const QString csv = writeFile(QStringLiteral("微信支付账单(20250301-20250331).csv"), weChatBill());
+    const QString csv = writeFile(QStringLiteral("微信支付帐单(20250301-20250331).csv"), weChatBill());
     const QString zip = folder.path(QStringLiteral("bill.zip"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("7z"), {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mem=AES256"),
                                                       QStringLiteral("-p246810"), QStringLiteral("-bso0"), zip, csv}),
@@ -170,6 +182,60 @@ TEST_F(BillCommandTest, AZipAsksItsPasswordAndSaysWhenItIsWrong)
     EXPECT_EQ(folder.messages.last().title, QStringLiteral("错误"));
     EXPECT_TRUE(folder.messages.last().text.contains(QStringLiteral("密码不正确")));
     EXPECT_EQ(entries(), 0);
+}
+
+TEST_F(BillCommandTest, ARuleAddedWhileThePreviewIsOpenAppliesAtOnce)
+{
+    addType(QStringLiteral("305"), QStringLiteral("期初余额"));
+    files.nextPath = writeFile(QStringLiteral("alipay.csv"), alipayBill());
+    QString categoryShown;
+    bool checkedRules = false;
+    command->showPreview = [&](BillPreviewDialog* d) {
+        d->show();
+        const int noodles = 0; // 兰州拉面馆: no rule fits it, the first expense category
+        EXPECT_EQ(d->entriesTable->item(noodles, BillPreviewDialog::CategoryColumn)->text(), QStringLiteral("支出1"));
+        QTimer::singleShot(0, [&] {
+            auto* rules = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(rules);
+            EXPECT_EQ(rules->objectName(), QStringLiteral("rulesDialog"));
+            auto* table = rules->findChild<QTableWidget*>(QStringLiteral("rulesTable"));
+            auto* add = rules->findChild<QPushButton*>(QStringLiteral("addRuleButton"));
+            ASSERT_TRUE(table && add);
+            for (int i = 0; i < 30; ++i) // more rows than the table shows
+                QTest::mouseClick(add, Qt::LeftButton);
+            const int row = table->rowCount() - 1;
+            // The newest row is in view, ready for its keyword.
+            EXPECT_TRUE(table->viewport()->rect().intersects(table->visualItemRect(table->item(row, 1))));
+            EXPECT_EQ(table->currentRow(), row);
+            // Expense and income categories apart, without 期初余额.
+            auto* categories = qobject_cast<QComboBox*>(table->cellWidget(row, 2));
+            ASSERT_TRUE(categories);
+            QStringList names;
+            for (int i = 0; i < categories->count(); ++i)
+                names << categories->itemText(i);
+            EXPECT_EQ(names.first(), QStringLiteral("—— 支出 ——"));
+            const int incomeHeading = names.indexOf(QStringLiteral("—— 收入 ——"));
+            ASSERT_GT(incomeHeading, 0);
+            EXPECT_TRUE(names.mid(1, incomeHeading - 1).contains(QStringLiteral("支出1")));
+            EXPECT_EQ(names.mid(incomeHeading + 1), QStringList{QStringLiteral("工资")});
+            EXPECT_FALSE(names.contains(QStringLiteral("期初余额")));
+            auto* model = qobject_cast<QStandardItemModel*>(categories->model());
+            EXPECT_FALSE(model->item(incomeHeading)->isEnabled());
+            table->item(row, 1)->setText(QStringLiteral("兰州"));
+            categories->setCurrentIndex(categories->findData(QStringLiteral("203")));
+            auto* on = qobject_cast<QComboBox*>(table->cellWidget(row, 0));
+            on->setCurrentIndex(on->findData(QStringLiteral("2")));
+            rules->accept();
+            checkedRules = true;
+        });
+        QTest::mouseClick(d->rulesButton, Qt::LeftButton);
+        categoryShown = d->entriesTable->item(noodles, BillPreviewDialog::CategoryColumn)->text();
+        QTest::mouseClick(d->cancelButton, Qt::LeftButton);
+        return d->result();
+    };
+    win->action(QStringLiteral("importBill"))->trigger();
+    EXPECT_TRUE(checkedRules);
+    EXPECT_EQ(categoryShown, QStringLiteral("支出3"));
 }
 
 } // namespace

@@ -241,6 +241,105 @@ TEST_F(BillImportTest, EditedRulesDecideTheCategory)
     EXPECT_EQ(entryAt(p, 1)->category, QStringLiteral("208")); // no rule left for 滴滴
 }
 
+TEST_F(BillImportTest, ChangedRulesChooseAgainButKeepWhatTheUserChose)
+{
+    BillPlan p = planOf(alipayBill());
+    BillEntry* noodles = nullptr;
+    BillEntry* taxi = nullptr;
+    for (BillEntry& e : p.entries) {
+        if (e.payee == QStringLiteral("兰州拉面馆"))
+            noodles = &e;
+        else if (e.payee.contains(QStringLiteral("滴滴")))
+            taxi = &e;
+    }
+    ASSERT_TRUE(noodles && taxi);
+    taxi->category = QStringLiteral("207"); // chosen by hand in the preview
+    BillMemory memory(*dm);
+    memory.load();
+    ASSERT_TRUE(memory.saveRules({{QStringLiteral("2"), QStringLiteral("拉面"), QStringLiteral("206")},
+                                  {QStringLiteral("2"), QStringLiteral("滴滴"), QStringLiteral("205")}}));
+    BillImport::applyRules(*dm, p, memory);
+    EXPECT_EQ(noodles->category, QStringLiteral("206"));
+    EXPECT_EQ(taxi->category, QStringLiteral("207"));
+}
+
+TEST(BillAccountNamed, TheSameNameOrTheSameLastFourDigits)
+{
+    const QList<QPair<QString, QString>> accounts{
+        {QStringLiteral("101"), QStringLiteral("现金")},       {QStringLiteral("102"), QStringLiteral("余额宝")},
+        {QStringLiteral("103"), QStringLiteral("招商银行储蓄卡")}, {QStringLiteral("104"), QStringLiteral("工行卡6222021234")},
+        {QStringLiteral("105"), QStringLiteral("建行 5555")},   {QStringLiteral("106"), QStringLiteral("农行5555")},
+    };
+    const struct { const char* method; const char* account; } cases[] = {
+        {"余额宝", "102"},                 // the same name
+        {" 余额宝 ", "102"},
+        {"招商银行储蓄卡(9876)", "103"},    // the same name without the card number
+        {"招商银行储蓄卡（9876）", "103"},
+        {"工商银行储蓄卡(1234)", "104"},    // the same last four digits
+        {"建设银行(5555)", ""},             // two accounts end in 5555: the user chooses
+        {"零钱", ""},                       // no account of that name
+        {"花呗", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BillImport::accountNamed(QString::fromUtf8(c.method), accounts), QString::fromUtf8(c.account)) << c.method;
+}
+
+TEST_F(BillImportTest, MethodsFindTheAccountOfTheSameNameAndAWithdrawalItsCard)
+{
+    ASSERT_TRUE(dm->exec(QStringLiteral("UPDATE AC_Type SET TypeName = '零钱' WHERE TypeID = '101' AND UserID = ?"),
+                         {dm->currentUserId()}));
+    ASSERT_TRUE(dm->exec(QStringLiteral("UPDATE AC_Type SET TypeName = '招行9876' WHERE TypeID = '102' AND UserID = ?"),
+                         {dm->currentUserId()}));
+    Bill bill;
+    QString error;
+    ASSERT_TRUE(BillReader::read(weChatBill(), &bill, &error));
+    firstLine = bill.rows.first().line;
+    BillMemory memory(*dm);
+    memory.load();
+    const BillPlan p = BillImport::plan(*dm, bill, memory); // nothing mapped by the user
+    EXPECT_EQ(p.accounts.value(QStringLiteral("零钱")), QStringLiteral("101"));
+    EXPECT_EQ(p.accounts.value(QStringLiteral("招商银行储蓄卡(9876)")), QStringLiteral("102"));
+    EXPECT_EQ(p.accounts.value(QStringLiteral("招商银行(9876)")), QStringLiteral("102"));
+    const BillEntry* withdrawal = entryAt(p, 6);
+    ASSERT_TRUE(withdrawal);
+    EXPECT_EQ(withdrawal->kind, BillEntryKind::Transfer);
+    EXPECT_EQ(withdrawal->account, QStringLiteral("101"));
+    EXPECT_EQ(withdrawal->other, QStringLiteral("102"));
+    EXPECT_TRUE(withdrawal->ticked);
+}
+
+TEST_F(BillImportTest, TheLogCountsIntendedSkipsApartAndANoOpImportKeepsTheLastLog)
+{
+    const BillPlan p = planOf(alipayBill());
+    int unticked = 0;
+    for (const BillEntry& e : p.entries)
+        unticked += e.ticked ? 0 : 1;
+    const BillImport::Result r = commit(p);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.logWritten);
+    // Refunds, closed trades and rows left unticked are skipped, not failures.
+    EXPECT_TRUE(r.summary.refused.isEmpty());
+    EXPECT_EQ(ImportSummary::total(r.summary.skipped), unticked + p.skipped.size());
+    QFile log(folder.path(QStringLiteral("Data/Import.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray written = log.readAll();
+    log.close();
+    EXPECT_TRUE(written.endsWith(QStringLiteral("      导入成功：  6\n      跳过：  %1\n      导入失败：  0\n")
+                                     .arg(unticked + p.skipped.size())
+                                     .toUtf8()))
+        << written.toStdString();
+
+    // The same bill again books nothing: it says why, and the log stays.
+    const BillImport::Result again = commit(planOf(alipayBill()));
+    ASSERT_TRUE(again.ok);
+    EXPECT_FALSE(again.logWritten);
+    EXPECT_TRUE(again.summary.text().startsWith(QStringLiteral("导入完成：记帐 0 行；跳过"))) << again.summary.text().toStdString();
+    EXPECT_TRUE(again.summary.text().contains(QStringLiteral("重复"))) << again.summary.text().toStdString();
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), written);
+}
+
 TEST_F(BillImportTest, TheTablesComeWithTheVersionStepAndGoWithTheUser)
 {
     EXPECT_EQ(dm->settings().billTablesVersion(), 1);

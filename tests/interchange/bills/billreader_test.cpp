@@ -4,10 +4,12 @@
 #include "billarchive.h"
 #include "billfixtures.h"
 #include "billreader.h"
+#include "craftedzip.h"
 #include "tablefile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -119,6 +121,34 @@ TEST(BillReader, ADamagedRowIsSetAsideAndTheRestRead)
     EXPECT_FALSE(bill.unreadable.first().reason.isEmpty());
 }
 
+// A bill cut off inside a row (a download that did not finish) would read
+// the half row as a whole one: "1" of "128.00" as a 1.00 expense with no
+// order number.
+TEST(BillReader, ARowCutOffBeforeItsLastCellIsSetAsideWithItsReason)
+{
+    const QByteArray bytes = weChatText(weChatRows().mid(0, 2), true).toUtf8()
+                             + QByteArrayLiteral("2025-03-05 09:00:00,商户消费,\"某店\",\"午饭\",支出,1");
+    Bill bill;
+    QString error;
+    ASSERT_TRUE(BillReader::read(bytes, &bill, &error)) << error.toStdString();
+    EXPECT_EQ(bill.rows.size(), 2);
+    ASSERT_EQ(bill.unreadable.size(), 1);
+    EXPECT_TRUE(bill.unreadable.first().reason.contains(QStringLiteral("不完整"))) << bill.unreadable.first().reason.toStdString();
+    EXPECT_TRUE(bill.unreadable.first().text.endsWith(QStringLiteral("支出,1")));
+}
+
+// A line break inside a quoted cell becomes a space: the texts become notes.
+TEST(BillReader, ControlCharactersInACellAreSpaces)
+{
+    QList<QStringList> rows = weChatRows().mid(0, 1);
+    rows[0][3] = QStringLiteral("生椰\n拿铁\t大杯");
+    Bill bill;
+    QString error;
+    ASSERT_TRUE(BillReader::read(weChatText(rows, true).toUtf8(), &bill, &error)) << error.toStdString();
+    ASSERT_EQ(bill.rows.size(), 1);
+    EXPECT_EQ(bill.rows.first().product, QStringLiteral("生椰 拿铁 大杯"));
+}
+
 TEST(BillReader, AmountsWithSignsAndGrouping)
 {
     const struct { const char* text; bool ok; qint64 raw; } cases[] = {
@@ -177,6 +207,72 @@ TEST(BillReader, ReadsTheWeChatWorkbookAndRefusesATruncatedOne)
     EXPECT_FALSE(BillReader::readXlsx(QByteArray(), &bill, &error));
 }
 
+// A workbook bill whose text is nested a hundred thousand elements deep is
+// read (the reader once ran out of stack), from memory: no copy of the bill
+// goes to a temporary folder, where a crash would have left it.
+TEST(BillReader, AWorkbookBillIsReadFromMemoryWhateverItsNesting)
+{
+    const QByteArray book = CraftedZip::workbookOf({
+        QByteArrayList{"交易时间", "交易类型", "交易对方", "商品", "收/支", "金额(元)", "支付方式", "当前状态", "交易单号"},
+        QByteArrayList{"2025-03-02 08:01:00", "商户消费", "瑞幸咖啡", CraftedZip::nested(100000, "拿铁"), "支出", "¥28.16",
+                       "零钱", "支付成功", "4200001001"},
+    });
+    // A temporary folder that cannot be used: reading needs none.
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("no-such-folder"));
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    Bill bill;
+    QString error;
+    const bool read = BillReader::readXlsx(book, &bill, &error);
+    if (tmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    ASSERT_TRUE(read) << error.toStdString();
+    ASSERT_EQ(bill.rows.size(), 1);
+    EXPECT_EQ(bill.rows.first().product, QStringLiteral("拿铁"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// Zips made by libzip, then cut short or made to lie about their sizes.
+TEST(BillArchive, ACutOffZipIsDamagedAndAMemberIsReadNoFurtherThanItsSize)
+{
+    QTemporaryDir dir;
+    auto file = [&dir](const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QByteArray bill = weChatText(weChatRows()).toUtf8();
+    const QByteArray zip = CraftedZip::zipOf({{QStringLiteral("微信支付账单.csv"), bill}});
+    QByteArray bytes;
+    QString name;
+    ASSERT_EQ(BillArchive::readBill(file(QStringLiteral("honest.zip"), zip), QString(), &bytes, &name),
+              BillArchive::Result::Ok);
+    EXPECT_EQ(bytes, bill);
+
+    // 40 MB of nothing claiming to be 1,000 bytes (a bomb of the same kind
+    // claiming 1,000 and holding 2 GB took the memory).
+    const QByteArray bomb = CraftedZip::withDeclaredSize(
+        CraftedZip::zipOf({{QStringLiteral("bill.csv"), QByteArray(40 * 1024 * 1024, ' ')}}), 1000);
+    const struct {
+        const char* what;
+        QString path;
+    } damaged[] = {
+        {"cut off", file(QStringLiteral("cut.zip"), zip.left(zip.size() / 2))},
+        {"inflates past its size", file(QStringLiteral("bomb.zip"), bomb)},
+        {"shorter than its size", file(QStringLiteral("short.zip"), CraftedZip::withDeclaredSize(zip, quint32(bill.size() + 1)))},
+    };
+    for (const auto& d : damaged) {
+        EXPECT_EQ(BillArchive::readBill(d.path, QString(), &bytes, &name), BillArchive::Result::Damaged) << d.what;
+        EXPECT_TRUE(bytes.isEmpty()) << d.what;
+    }
+    EXPECT_TRUE(BillArchive::message(BillArchive::Result::Damaged).contains(QStringLiteral("损坏")));
+}
+
 // A zip made by 7z with AES-256, as the services send it.
 class BillArchiveTest : public ::testing::Test {
 protected:
@@ -229,8 +325,8 @@ TEST_F(BillArchiveTest, RefusesADamagedZipAndOneWithoutABill)
     cut.close();
     QByteArray bytes;
     QString name;
-    const BillArchive::Result r = BillArchive::readBill(cut.fileName(), QStringLiteral("123456"), &bytes, &name);
-    EXPECT_TRUE(r == BillArchive::Result::Damaged || r == BillArchive::Result::NotZip);
+    EXPECT_EQ(BillArchive::readBill(cut.fileName(), QStringLiteral("123456"), &bytes, &name),
+              BillArchive::Result::Damaged);
 
     QFile note(dir.filePath(QStringLiteral("readme.txt")));
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));

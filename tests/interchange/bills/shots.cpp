@@ -4,12 +4,18 @@
 #include "billimportcommand.h"
 #include "billpassworddialog.h"
 #include "billpreviewdialog.h"
+#include "fakedesktop.h"
+#include "importsummary.h"
+#include "qtmessagebox.h"
 #include "schemaversion.h"
 #include "shots.h"
 #include "testdb.h"
 #include "userstore.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -62,6 +68,71 @@ int main(int argc, char** argv)
             shoot(&d, QStringLiteral("preview_skipped.png"));
         }
     }
+    // The preview again at 16 pt.
+    {
+        QFont big = QApplication::font();
+        big.setPointSize(16);
+        QApplication::setFont(big);
+        Bill bill;
+        QString error;
+        BillReader::read(BillFixtures::weChatBill(), &bill, &error);
+        BillMemory memory(*dm);
+        memory.load();
+        BillPreviewDialog d(*dm, folder.messages, BillImport::plan(*dm, bill, memory), memory,
+                            folder.path(QStringLiteral("Data/Import.log")));
+        shoot(&d, QStringLiteral("preview_wechat_16pt.png"));
+        big.setPointSize(9);
+        QApplication::setFont(big);
+    }
+    // The rules, with a new row just added, and what the window says after an import.
+    {
+        Bill bill;
+        QString error;
+        BillReader::read(BillFixtures::alipayBill(), &bill, &error);
+        BillMemory memory(*dm);
+        memory.load();
+        BillPreviewDialog d(*dm, folder.messages, BillImport::plan(*dm, bill, memory), memory,
+                            folder.path(QStringLiteral("Data/Import.log")));
+        d.show();
+        QTimer::singleShot(0, [] {
+            QWidget* rules = QApplication::activeModalWidget();
+            if (!rules)
+                return;
+            if (auto* add = rules->findChild<QPushButton*>(QStringLiteral("addRuleButton")))
+                add->click();
+            settle();
+            rules->grab().save(kOut + QStringLiteral("rules_new_row.png"));
+            if (auto* table = rules->findChild<QTableWidget*>(QStringLiteral("rulesTable"))) {
+                if (auto* box = qobject_cast<QComboBox*>(table->cellWidget(table->rowCount() - 1, 2))) {
+                    box->showPopup();
+                    settle();
+                    if (QWidget* popup = QApplication::activePopupWidget())
+                        popup->grab().save(kOut + QStringLiteral("rules_categories.png"));
+                    box->hidePopup();
+                }
+            }
+            static_cast<QDialog*>(rules)->reject();
+        });
+        d.rulesButton->click();
+    }
+    {
+        ImportSummary summary;
+        summary.booked = 12;
+        summary.skip(QStringLiteral("重复"), 3);
+        summary.skip(QStringLiteral("全额退款"), 2);
+        summary.skip(QStringLiteral("交易未完成（交易关闭）"), 1);
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                settle();
+                box->grab().save(kOut + QStringLiteral("import_summary.png"));
+                static_cast<QDialog*>(box)->reject();
+            }
+        });
+        QtMessageBox messages;
+        FakeDesktop desktop;
+        summary.show(messages, desktop, QStringLiteral("/home/zhang/.local/share/ZelkoAccount/Data/Import.log"), true);
+    }
+
     BillPasswordDialog password;
     password.passwordEdit->setText(QStringLiteral("123456"));
     shoot(&password, QStringLiteral("password.png"));
