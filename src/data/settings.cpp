@@ -63,7 +63,15 @@ void Settings::setTransfersCounted(bool counted) { writeFlag(kTransfersCounted, 
 int Settings::lastUserId() const { return number(kLastUser); }
 void Settings::setLastUserId(int user) { write(kLastUser, QString::number(user)); }
 
-bool Settings::toolbarShown() const { return isOne(kToolbarShown); }
+// A family that never chose sees the toolbar; hiding it stores "0", which
+// must then read as hidden, so a missing row is told apart from a stored "0".
+bool Settings::toolbarShown() const
+{
+    if (!dm_.query(QStringLiteral("SELECT SettingValue FROM AC_Setting WHERE SettingID = ?"), {kToolbarShown.number})
+        || dm_.lastResult().isEmpty())
+        return true;
+    return dm_.lastResult().value(0, 0).toString().trimmed() == QLatin1String("1");
+}
 void Settings::setToolbarShown(bool shown) { writeFlag(kToolbarShown, shown); }
 
 int Settings::includedFilter() const { return clamped(kIncludedFilter, 2); }

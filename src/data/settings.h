@@ -26,7 +26,7 @@ public:
     static constexpr Entry kSoundOff{1, "0"};             // "1" silences the click and done sounds
     static constexpr Entry kTransfersCounted{2, "0"};     // new transfers count in the statistics unless "0"
     static constexpr Entry kLastUser{3, "0"};             // UserID preselected in the sign-in window
-    static constexpr Entry kToolbarShown{4, "0"};         // "1" shows the toolbar
+    static constexpr Entry kToolbarShown{4, "1"};         // "1" shows the toolbar; shown until hidden
     static constexpr Entry kIncludedFilter{5, "0"};       // ledger view: 0 all, 1 counted, 2 not counted entries
     static constexpr Entry kLedgerRange{6, "0"};          // ledger view dates: 0 default entries, 1 today ... 6 all
     static constexpr Entry kIncomeExpenseUnit{7, "0"};    // income/expense chart: 0 by day ... 4 by year

@@ -1,6 +1,7 @@
 #include "maintenancecommands.h"
 
 #include "backuprestore.h"
+#include "fileopener.h"
 #include "compact.h"
 #include "datafilelock.h"
 #include "datamodule.h"
@@ -22,8 +23,8 @@ QString MaintenanceCommands::compactPath() const { return dm_->dataFolder() + QS
 
 void MaintenanceCommands::openLog(const QString& path)
 {
-    if (desktop_ && QFileInfo(path).isFile())
-        desktop_->openUrl(QUrl::fromLocalFile(path).toString());
+    if (QFileInfo(path).isFile() && messages_)
+        FileOpener::open(desktop_, *messages_, path, QFileInfo(path).fileName());
 }
 
 QList<RecordSet*> MaintenanceCommands::closeDatasets()

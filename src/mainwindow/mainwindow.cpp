@@ -1,4 +1,7 @@
 #include "mainwindow.h"
+#include "notebookpage.h"
+#include "welcomepanel.h"
+#include "fileopener.h"
 #include "clock.h"
 
 #include "accountdetailsdialog.h"
@@ -238,6 +241,37 @@ void MainWindow::installPages()
     connect(dm_->accounts, &RecordSet::reset, this, [this] {
         balanceGrid->updateFooters();
         keepLeftPanelWide();
+    });
+    installWelcome();
+}
+
+void MainWindow::installWelcome()
+{
+    welcome_ = new WelcomePanel(dm_, ledgerArea);
+    if (auto* column = qobject_cast<QBoxLayout*>(ledgerArea->layout()))
+        column->insertWidget(0, welcome_);
+    auto update = [this] {
+        welcome_->update(currentNode_ && pageOf(branchOf(branchCode())) == BranchPage::Ledger);
+    };
+    connect(this, &MainWindow::nodeChanged, welcome_, update);
+    connect(dm_->entries, &RecordSet::reset, welcome_, update);
+    connect(dm_->entries, &RecordSet::rowInserted, welcome_, update);
+    connect(dm_->entries, &RecordSet::rowRemoved, welcome_, update);
+    connect(dm_->entries, &RecordSet::stateChanged, welcome_, update);
+    connect(welcome_, &WelcomePanel::addAccount, this, [this] {
+        selectNode(classCode(Branch::Funds));
+        addCategoryAction->trigger();
+    });
+    connect(welcome_, &WelcomePanel::firstEntry, this, [this] {
+        if (gridPages_ && gridPages_->ledgerGrid)
+            gridPages_->ledgerGrid->setFocus();
+        insertRecordAction->trigger();
+    });
+    connect(welcome_, &WelcomePanel::importBill, this, [this] { importBillAction->trigger(); });
+    // The chosen font reaches the notebook and the welcome as it reaches the grids.
+    connect(this, &MainWindow::fontApplied, this, [this](const QFont& f) {
+        notebook_->setFont(f);
+        welcome_->setFont(f);
     });
 }
 
@@ -484,15 +518,13 @@ void MainWindow::buildRegions()
 
     // Notebook page.
     notebookPage = container(QStringLiteral("notebookPage"), clientArea);
-    auto* noteBar = new QToolBar(notebookPage);
-    noteBar->setObjectName(QStringLiteral("notebookToolBar"));
-    noteBar->setMinimumHeight(26);
-    notebookPage->layout()->addWidget(noteBar);
-    notebookEdit = new QTextEdit(notebookPage);
-    notebookEdit->setObjectName(QStringLiteral("notebookEdit"));
-    notebookEdit->setHtml(QStringLiteral("<p style=\"color:#ff0000;\">功能尚未完成</p>"));
-    notebookPage->layout()->addWidget(notebookEdit);
+    notebook_ = new NotebookPage(dm_, messages_, notebookPage);
+    notebookPage->layout()->addWidget(notebook_);
     clientArea->addWidget(notebookPage);
+
+    // Family members page: filled by the statistics, which work out the totals.
+    familyPage = container(QStringLiteral("familyPage"), clientArea);
+    clientArea->addWidget(familyPage);
 
     // Calendar page: calendar and side panel over the festival settings.
     calendarSplitter = splitter(Qt::Vertical, QStringLiteral("calendarSplitter"), clientArea);
@@ -580,6 +612,7 @@ QWidget* MainWindow::page(Page p) const
     case Page::AddressBook: return addressPage;
     case Page::Favourites: return memoPage;
     case Page::Notebook: return notebookPage;
+    case Page::FamilyMembers: return familyPage;
     case Page::Calendar: return calendarSplitter;
     case Page::Investments: return investmentsGrid;
     }
@@ -1231,7 +1264,7 @@ void MainWindow::pageSwitch()
     }
     const Branch b = branchOf(branchCode());
     const BranchPage shown = pageOf(b);
-    // The family members root changes nothing.
+    // A branch without a page changes nothing.
     if (shown == BranchPage::None)
         return;
     if (!CategoryTree::isRoot(currentNode_)) {
@@ -1258,6 +1291,9 @@ void MainWindow::pageSwitch()
         page = memoPage;
     } else if (shown == BranchPage::Notebook) {
         page = notebookPage;
+    } else if (shown == BranchPage::FamilyMembers) {
+        page = familyPage;
+        search = false;
     } else if (shown == BranchPage::Calendar) {
         page = calendarSplitter;
         search = false;
@@ -1594,26 +1630,31 @@ void MainWindow::showOptions()
 void MainWindow::showHelp()
 {
     const QString folder = dm_->programFolder();
-    QString path = folder + QStringLiteral("account.chm");
+    QString path = folder + QStringLiteral("account.html");
     for (const char* name : {"account.chm", "account.html", "account.htm", "account.pdf"}) {
         if (QFileInfo(folder + QString::fromLatin1(name)).isFile()) {
             path = folder + QString::fromLatin1(name);
             break;
         }
     }
-    if (desktop_)
-        desktop_->openUrl(QUrl::fromLocalFile(path).toString());
+    FileOpener::open(desktop_, *messages_, path, QStringLiteral("使用手册"));
 }
 
 void MainWindow::openCalculator()
 {
-    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk"}) {
+    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "mate-calc", "xcalc"}) {
         const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!exe.isEmpty()) {
-            QProcess::startDetached(exe, {});
+        if (!exe.isEmpty() && QProcess::startDetached(exe, {}))
             return;
-        }
     }
+    // No calculator on the desktop: the program's own, when the tools put one in.
+    if (actionHooks.contains(QStringLiteral("ownCalculator"))) {
+        runHook(QStringLiteral("ownCalculator"));
+        return;
+    }
+    messages_->show(QStringLiteral("提示"),
+                    QStringLiteral("没有找到计算器程序，请安装一个计算器（例如 gnome-calculator）后再试。"),
+                    MsgIcon::Warning);
 }
 
 // --- close -----------------------------------------------------------------------------------

@@ -21,6 +21,8 @@
 class BalanceGrid;
 class GridPages;
 class LedgerRules;
+class NotebookPage;
+class WelcomePanel;
 class CategoryTree;
 class IDesktop;
 class IFileDialog;
@@ -58,7 +60,7 @@ public:
 
     // --- what other parts of the program reach ------------------------------
     // The pages of the client area; the branch of the tree node decides which shows.
-    enum class Page { Ledger, Plan, AddressBook, Favourites, Notebook, Calendar, Investments };
+    enum class Page { Ledger, Plan, AddressBook, Favourites, Notebook, Calendar, Investments, FamilyMembers };
     QWidget* page(Page p) const;
     // Containers other parts of the program fill, each with a QVBoxLayout.
     enum class Area {
@@ -222,6 +224,7 @@ private:
     void setNodeCode(QTreeWidgetItem* n, const QString& code);
     RecordSet* decidingDataset(Branch branch) const;
     void runHook(const QString& name);
+    void installWelcome();
 
     // --- regions ------------------------------------------------------------
     QToolBar* toolBar;
@@ -248,7 +251,9 @@ private:
     QWidget* addressPage;          // addressGrid goes here
     QWidget* memoPage;             // favouritesGrid goes here
     QWidget* notebookPage;
-    QTextEdit* notebookEdit;
+    NotebookPage* notebook_;
+    WelcomePanel* welcome_ = nullptr; // over the empty ledger
+    QWidget* familyPage;           // the family members' totals go here
     QSplitter* calendarSplitter;   // calendar page: calendarRow over alertsPanel
     QSplitter* calendarRow;        // calendarArea | calendarSidePanel
     QWidget* calendarArea;         // the calendar goes here

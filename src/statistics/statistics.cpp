@@ -187,14 +187,20 @@ IncomeExpense Statistics::incomeExpense(int unit)
     return out;
 }
 
-QVector<Slice> Statistics::categoryShares(Money* total)
+QVector<Slice> Statistics::categoryShares(Money* total, Branch side)
 {
     QVector<Slice> out;
     Money sum;
-    if (dm_->query(QStringLiteral("SELECT TypeID2, Sum(InAmount-OutAmount) AS SAccount FROM AC_List WHERE Included = 1 "
-                                  "AND (")
-                       + condition() + QStringLiteral(") GROUP BY TypeID2 ORDER BY TypeID2"),
-                   conditionParams())) {
+    QString sideFilter;
+    QVariantList params;
+    if (side == Branch::Income || side == Branch::Expense) {
+        sideFilter = QStringLiteral("TypeID2 LIKE ? AND ");
+        params << classCode(side) + QLatin1Char('%');
+    }
+    if (dm_->query(QStringLiteral("SELECT TypeID2, Sum(InAmount-OutAmount) AS SAccount FROM AC_List WHERE ") + sideFilter
+                       + QStringLiteral("Included = 1 AND (") + condition()
+                       + QStringLiteral(") GROUP BY TypeID2 ORDER BY TypeID2"),
+                   params + conditionParams())) {
         const QueryResult rows = dm_->lastResult();
         for (int r = 0; r < rows.size(); ++r) {
             Slice s;
@@ -300,6 +306,47 @@ BalanceHistory Statistics::balances(const QString& account)
         out.days.append(d);
         out.inside.append(inside);
         out.outside.append(outside);
+    }
+    return out;
+}
+
+QVector<MemberTotal> Statistics::memberTotals(const QDate& start, const QDate& end)
+{
+    QVector<MemberTotal> out;
+    // The administrator sees the whole family, a member only themself.
+    const int me = dm_->currentUserId();
+    const bool family = me == 0;
+    QString sql = QStringLiteral(
+        "SELECT u.UserID AS UserID, u.UserName AS UserName, "
+        "(SELECT Sum(InAmount-OutAmount) FROM AC_List l WHERE l.UserID = u.UserID AND l.Included = 1 "
+        "AND l.TypeID2 LIKE ? AND l.ActDate >= ? AND l.ActDate <= ?) AS Income, "
+        "(SELECT Sum(InAmount-OutAmount) FROM AC_List l WHERE l.UserID = u.UserID AND l.Included = 1 "
+        "AND l.TypeID2 LIKE ? AND l.ActDate >= ? AND l.ActDate <= ?) AS Expense "
+        "FROM AC_User u");
+    // An open end takes every date; ISO texts compare as dates. (A bare "9999"
+    // would be taken as a number by the DATE column, and no text is below a number.)
+    const QString from = start.isValid() ? Dates::toIso(start) : QStringLiteral("0000-01-01");
+    const QString to = end.isValid() ? Dates::toIso(end) : QStringLiteral("9999-12-31");
+    QVariantList params{classCode(Branch::Income) + QLatin1Char('%'), from, to,
+                        classCode(Branch::Expense) + QLatin1Char('%'), from, to};
+    if (!family) {
+        sql += QStringLiteral(" WHERE u.UserID = ?");
+        params << me;
+    }
+    sql += QStringLiteral(" ORDER BY u.UserID");
+    if (!dm_->query(sql, params))
+        return out;
+    const QueryResult rows = dm_->lastResult();
+    for (int r = 0; r < rows.size(); ++r) {
+        MemberTotal m;
+        m.userId = int(rows.integer(r, QStringLiteral("UserID")));
+        m.name = rows.text(r, QStringLiteral("UserName"));
+        m.income = absolute(rows.money(r, QStringLiteral("Income")));
+        m.expense = absolute(rows.money(r, QStringLiteral("Expense")));
+        // The administrator keeps no accounts of their own: shown only with entries.
+        if (m.userId == 0 && m.income == Money() && m.expense == Money())
+            continue;
+        out << m;
     }
     return out;
 }

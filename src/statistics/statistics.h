@@ -8,6 +8,7 @@
 // its bound values dm->viewParams, and dm->viewStart / viewEnd), so the charts
 // count exactly what the ledger footers count. Sums are exact Money.
 
+#include "branch.h"
 #include "datamodule.h"
 #include "clock.h"
 #include "money.h"
@@ -59,6 +60,14 @@ struct Slice {
     Money value; // absolute value of the category's sum
 };
 
+// A family member's income and expense of a period.
+struct MemberTotal {
+    int userId = 0;
+    QString name;
+    Money income;  // absolute
+    Money expense; // absolute
+};
+
 struct Surplus {
     QVector<Period> periods;
     QVector<Money> values; // signed
@@ -91,8 +100,13 @@ public:
     // statistics, per period of the span.
     IncomeExpense incomeExpense(int unit);
     // One slice per category of the counted entries of the view, by code; total
-    // receives the sum of the slices.
-    QVector<Slice> categoryShares(Money* total);
+    // receives the sum of the slices. With side Expense or Income only the
+    // categories of that side, so that the shares of one pie mean something.
+    QVector<Slice> categoryShares(Money* total, Branch side = Branch::None);
+    // Income and expense of the counted entries from start to end (an invalid
+    // date leaves that end open), per family member as far as the signed-in
+    // member may see them: the administrator the whole family, a member themself.
+    QVector<MemberTotal> memberTotals(const QDate& start, const QDate& end);
     // Signed sum per period of the view's entries in the available-fund accounts.
     Surplus surplus(int unit);
     // Day by day the sum of the latest balances of the available-fund accounts

@@ -1,5 +1,6 @@
 #include "toolsinstall.h"
 
+#include "calculatordialog.h"
 #include "interestcalculator.h"
 #include "mainwindow.h"
 #include "taxcalculator.h"
@@ -19,6 +20,13 @@ void installTools(MainWindow& window, DataModule& dm, IMessageBox& messages, IFi
     MainWindow* owner = &window;
     window.setCommand(QStringLiteral("interest"), [owner, &dm, &messages, &desktop] {
         InterestCalculator d(dm, messages, desktop, owner);
+        centreOn(d, *owner);
+        d.exec();
+    });
+    // The calculator command opens this one when the desktop has none.
+    window.setCommand(QStringLiteral("ownCalculator"), [owner] {
+        CalculatorDialog d(owner);
+        d.adjustSize();
         centreOn(d, *owner);
         d.exec();
     });

@@ -58,6 +58,10 @@ TEST(Settings, MissingZeroAndDamagedValuesReadAsTheRulesOfTheSetting)
         {Settings::kSplashSkipped, "2", [](Settings& s) { return s.splashSkipped(); }, true},
         {Settings::kDueWindowOff, nullptr, [](Settings& s) { return s.dueWindowOpens(); }, true},
         {Settings::kToolbarShown, "yes", [](Settings& s) { return s.toolbarShown(); }, false},
+        // A new family sees the toolbar; once hidden it stays hidden.
+        {Settings::kToolbarShown, nullptr, [](Settings& s) { return s.toolbarShown(); }, true},
+        {Settings::kToolbarShown, "0", [](Settings& s) { return s.toolbarShown(); }, false},
+        {Settings::kToolbarShown, "1", [](Settings& s) { return s.toolbarShown(); }, true},
     };
     TestFolder f;
     auto dm = f.makeDataModule();

@@ -13,7 +13,7 @@ TEST(BranchPage, OnlyTheFourListPagesHaveAList)
         {Branch::Plan, BranchPage::Plan, BranchPage::Plan},
         {Branch::AddressBook, BranchPage::AddressBook, BranchPage::AddressBook},
         {Branch::Favourites, BranchPage::Favourites, BranchPage::Favourites},
-        {Branch::FamilyMembers, BranchPage::None, BranchPage::None},
+        {Branch::FamilyMembers, BranchPage::FamilyMembers, BranchPage::None},
         {Branch::Notebook, BranchPage::Notebook, BranchPage::None},
         {Branch::Festivals, BranchPage::Calendar, BranchPage::None},
         {Branch::Diary, BranchPage::Diary, BranchPage::None},

@@ -145,6 +145,7 @@ TEST_F(MainFrame, PageAndActionStatesFollowTheBranchCode)
         {"5", w->page(Page::AddressBook), true, false, false, false, true, false},
         {"501", w->page(Page::AddressBook), false, true, true, false, true, false},
         {"6", w->page(Page::Favourites), true, false, false, false, true, false},
+        {"7", w->page(Page::FamilyMembers), false, false, false, false, false, false},
         {"8", w->page(Page::Notebook), false, false, false, false, true, false},
         {"9", w->page(Page::Calendar), false, false, false, false, false, false},
     };
@@ -165,23 +166,6 @@ TEST_F(MainFrame, PageAndActionStatesFollowTheBranchCode)
             EXPECT_EQ(w->statisticsTabs()->isTabVisible(2), fundsTabs);
             EXPECT_TRUE(w->statisticsTabs()->isTabVisible(0));
         }
-    }
-    const QString notebook = widget<QTextEdit>(QStringLiteral("notebookEdit"))->toHtml();
-    EXPECT_NE(notebook.indexOf(QStringLiteral("功能尚未完成")), -1);
-
-    // The family-members root changes nothing, whichever page was shown.
-    for (const char* before : {"4", "101"}) {
-        select(QString::fromLatin1(before));
-        QWidget* page = w->currentPage();
-        QList<bool> states;
-        for (QAction* a : w->actionList())
-            states << a->isEnabled();
-        select(QStringLiteral("7"));
-        EXPECT_EQ(w->currentPage(), page);
-        QList<bool> after;
-        for (QAction* a : w->actionList())
-            after << a->isEnabled();
-        EXPECT_EQ(after, states) << before;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "icons.h"
 #include "testdb.h"
 #include "mainwindow.h"
+#include "notebook.h"
 #include "treecatalogue.h"
 
 #include <QApplication>
@@ -150,6 +151,51 @@ int main(int argc, char** argv)
     sheet.show();
     settle();
     sheet.grab().save(out + QStringLiteral("/icons.png"));
+    sheet.hide();
+
+    // The notebook with a page, at the usual size and at 16 pt and 1024 x 768.
+    {
+        Notebook book(*dm);
+        NotePage first;
+        first.date = today.addDays(-2);
+        first.title = QStringLiteral("装修预算");
+        first.content = QStringLiteral("<p><b>客厅</b>：地板 8,000 元，灯具 1,200 元</p><ul><li>周六去建材市场</li>"
+                                       "<li>问问李师傅报价</li></ul>");
+        book.add(first);
+        NotePage second;
+        second.date = today;
+        second.title = QStringLiteral("孩子的兴趣班");
+        second.content = QStringLiteral("<p>钢琴课每周三，学费 <span style=\"color:#c00000;\">2,400 元/学期</span>。</p>");
+        book.add(second);
+    }
+    w.selectNode(QStringLiteral("8"));
+    settle();
+    w.grab().save(out + QStringLiteral("/notebook.png"));
+    const QFont usual = w.font();
+    QFont big = usual;
+    big.setPointSize(16);
+    w.applyFont(big);
+    w.showNormal();
+    w.resize(1024, 768);
+    settle();
+    w.grab().save(out + QStringLiteral("/notebook-16pt.png"));
+
+    // A member without entries: the welcome over the empty ledger, at 16 pt too.
+    addUserRow(dm->db(), 2, QStringLiteral("李四"), QString());
+    dm->currentUser = QStringLiteral("2");
     w.hide();
+    {
+        MainWindow fresh(dm.get(), &folder.messages, &files, &desktop);
+        fresh.showNormal();
+        fresh.resize(1024, 768);
+        settle();
+        fresh.selectNode(QStringLiteral("1"));
+        settle();
+        fresh.grab().save(out + QStringLiteral("/welcome-9pt.png"));
+        fresh.applyFont(big);
+        settle();
+        fresh.grab().save(out + QStringLiteral("/welcome-16pt.png"));
+        fresh.hide();
+    }
     return 0;
 }

@@ -7,6 +7,11 @@
 
 class FakeDesktop : public IDesktop {
 public:
-    bool openUrl(const QString& url) override { opened << url; return true; }
+    bool openUrl(const QString& url) override
+    {
+        opened << url;
+        return succeeds;
+    }
     QStringList opened;
+    bool succeeds = true; // false: no program is registered for anything
 };

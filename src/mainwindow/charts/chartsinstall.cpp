@@ -2,12 +2,14 @@
 
 #include "branchpage.h"
 #include "categorytree.h"
+#include "familymemberspage.h"
 #include "gridpages.h"
 #include "statisticstabs.h"
 #include "mainwindow.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidgetItem>
@@ -24,8 +26,8 @@ void applyTabVisibility(MainWindow& window, StatisticsTabs* t)
         return;
     QTabWidget* tabs = window.statisticsTabs();
     const bool funds = b == Branch::Funds;
-    // A hidden current tab would hand the view to its neighbour, the unfinished
-    // family tab: the income and expense chart takes over instead.
+    // A hidden current tab would hand the view to its neighbour, the family
+    // tab: the income and expense chart takes over instead.
     if (!funds && (tabs->currentWidget() == t->surplusTab || tabs->currentWidget() == t->balanceTab))
         tabs->setCurrentWidget(t->incomeExpenseTab);
     tabs->setTabVisible(tabs->indexOf(t->surplusTab), funds);
@@ -89,6 +91,17 @@ void installCharts(MainWindow& window, DataModule& dm, IMessageBox&, IFileDialog
         *drawnByQuery = false;
     });
     QObject::connect(&window, &MainWindow::fontApplied, t, [t](const QFont& f) { t->applyFont(f); });
+
+    // The family members node opens the members with their totals.
+    QWidget* familyArea = window.page(MainWindow::Page::FamilyMembers);
+    auto* family = new FamilyMembersPage(&dm, familyArea);
+    familyArea->layout()->addWidget(family);
+    family->setFont(window.chosenFont());
+    QObject::connect(&window, &MainWindow::fontApplied, family, [family](const QFont& f) { family->setFont(f); });
+    QObject::connect(&window, &MainWindow::nodeChanged, family, [family, w] {
+        if (w->currentPage() == w->page(MainWindow::Page::FamilyMembers))
+            family->refresh();
+    });
 
     // The window already has its font and shows its first node.
     t->applyFont(window.chosenFont());

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QAreaSeries>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -111,11 +112,12 @@ void thinLeftTicks(ChartView* v)
         a->setTickCount(ticks);
 }
 
-QComboBox* unitBox(QWidget* parent, const QString& name)
+// A box of the tabs' corner, on the tooltip background.
+QComboBox* cornerBox(QWidget* parent, const QString& name, const QStringList& items)
 {
     auto* b = new QComboBox(parent);
     b->setObjectName(name);
-    b->addItems(Stats::unitItems());
+    b->addItems(items);
     QPalette p = b->palette();
     p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
     p.setColor(QPalette::Button, p.color(QPalette::ToolTipBase));
@@ -123,6 +125,8 @@ QComboBox* unitBox(QWidget* parent, const QString& name)
     b->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return b;
 }
+
+QComboBox* unitBox(QWidget* parent, const QString& name) { return cornerBox(parent, name, Stats::unitItems()); }
 
 } // namespace
 
@@ -167,11 +171,9 @@ StatisticsTabs::StatisticsTabs(DataModule* dm, QTabWidget* tabs)
             setStatus0(in ? surplusChart->hint : QString());
     };
 
-    for (ChartView* v : {categoryPieChart, familyChart}) {
-        v->setInteractive(false);
-        v->chart()->legend()->setAlignment(Qt::AlignRight);
-        v->chart()->addSeries(new QPieSeries(v->chart()));
-    }
+    categoryPieChart->setInteractive(false);
+    categoryPieChart->chart()->legend()->setAlignment(Qt::AlignRight);
+    categoryPieChart->chart()->addSeries(new QPieSeries(categoryPieChart->chart()));
     // The pie's legend is a list beside it: the chart's own legend shows only what
     // fits (8 of 14 categories at the usual height), a list scrolls to every one.
     categoryPieChart->chart()->legend()->hide();
@@ -192,12 +194,24 @@ StatisticsTabs::StatisticsTabs(DataModule* dm, QTabWidget* tabs)
         column->addLayout(row);
     }
     connect(categoryPieChart->chart(), &QChart::plotAreaChanged, this, [this] { arrangePieLabels(); });
-    familyUnfinishedLabel = new QLabel(QStringLiteral("功能尚未完成"), familyChart);
-    familyUnfinishedLabel->setObjectName(QStringLiteral("familyUnfinishedLabel"));
-    familyUnfinishedLabel->setStyleSheet(QStringLiteral("color: red;"));
-    auto* familyLayout = new QHBoxLayout(familyChart);
-    familyLayout->addWidget(familyUnfinishedLabel, 0, Qt::AlignCenter);
-    familyChart->chart()->legend()->hide();
+    // Each member's income and expense side by side, under the same gradient as
+    // the other bar charts.
+    {
+        familyChart->setInteractive(false);
+        QChart* c = familyChart->chart();
+        QLinearGradient g(0, 0, 0, 1);
+        g.setCoordinateMode(QGradient::ObjectBoundingMode);
+        g.setColorAt(0, kMoneyGreen);
+        g.setColorAt(1, Qt::white);
+        c->setBackgroundBrush(g);
+        c->setBackgroundRoundness(0);
+        c->setPlotAreaBackgroundVisible(false);
+        c->legend()->setAlignment(Qt::AlignRight);
+        auto* x = new QBarCategoryAxis;
+        x->setGridLineVisible(false);
+        c->addAxis(x, Qt::AlignBottom);
+        c->addAxis(moneyAxis(), Qt::AlignLeft);
+    }
 
     // The boxes and buttons at the top right of the tabs.
     auto* corner = new QWidget(tabs);
@@ -216,6 +230,10 @@ StatisticsTabs::StatisticsTabs(DataModule* dm, QTabWidget* tabs)
     };
     availableFundsButton = fundButton(QStringLiteral("availableFundsButton"), QStringLiteral("可用资金"));
     offBookFundsButton = fundButton(QStringLiteral("offBookFundsButton"), QStringLiteral("帐外资金"));
+    categorySideBox = cornerBox(corner, QStringLiteral("categorySideBox"),
+                                {QStringLiteral("支出分类"), QStringLiteral("收入分类")});
+    categorySideBox->hide();
+    cornerLayout->addWidget(categorySideBox);
     incomeExpenseUnitBox = unitBox(corner, QStringLiteral("incomeExpenseUnitBox"));
     surplusUnitBox = unitBox(corner, QStringLiteral("surplusUnitBox"));
     cornerLayout->addWidget(incomeExpenseUnitBox);
@@ -230,6 +248,10 @@ StatisticsTabs::StatisticsTabs(DataModule* dm, QTabWidget* tabs)
             [this](int i) { unitChanged(incomeExpenseUnitBox, i); });
     connect(surplusUnitBox, QOverload<int>::of(&QComboBox::activated), this,
             [this](int i) { unitChanged(surplusUnitBox, i); });
+    connect(categorySideBox, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        dm_->clickSound();
+        drawPie();
+    });
     connect(availableFundsButton, &QAbstractButton::clicked, this, [this] {
         showBalanceSeries(0);
         balanceChart->setTitleText(QStringLiteral("帐户：可用资金"));
@@ -274,7 +296,7 @@ void StatisticsTabs::applyFont(const QFont& f)
 {
     font_ = f;
     fontSet_ = true;
-    for (QComboBox* b : {incomeExpenseUnitBox, surplusUnitBox})
+    for (QComboBox* b : {incomeExpenseUnitBox, surplusUnitBox, categorySideBox})
         b->setFont(f);
     for (ChartView* v : {incomeExpenseChart, categoryPieChart, familyChart, surplusChart, balanceChart}) {
         v->setFont(f);
@@ -311,6 +333,7 @@ void StatisticsTabs::redraw()
     drawing_ = true;
     incomeExpenseUnitBox->hide();
     surplusUnitBox->hide();
+    categorySideBox->hide();
     availableFundsButton->hide();
     offBookFundsButton->hide();
     for (ChartView* v : {incomeExpenseChart, surplusChart, balanceChart})
@@ -320,7 +343,16 @@ void StatisticsTabs::redraw()
         incomeExpenseUnitBox->show();
         drawIncomeExpense(incomeExpenseUnitBox->currentIndex());
     } else if (w == categoryTab) {
+        // A category node shows its own side; otherwise the side stays as chosen.
+        const Branch b = branchOf(currentNode ? currentNode().typeId : QString());
+        const bool oneSide = b == Branch::Income || b == Branch::Expense;
+        if (oneSide)
+            categorySideBox->setCurrentIndex(b == Branch::Income ? 1 : 0);
+        categorySideBox->setEnabled(!oneSide);
+        categorySideBox->show();
         drawPie();
+    } else if (w == familyTab) {
+        drawFamily();
     } else if (w == surplusTab) {
         surplusUnitBox->show();
         drawSurplus(surplusUnitBox->currentIndex());
@@ -397,7 +429,7 @@ void StatisticsTabs::drawPie()
     categoryLegend->clear();
     auto* s = new QPieSeries;
     Money total;
-    const QVector<Stats::Slice> slices = stats.categoryShares(&total);
+    const QVector<Stats::Slice> slices = stats.categoryShares(&total, pieSide());
     for (const Stats::Slice& sl : slices)
         s->append(sl.name, sl.value.toDouble());
     c->addSeries(s);
@@ -425,8 +457,54 @@ void StatisticsTabs::drawPie()
         categoryLegend->addItem(item);
     }
     s->setPieSize(0.62);
+    categoryPieChart->setTitleText(pieSide() == Branch::Income ? QStringLiteral("收入分类") : QStringLiteral("支出分类"));
     categoryPieChart->setFootText(QStringLiteral("合计： ") + total.display());
     arrangePieLabels();
+}
+
+Branch StatisticsTabs::pieSide() const
+{
+    return categorySideBox->currentIndex() == 1 ? Branch::Income : Branch::Expense;
+}
+
+void StatisticsTabs::drawFamily()
+{
+    QChart* c = familyChart->chart();
+    c->removeAllSeries();
+    const QVector<Stats::MemberTotal> members = stats.memberTotals(dm_->viewStart, dm_->viewEnd);
+    auto* income = new QBarSet(QStringLiteral("收入"));
+    auto* expense = new QBarSet(QStringLiteral("支出"));
+    income->setColor(kGreen);
+    expense->setColor(kRed);
+    income->setPen(Qt::NoPen);
+    expense->setPen(Qt::NoPen);
+    QStringList names;
+    Money totalIn, totalOut;
+    double hi = 0;
+    for (const Stats::MemberTotal& m : members) {
+        names << m.name;
+        income->append(m.income.toDouble());
+        expense->append(m.expense.toDouble());
+        hi = std::max({hi, m.income.toDouble(), m.expense.toDouble()});
+        totalIn += m.income;
+        totalOut += m.expense;
+    }
+    auto* s = new QBarSeries;
+    s->append(income);
+    s->append(expense);
+    c->addSeries(s);
+    auto* x = qobject_cast<QBarCategoryAxis*>(c->axes(Qt::Horizontal).value(0));
+    x->setCategories(names);
+    s->attachAxis(x);
+    s->attachAxis(leftAxis(c));
+    fitMoneyAxis(leftAxis(c), 0, hi);
+    if (fontSet_) {
+        x->setLabelsFont(font_);
+        c->legend()->setFont(font_);
+    }
+    familyChart->setTitleText(dm_->currentUserId() == 0 ? QStringLiteral("全家收支") : QStringLiteral("本人收支"));
+    familyChart->setFootText(QStringLiteral("合计： 收入 ") + totalIn.display() + QStringLiteral("  支出 ")
+                             + totalOut.display());
 }
 
 QVector<bool> StatisticsTabs::pieLabelsShown(const QVector<double>& shares, const QStringList& labels,

@@ -1,6 +1,7 @@
 #pragma once
 // The statistics tabs below the ledger grid: income and expense over time,
-// the category pie, family members (not built yet), the surplus of the
+// the category pie (expense or income), each family member's income and
+// expense, the surplus of the
 // available-fund accounts and the balance of the accounts day by day, with
 // the unit boxes of the income / expense and surplus charts and the balance
 // chart's two buttons at the top right.
@@ -47,7 +48,7 @@ public:
     ChartView* familyChart;
     ChartView* surplusChart;
     ChartView* balanceChart;
-    QLabel* familyUnfinishedLabel; // "功能尚未完成" over the empty family chart
+    QComboBox* categorySideBox; // the pie's side: "支出分类" or "收入分类"
     QComboBox* incomeExpenseUnitBox; // its unit is kept in the settings
     QComboBox* surplusUnitBox;       // its unit is kept in the settings
     QAbstractButton* availableFundsButton; // "可用资金"
@@ -64,6 +65,9 @@ public:
     void redraw();
     void drawIncomeExpense(int unit);
     void drawPie();
+    // The members' income and expense for the view's period.
+    void drawFamily();
+    Branch pieSide() const;
     void drawSurplus(int unit);
     void drawBalance();
     void showBalanceSeries(int index);

@@ -12,7 +12,7 @@ BranchPage pageOf(Branch b)
     case Branch::Plan: return BranchPage::Plan;
     case Branch::AddressBook: return BranchPage::AddressBook;
     case Branch::Favourites: return BranchPage::Favourites;
-    case Branch::FamilyMembers: return BranchPage::None;
+    case Branch::FamilyMembers: return BranchPage::FamilyMembers;
     case Branch::Notebook: return BranchPage::Notebook;
     case Branch::Festivals: return BranchPage::Calendar;
     case Branch::Diary: return BranchPage::Diary;

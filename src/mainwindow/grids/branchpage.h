@@ -9,7 +9,7 @@ class DataModule;
 class RecordSet;
 
 enum class BranchPage {
-    None, // no page of its own: the family members leave the page shown
+    None, // no page, and no list to work on
     Ledger,
     Plan,
     AddressBook,
@@ -17,6 +17,7 @@ enum class BranchPage {
     Notebook,
     Calendar,
     Diary,
+    FamilyMembers, // the members with their totals
 };
 
 // The page the client area shows for a branch.

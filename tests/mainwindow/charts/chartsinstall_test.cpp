@@ -3,6 +3,7 @@
 
 #include "chartsinstall.h"
 #include "chartview.h"
+#include "familymemberspage.h"
 #include "mainfixture.h"
 #include "statisticstabs.h"
 #include "gridpages.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPieSeries>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -61,7 +63,6 @@ TEST_F(ChartsInstall, FillsTheTabsAndFollowsTheNode)
     for (int i = 0; i < tabWidget->count(); ++i)
         captions << tabWidget->tabText(i);
     EXPECT_EQ(captions, (QStringList{"收支变化", "分类统计", "家庭成员", "盈余统计", "余额变化"}));
-    EXPECT_EQ(tabs->familyUnfinishedLabel->text(), QStringLiteral("功能尚未完成"));
     installCharts(*win, *dm, folder.messages, files, desktop); // a second call adds nothing
     EXPECT_EQ(tabWidget->count(), 5);
 
@@ -78,7 +79,14 @@ TEST_F(ChartsInstall, FillsTheTabsAndFollowsTheNode)
     // The pie, redrawn when another node is chosen.
     showTab(tabs->categoryTab);
     EXPECT_TRUE(tabs->incomeExpenseUnitBox->isHidden());
-    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 1,055.00"));
+    // Expense and income never share a pie: each has its own total.
+    EXPECT_FALSE(tabs->categorySideBox->isHidden());
+    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 55.00"));
+    tabs->categorySideBox->setCurrentIndex(1);
+    emit tabs->categorySideBox->activated(1);
+    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 1,000.00"));
+    EXPECT_EQ(tabs->categoryPieChart->titleText(), QStringLiteral("收入分类"));
+    // An expense category shows the expense side whatever was chosen.
     select(QStringLiteral("201"));
     EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 25.00"));
     auto* pie = qobject_cast<QPieSeries*>(tabs->categoryPieChart->chart()->series().value(0));
@@ -170,18 +178,13 @@ TEST_F(ChartsInstall, BalanceChartOfTheFundsAndOfOneAccount)
     EXPECT_DOUBLE_EQ(inside->upperSeries()->at(inside->upperSeries()->count() - 1).y(), 150.0);
 }
 
-TEST_F(ChartsInstall, FamilyMembersKeepsTheTabsAndAHiddenTabGivesWayToTheFirst)
+TEST_F(ChartsInstall, AHiddenTabGivesWayToTheFirst)
 {
     QTabWidget* tabWidget = win->statisticsTabs();
     select(QStringLiteral("101"));
     showTab(tabs->surplusTab);
-    // The family members root leaves the account's page and its tabs alone.
-    select(QStringLiteral("7"));
-    EXPECT_TRUE(tabWidget->isTabVisible(tabWidget->indexOf(tabs->surplusTab)));
-    EXPECT_TRUE(tabWidget->isTabVisible(tabWidget->indexOf(tabs->balanceTab)));
-    EXPECT_EQ(tabWidget->currentWidget(), tabs->surplusTab);
     // A category hides the surplus tab it was showing: the first tab is shown,
-    // not the unfinished family tab beside it.
+    // not the family tab beside it.
     select(QStringLiteral("201"));
     EXPECT_FALSE(tabWidget->isTabVisible(tabWidget->indexOf(tabs->surplusTab)));
     EXPECT_EQ(tabWidget->currentWidget(), tabs->incomeExpenseTab);
@@ -193,13 +196,13 @@ TEST_F(ChartsInstall, ThePieFollowsTheCountedEntriesLikeTheFooters)
     dm->settings().setTransfersCounted(true);
     showTab(tabs->categoryTab);
     win->listRefresh();
-    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 1,060.00"));
+    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 60.00"));
     ASSERT_NE(win->gridPages(), nullptr);
     // 不选转帐: the transfer no longer counts, in the footers and in the pie at once.
     win->gridPages()->toggleTransfers();
-    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 1,055.00"));
+    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 55.00"));
     win->gridPages()->includeAll();
-    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 1,060.00"));
+    EXPECT_EQ(tabs->categoryPieChart->footText(), QStringLiteral("合计： 60.00"));
 }
 
 TEST_F(ChartsInstall, ThePieLegendListsEveryCategoryAndSmallSlicesHaveNoLabel)
@@ -219,6 +222,69 @@ TEST_F(ChartsInstall, ThePieLegendListsEveryCategoryAndSmallSlicesHaveNoLabel)
     for (QPieSlice* s : pie->slices())
         if (s->percentage() < 0.02)
             EXPECT_FALSE(s->isLabelVisible()) << s->label().toStdString();
+}
+
+// The administrator sees every member's income and expense, a member only
+// their own: in the family tab and on the family members page.
+TEST_F(ChartsInstall, FamilyMembersShowEachMembersTotalsAsFarAsTheyMaySee)
+{
+    addUserRow(dm->db(), 2, QStringLiteral("李四"), QString());
+    ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_List VALUES (9, '2026-02-12', 0, 70000, '101', '201', 'x', "
+                                        "0, NULL, 1, 2, 70000)")));
+    auto familyBars = [&] {
+        showTab(tabs->incomeExpenseTab);
+        showTab(tabs->familyTab);
+        QBarSeries* s = bars(tabs->familyChart);
+        QStringList out;
+        for (int i = 0; s && i < s->barSets().at(0)->count(); ++i)
+            out << QStringLiteral("%1/%2").arg(s->barSets().at(0)->at(i)).arg(s->barSets().at(1)->at(i));
+        return out;
+    };
+    EXPECT_EQ(familyBars(), QStringList{"1000/55"}); // user 1 signed in: only themself
+    EXPECT_EQ(tabs->familyChart->footText(), QStringLiteral("合计： 收入 1,000.00  支出 55.00"));
+    dm->currentUser = QStringLiteral("0");
+    EXPECT_EQ(familyBars(), (QStringList{"1000/55", "0/7"}));
+
+    // The tree node opens the page of the members with their totals.
+    Clock::setToday(QDate(2026, 2, 20));
+    select(QStringLiteral("7"));
+    EXPECT_EQ(win->currentPage(), win->page(MainWindow::Page::FamilyMembers));
+    auto* table = win->findChild<QTableWidget*>(QStringLiteral("familyTable"));
+    ASSERT_NE(table, nullptr);
+    auto rows = [&] {
+        QStringList out;
+        for (int r = 0; r < table->rowCount(); ++r)
+            out << table->item(r, 0)->text() + QLatin1Char(' ') + table->item(r, 1)->text() + QLatin1Char(' ')
+                       + table->item(r, 2)->text() + QLatin1Char(' ') + table->item(r, 3)->text();
+        return out;
+    };
+    // This month (February): the January expense is left out.
+    EXPECT_EQ(rows(), (QStringList{"张三 1,000.00 30.00 970.00", "李四 0.00 7.00 -7.00", "合计 1,000.00 37.00 963.00"}));
+    auto* period = win->findChild<QComboBox*>(QStringLiteral("familyPeriodBox"));
+    period->setCurrentIndex(1); // last month
+    emit period->activated(1);
+    EXPECT_EQ(rows().value(0), QStringLiteral("张三 0.00 25.00 -25.00"));
+    dm->currentUser = QStringLiteral("1");
+    period->setCurrentIndex(3); // everything
+    emit period->activated(3);
+    EXPECT_EQ(rows(), QStringList{"张三 1,000.00 55.00 945.00"});
+    Clock::setToday(QDate());
+    EXPECT_TRUE(folder.messages.shown.isEmpty());
+}
+
+TEST(FamilyPeriods, BoundsAroundToday)
+{
+    QDate s, e;
+    FamilyMembersPage::bounds(FamilyMembersPage::LastMonth, QDate(2028, 3, 31), &s, &e);
+    EXPECT_EQ(s, QDate(2028, 2, 1));
+    EXPECT_EQ(e, QDate(2028, 2, 29));
+    FamilyMembersPage::bounds(FamilyMembersPage::ThisMonth, QDate(2028, 1, 15), &s, &e);
+    EXPECT_EQ(s, QDate(2028, 1, 1));
+    EXPECT_EQ(e, QDate(2028, 1, 31));
+    FamilyMembersPage::bounds(FamilyMembersPage::LastMonth, QDate(2028, 1, 15), &s, &e);
+    EXPECT_EQ(s, QDate(2027, 12, 1));
+    FamilyMembersPage::bounds(FamilyMembersPage::Everything, QDate(2028, 1, 15), &s, &e);
+    EXPECT_FALSE(s.isValid() || e.isValid());
 }
 
 TEST(PieLabels, NoTwoLabelsTouch)

@@ -138,5 +138,17 @@ int main(int argc, char** argv)
     }
     t->statisticsTabs->setCurrentWidget(t->categoryTab);
     shot(QStringLiteral("9-pie-expense"));
+    w.selectNode(QStringLiteral("1"));
+    t->categorySideBox->setCurrentIndex(1);
+    emit t->categorySideBox->activated(1);
+    shot(QStringLiteral("10-pie-income"));
+    // The family members node, at the usual size, at 16 pt and at 1024 x 768.
+    w.selectNode(QStringLiteral("7"));
+    shot(QStringLiteral("11-family-page"));
+    QFont big = w.font();
+    big.setPointSize(16);
+    w.applyFont(big);
+    w.resize(1024, 768);
+    shot(QStringLiteral("12-family-page-16pt"));
     return 0;
 }
