@@ -356,6 +356,9 @@ void Importer::tally(Outcome& o, const QString& finding, bool duplicate)
             break;
         }
     }
+    // The summary counts rows by kind; which stored entry a duplicate matches
+    // ("重复记录，与帐本中已有的第3号记录相同") is the log's detail.
+    reason = reason.section(QStringLiteral("，"), 0, 0);
     if (duplicate) {
         ++o.skipped;
         o.summary.skip(reason);

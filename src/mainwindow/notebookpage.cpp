@@ -84,7 +84,9 @@ NotebookPage::NotebookPage(DataModule* dm, IMessageBox* messages, QWidget* paren
     undoAction = action(QStringLiteral("notebookUndo"), QStringLiteral("撤销"), QKeySequence(), false);
     redoAction = action(QStringLiteral("notebookRedo"), QStringLiteral("重做"), QKeySequence(), false);
     toolBar->addSeparator();
-    boldAction = action(QStringLiteral("notebookBold"), QStringLiteral("粗体"), QKeySequence::Bold, true);
+    // Ctrl+B is the program's 数据备份 everywhere in the window: two owners of
+    // one key would leave both dead, so bold keeps its button only.
+    boldAction = action(QStringLiteral("notebookBold"), QStringLiteral("粗体"), QKeySequence(), true);
     italicAction = action(QStringLiteral("notebookItalic"), QStringLiteral("斜体"), QKeySequence::Italic, true);
     underlineAction = action(QStringLiteral("notebookUnderline"), QStringLiteral("下划线"), QKeySequence::Underline, true);
     colourAction = action(QStringLiteral("notebookColour"), QStringLiteral("颜色..."), QKeySequence(), false);

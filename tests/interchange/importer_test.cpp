@@ -171,7 +171,9 @@ TEST_F(ImportTest, EqualRowsOfOneFileAreAllEntriesAndEachStoredEntryIsTheDuplica
     // entries that were there.
     o = import(ImportKind::Ledger, {fare, out, in, fare, out, in, fare});
     EXPECT_EQ(o.imported, 1);
-    EXPECT_EQ(o.refused, 6);
+    // Duplicates are rows skipped on purpose, not rows that failed.
+    EXPECT_EQ(o.skipped, 6);
+    EXPECT_EQ(o.refused, 0);
     const QStringList duplicates = log.lines.filter(QStringLiteral("重复记录"));
     ASSERT_EQ(duplicates.size(), 6);
     EXPECT_TRUE(duplicates.at(0).startsWith(QStringLiteral("第1行，重复记录，与帐本中已有的第1号记录相同[日期：2026-3-2")))
