@@ -63,6 +63,10 @@ RecordGrid::RecordGrid(RecordSet* rs, const QString& name, QWidget* parent)
         syncFromRecordSet();
         emit footersNeeded();
     });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (model_)
+            fitColumns();
+    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (!old || !now || guard_)
             return;
@@ -136,7 +140,11 @@ void RecordGrid::fitColumns()
     const int cellPad = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
     const int titlePad = 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader())
         + st->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, horizontalHeader()) + 4;
-    const int rows = std::min(model_->rowCount(), 400);
+    // Widths only grow, so the rows in view and a screenful below them are
+    // measured (again when the list scrolls), not a long list after every read.
+    const int firstRow = std::max(0, rowAt(0));
+    const int screenful = viewport()->height() / std::max(1, fm.height() + 4) + 1;
+    const int endRow = std::min(model_->rowCount(), firstRow + 2 * screenful);
     // Rows are at least as tall as the font (a taller stored height stays).
     verticalHeader()->setMinimumSectionSize(fm.height() + 4);
     if (verticalHeader()->defaultSectionSize() < fm.height() + 6)
@@ -152,7 +160,7 @@ void RecordGrid::fitColumns()
         if (!c.elide && !c.checkBox) {
             if (c.date)
                 need = std::max(need, m.horizontalAdvance(QStringLiteral("2026-12-31")) + cellPad);
-            for (int r = 0; r < rows; ++r)
+            for (int r = firstRow; r < endRow; ++r)
                 need = std::max(need, m.horizontalAdvance(model_->displayText(r, i)) + cellPad);
         }
         if (columnWidth(i) < need)
