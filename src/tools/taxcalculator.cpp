@@ -1,5 +1,7 @@
 #include "taxcalculator.h"
 
+#include "calculatorfields.h"
+
 #include "amountedit.h"
 #include "datamodule.h"
 #include "toolwindow.h"
@@ -22,26 +24,6 @@
 
 namespace {
 
-QLabel* label(const QString& text, QWidget* parent, const QString& hint = QString())
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (!hint.isEmpty())
-        l->setToolTip(hint);
-    return l;
-}
-
-QLineEdit* resultField(const QString& name, QWidget* parent, const QString& text = QStringLiteral("0.00"))
-{
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setFocusPolicy(Qt::ClickFocus);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
-    return e;
-}
-
 QLabel* rateText(const QString& name, QWidget* parent, const QString& text = QStringLiteral("0.00"))
 {
     auto* l = new QLabel(text, parent);
@@ -62,7 +44,7 @@ QGridLayout* figureGrid(QGroupBox* group)
 
 void addFigure(QGridLayout* g, int row, const QString& caption, QWidget* field, const QString& hint = QString())
 {
-    g->addWidget(label(caption, field->parentWidget(), hint), row, 0);
+    g->addWidget(CalculatorFields::caption(caption, field->parentWidget(), hint), row, 0);
     g->addWidget(field, row, 1);
 }
 
@@ -72,7 +54,7 @@ void addTaxRows(QGridLayout* g, int row, QWidget* taxable, QLabel* rate, QWidget
 {
     QWidget* parent = taxable->parentWidget();
     addFigure(g, row, QStringLiteral("应纳税额："), taxable);
-    g->addWidget(label(QStringLiteral("适用税率："), parent), row + 1, 0);
+    g->addWidget(CalculatorFields::caption(QStringLiteral("适用税率："), parent), row + 1, 0);
     auto* h = new QHBoxLayout;
     h->addWidget(rate);
     h->addWidget(new QLabel(QStringLiteral("%"), parent));
@@ -154,16 +136,16 @@ QWidget* TaxCalculator::buildOldLawPage()
     otherIncomeEdit = new AmountEdit(QStringLiteral("otherIncomeEdit"), wage);
     const QString otherHint = QStringLiteral("除全年一次性奖金以外的其它各种名目奖金，如半年奖、季度奖、加班奖、先进奖、考勤奖等");
     otherIncomeEdit->setToolTip(otherHint);
-    totalIncomeEdit = resultField(QStringLiteral("totalIncomeEdit"), wage);
+    totalIncomeEdit = CalculatorFields::result(QStringLiteral("totalIncomeEdit"), wage);
     preTaxDeductionEdit = new AmountEdit(QStringLiteral("preTaxDeductionEdit"), wage);
     const QString deductionHint = QStringLiteral("规定比例的住房公积金、医疗保险金、基本养老保险金、失业保险金");
     preTaxDeductionEdit->setToolTip(deductionHint);
     thresholdEdit = new AmountEdit(QStringLiteral("thresholdEdit"), wage);
     thresholdEdit->setText(QStringLiteral("1,600.00"));
     // Nothing typed, nothing to tax: the unused threshold is not shown as a figure.
-    taxableIncomeEdit = resultField(QStringLiteral("taxableIncomeEdit"), wage);
+    taxableIncomeEdit = CalculatorFields::result(QStringLiteral("taxableIncomeEdit"), wage);
     incomeRateLabel = rateText(QStringLiteral("incomeRateLabel"), wage);
-    incomeTaxEdit = resultField(QStringLiteral("incomeTaxEdit"), wage);
+    incomeTaxEdit = CalculatorFields::result(QStringLiteral("incomeTaxEdit"), wage);
     addFigure(wg, 0, QStringLiteral("税前工资："), preTaxSalaryEdit, QStringLiteral("包括双薪"));
     addFigure(wg, 1, QStringLiteral("其它收入："), otherIncomeEdit, otherHint);
     addFigure(wg, 2, QStringLiteral("收入总额："), totalIncomeEdit);
@@ -177,9 +159,9 @@ QWidget* TaxCalculator::buildOldLawPage()
     auto* bonus = new QGroupBox(QStringLiteral("全年一次性奖金"), page);
     auto* bg = figureGrid(bonus);
     annualBonusEdit = new AmountEdit(QStringLiteral("annualBonusEdit"), bonus);
-    taxableBonusEdit = resultField(QStringLiteral("taxableBonusEdit"), bonus);
+    taxableBonusEdit = CalculatorFields::result(QStringLiteral("taxableBonusEdit"), bonus);
     bonusRateLabel = rateText(QStringLiteral("bonusRateLabel"), bonus);
-    bonusTaxEdit = resultField(QStringLiteral("bonusTaxEdit"), bonus);
+    bonusTaxEdit = CalculatorFields::result(QStringLiteral("bonusTaxEdit"), bonus);
     addFigure(bg, 0, QStringLiteral("税前奖金："), annualBonusEdit);
     addTaxRows(bg, 1, taxableBonusEdit, bonusRateLabel, bonusTaxEdit);
     auto* method = new QGroupBox(QStringLiteral("计算方法"), bonus);
@@ -199,9 +181,9 @@ QWidget* TaxCalculator::buildOldLawPage()
     auto* reward = new QGroupBox(QStringLiteral("劳务报酬"), page);
     auto* rg = figureGrid(reward);
     preTaxRewardEdit = new AmountEdit(QStringLiteral("preTaxRewardEdit"), reward);
-    taxableRewardEdit = resultField(QStringLiteral("taxableRewardEdit"), reward);
+    taxableRewardEdit = CalculatorFields::result(QStringLiteral("taxableRewardEdit"), reward);
     rewardRateLabel = rateText(QStringLiteral("rewardRateLabel"), reward, QStringLiteral("20.00"));
-    rewardTaxEdit = resultField(QStringLiteral("rewardTaxEdit"), reward);
+    rewardTaxEdit = CalculatorFields::result(QStringLiteral("rewardTaxEdit"), reward);
     addFigure(rg, 0, QStringLiteral("税前报酬："), preTaxRewardEdit);
     addTaxRows(rg, 1, taxableRewardEdit, rewardRateLabel, rewardTaxEdit);
     outer->addWidget(reward, 1, 1);

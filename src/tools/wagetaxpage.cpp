@@ -1,5 +1,7 @@
 #include "wagetaxpage.h"
 
+#include "calculatorfields.h"
+
 #include "amountedit.h"
 #include "dates.h"
 #include "taxcalc.h"
@@ -22,25 +24,6 @@ using namespace WithholdingTax;
 
 namespace {
 
-QLineEdit* result(const QString& name, QWidget* parent)
-{
-    auto* e = new QLineEdit(QStringLiteral("0.00"), parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setFocusPolicy(Qt::ClickFocus);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
-    return e;
-}
-
-QLabel* caption(const QString& text, QWidget* parent, const QString& hint = QString())
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setToolTip(hint);
-    return l;
-}
-
 QGridLayout* groupGrid(QGroupBox* g)
 {
     auto* grid = new QGridLayout(g);
@@ -54,7 +37,7 @@ QGridLayout* groupGrid(QGroupBox* g)
 void addRow(QGridLayout* g, const QString& text, QWidget* field, const QString& hint = QString())
 {
     const int row = g->rowCount();
-    g->addWidget(caption(text, field->parentWidget(), hint), row, 0);
+    g->addWidget(CalculatorFields::caption(text, field->parentWidget(), hint), row, 0);
     g->addWidget(field, row, 1);
     if (!hint.isEmpty())
         field->setToolTip(hint);
@@ -132,7 +115,7 @@ WageTaxPage::WageTaxPage(ToolConnection& conn, const QDate& today, QWidget* pare
     onlyChildCheck = new QCheckBox(QStringLiteral("独生子女 3000元"), special);
     onlyChildCheck->setObjectName(QStringLiteral("onlyChildCheck"));
     elderlyShareEdit = new AmountEdit(QStringLiteral("elderlyShareEdit"), special, kElderlyShareMax);
-    specialTotalEdit = result(QStringLiteral("specialTotalEdit"), special);
+    specialTotalEdit = CalculatorFields::result(QStringLiteral("specialTotalEdit"), special);
     addRow(sg, QStringLiteral("子女教育："), childrenSpin, QStringLiteral("每个子女每月2000元（3岁至博士研究生）"));
     addRow(sg, QStringLiteral("婴幼儿照护："), infantsSpin, QStringLiteral("3岁以下婴幼儿，每个每月2000元"));
     sg->addWidget(childHalfCheck, sg->rowCount(), 1);
@@ -146,8 +129,8 @@ WageTaxPage::WageTaxPage(ToolConnection& conn, const QDate& today, QWidget* pare
     auto* bonus = new QGroupBox(QStringLiteral("全年一次性奖金"), this);
     auto* bg = groupGrid(bonus);
     bonusEdit = new AmountEdit(QStringLiteral("bonusEdit"), bonus);
-    separateTaxEdit = result(QStringLiteral("separateTaxEdit"), bonus);
-    mergedTaxEdit = result(QStringLiteral("mergedTaxEdit"), bonus);
+    separateTaxEdit = CalculatorFields::result(QStringLiteral("separateTaxEdit"), bonus);
+    mergedTaxEdit = CalculatorFields::result(QStringLiteral("mergedTaxEdit"), bonus);
     bonusChoiceLabel = new QLabel(bonus);
     bonusChoiceLabel->setObjectName(QStringLiteral("bonusChoiceLabel"));
     bonusChoiceLabel->setWordWrap(true);
@@ -163,9 +146,9 @@ WageTaxPage::WageTaxPage(ToolConnection& conn, const QDate& today, QWidget* pare
     certificateCheck = new QCheckBox(QStringLiteral("取得职业资格证书 3600元"), settle);
     certificateCheck->setObjectName(QStringLiteral("certificateCheck"));
     certificateCheck->setToolTip(QStringLiteral("技能人员或专业技术人员职业资格继续教育，取得证书的当年扣除3600元"));
-    yearTaxEdit = result(QStringLiteral("yearTaxEdit"), settle);
-    withheldEdit = result(QStringLiteral("withheldEdit"), settle);
-    balanceEdit = result(QStringLiteral("balanceEdit"), settle);
+    yearTaxEdit = CalculatorFields::result(QStringLiteral("yearTaxEdit"), settle);
+    withheldEdit = CalculatorFields::result(QStringLiteral("withheldEdit"), settle);
+    balanceEdit = CalculatorFields::result(QStringLiteral("balanceEdit"), settle);
     settlementLabel = new QLabel(settle);
     settlementLabel->setObjectName(QStringLiteral("settlementLabel"));
     settlementLabel->setWordWrap(true);
