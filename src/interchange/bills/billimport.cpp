@@ -563,23 +563,32 @@ QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries)
     return ids;
 }
 
-Result commit(DataModule& dm, const BillPlan& plan, const QHash<QString, QString>& accounts, const QString& logPath)
+QList<BillEntry> tickedInDateOrder(DataModule& dm, const QList<BillEntry>& entries, const QString& rowProblem,
+                                   QString* message)
 {
-    Result result;
     QList<BillEntry> ticked;
-    for (const BillEntry& e : plan.entries) {
+    for (const BillEntry& e : entries) {
         if (!e.ticked)
             continue;
         const QString why = problem(dm, e);
         if (!why.isEmpty()) {
-            result.message = QStringLiteral("帐单第%1行：%2。").arg(e.line).arg(why);
-            return result;
+            *message = rowProblem.arg(e.line).arg(why);
+            return {};
         }
         ticked << e;
     }
-    // In date order: entry numbers then follow the dates, as if typed in turn.
     std::stable_sort(ticked.begin(), ticked.end(),
                      [](const BillEntry& a, const BillEntry& b) { return a.date < b.date; });
+    return ticked;
+}
+
+Result commit(DataModule& dm, const BillPlan& plan, const QHash<QString, QString>& accounts, const QString& logPath)
+{
+    Result result;
+    const QList<BillEntry> ticked =
+        tickedInDateOrder(dm, plan.entries, QStringLiteral("帐单第%1行：%2。"), &result.message);
+    if (!result.message.isEmpty())
+        return result;
     const int user = dm.currentUserId();
     {
         DataModule::Work work(dm);

@@ -94,6 +94,11 @@ void applyAccounts(BillPlan& plan, const QHash<QString, QString>& accounts);
 
 // Why a ticked entry cannot be posted; empty when it can.
 QString problem(DataModule& dm, const BillEntry& e);
+// The ticked entries in date order (entry numbers then follow the dates, as
+// if typed in turn); empty with *message set when one of them cannot be
+// booked. rowProblem names the row: "帐单第%1行：%2。".
+QList<BillEntry> tickedInDateOrder(DataModule& dm, const QList<BillEntry>& entries, const QString& rowProblem,
+                                   QString* message);
 
 struct Result {
     bool ok = false;

@@ -267,19 +267,10 @@ BillImport::Result commit(DataModule& dm, const StatementPlan& plan, const BillP
                           const QHash<QString, QString>& accounts, const QString& logPath)
 {
     BillImport::Result result;
-    QList<BillEntry> ticked;
-    for (const BillEntry& e : reviewed.entries) {
-        if (!e.ticked)
-            continue;
-        const QString why = BillImport::problem(dm, e);
-        if (!why.isEmpty()) {
-            result.message = QStringLiteral("流水第%1行：%2。").arg(e.line).arg(why);
-            return result;
-        }
-        ticked << e;
-    }
-    std::stable_sort(ticked.begin(), ticked.end(),
-                     [](const BillEntry& a, const BillEntry& b) { return a.date < b.date; });
+    const QList<BillEntry> ticked =
+        BillImport::tickedInDateOrder(dm, reviewed.entries, QStringLiteral("流水第%1行：%2。"), &result.message);
+    if (!result.message.isEmpty())
+        return result;
     StatementMapping mapping = plan.mapping;
     mapping.account = accounts.value(mapping.name, mapping.account);
     const int user = dm.currentUserId();
