@@ -400,10 +400,7 @@ BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory)
         }
         // Entries a bank statement booked (its table exists once a statement was imported).
         if (dm.db().hasTable(QStringLiteral("AC_BankRow"))
-            && dm.query(QStringLiteral("SELECT l.ActDate, l.TypeID, l.InAmount, l.OutAmount, l.Mark FROM AC_List l "
-                                       "JOIN AC_BankRow b ON b.UserID = l.UserID AND b.ActID = l.ActID "
-                                       "AND b.TypeID = l.TypeID WHERE l.UserID = ? AND l.ActDate >= ? AND l.ActDate <= ?"),
-                        {dm.currentUserId(), first.addDays(-2), last.addDays(2)})) {
+            && dm.query(statementHeldQuery(), {dm.currentUserId(), first.addDays(-2), last.addDays(2)})) {
             const QueryResult r = dm.lastResult();
             for (int i = 0; i < r.size(); ++i) {
                 const QString mark = r.text(i, QStringLiteral("Mark"));
@@ -432,6 +429,13 @@ BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory)
     }
     applyAccounts(p, p.accounts);
     return p;
+}
+
+QString statementHeldQuery()
+{
+    return QStringLiteral("SELECT l.ActDate, l.TypeID, l.InAmount, l.OutAmount, l.Mark FROM AC_List l "
+                          "JOIN AC_BankRow b ON b.UserID = l.UserID AND b.ActID = l.ActID "
+                          "AND b.TypeID = l.TypeID WHERE l.UserID = ? AND l.ActDate >= ? AND l.ActDate <= ?");
 }
 
 QString accountNamed(const QString& method, const QList<QPair<QString, QString>>& accounts)

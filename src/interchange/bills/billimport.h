@@ -124,4 +124,8 @@ QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries);
 
 QString kindText(BillEntryKind k);
 
+// The entries a bank statement booked between two dates (member, first, last):
+// the card side of payments a bill may hold as well.
+QString statementHeldQuery();
+
 } // namespace BillImport

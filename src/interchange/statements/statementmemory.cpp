@@ -40,6 +40,9 @@ bool StatementMemory::ensureTables(DataModule& dm)
         "PositiveOut INTEGER NOT NULL, CardNo VARCHAR(4), TypeID VARCHAR(3), PRIMARY KEY (UserID, Name))",
         "CREATE TABLE IF NOT EXISTS AC_BankRow(UserID INTEGER NOT NULL, RowKey VARCHAR(40) NOT NULL, "
         "TypeID VARCHAR(3), ActID INTEGER, ImportDate DATE, PRIMARY KEY (UserID, RowKey))",
+        // The bill import joins the ledger to the rows a statement booked by entry number;
+        // without this index that join read every remembered row for every entry in the period.
+        "CREATE INDEX IF NOT EXISTS AC_BankRow_ActID ON AC_BankRow(UserID, ActID)",
     };
     for (const char* s : statements)
         if (!dm.exec(QString::fromUtf8(s)))

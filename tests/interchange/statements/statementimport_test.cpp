@@ -7,6 +7,8 @@
 #include "billfixtures.h"
 #include "ledger.h"
 
+#include <QRegularExpression>
+
 using namespace StatementFixtures;
 
 namespace {
@@ -274,6 +276,21 @@ TEST_F(StatementImportTest, ABillAfterTheStatementDoesNotBookTheCardsPaymentAgai
     EXPECT_EQ(p.entries.at(0).finding, QStringLiteral("已由银行流水导入"));
     // The bank's text of the supermarket rows names no payment service: only the same day holds it.
     EXPECT_NE(p.entries.at(1).finding, QStringLiteral("已由银行流水导入"));
+}
+
+// The bill import looks up the card payments statements booked by entry number: a
+// look-up through every remembered row for each entry made a bill import after a few
+// years of statements take minutes.
+TEST_F(StatementImportTest, TheBillImportFindsStatementRowsByEntryNumber)
+{
+    ASSERT_TRUE(commit(planOf(write(QStringLiteral("cmb.csv"), cmbDebit(debitRows())))).ok);
+    ASSERT_TRUE(dm->query(QStringLiteral("EXPLAIN QUERY PLAN ") + BillImport::statementHeldQuery(),
+                          {user, QDate(2024, 1, 1), QDate(2024, 12, 31)}));
+    QStringList steps;
+    for (int i = 0; i < dm->lastResult().size(); ++i)
+        steps << dm->lastResult().text(i, QStringLiteral("detail"));
+    const QString onRows = steps.filter(QRegularExpression(QStringLiteral("\\bb\\b"))).join(QLatin1Char('\n'));
+    EXPECT_TRUE(onRows.contains(QStringLiteral("ActID=?"))) << steps.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(StatementImportTest, ABillOfAnotherCardDoesNotHoldThisCardsPayment)
