@@ -216,7 +216,7 @@ void applyAccounts(BillPlan& plan, const QHash<QString, QString>& accounts)
     }
 }
 
-BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory)
+BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory, bool matchLedger)
 {
     BillPlan p;
     p.source = bill.source;
@@ -382,7 +382,7 @@ BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory)
     }
 
     // Entries typed by hand in the bill's period (not themselves from a bill).
-    if (!p.entries.isEmpty()) {
+    if (matchLedger && !p.entries.isEmpty()) {
         QDate first = p.entries.first().date, last = first;
         for (const BillEntry& e : p.entries) {
             first = qMin(first, e.date);
@@ -586,6 +586,27 @@ QList<BillEntry> tickedInDateOrder(DataModule& dm, const QList<BillEntry>& entri
     return ticked;
 }
 
+bool rememberPayees(DataModule& dm, const QList<BillEntry>& booked)
+{
+    // The last category wins, as if the entries had been remembered one by one.
+    QHash<QString, QString> last;
+    QStringList payees;
+    for (const BillEntry& e : booked) {
+        if (e.payee.isEmpty() || e.fee || e.category.isEmpty()
+            || (e.kind != BillEntryKind::Expense && e.kind != BillEntryKind::Income))
+            continue;
+        const QString payee = e.payee.left(100);
+        if (!last.contains(payee))
+            payees << payee;
+        last.insert(payee, e.category);
+    }
+    for (const QString& payee : payees)
+        if (!dm.exec(QStringLiteral("INSERT OR REPLACE INTO AC_BillPayee VALUES (?, ?, ?)"),
+                     {dm.currentUserId(), payee, last.value(payee)}))
+            return false;
+    return true;
+}
+
 Result commit(DataModule& dm, const BillPlan& plan, const QHash<QString, QString>& accounts, const QString& logPath)
 {
     Result result;
@@ -603,11 +624,8 @@ Result commit(DataModule& dm, const BillPlan& plan, const QHash<QString, QString
             if (!e.orderNo.isEmpty() && !e.fee)
                 ok = dm.exec(QStringLiteral("INSERT OR REPLACE INTO AC_BillOrder VALUES (?, ?, ?, ?)"),
                              {user, e.orderNo.left(100), ids.at(i), e.date});
-            if (ok && !e.payee.isEmpty() && !e.fee && !e.category.isEmpty()
-                && (e.kind == BillEntryKind::Expense || e.kind == BillEntryKind::Income))
-                ok = dm.exec(QStringLiteral("INSERT OR REPLACE INTO AC_BillPayee VALUES (?, ?, ?)"),
-                             {user, e.payee.left(100), e.category});
         }
+        ok = ok && rememberPayees(dm, ticked);
         for (auto it = accounts.constBegin(); ok && it != accounts.constEnd(); ++it)
             if (!it.value().isEmpty())
                 ok = dm.exec(QStringLiteral("INSERT OR REPLACE INTO AC_BillAccount VALUES (?, ?, ?)"),

@@ -76,7 +76,10 @@ struct BillPlan {
 namespace BillImport {
 
 // The proposal for a bill, with duplicates found against the database.
-BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory);
+// matchLedger looks up the hand-typed entries and the card payments a
+// statement booked in the bill's period; a bank statement, which matches its
+// rows to stored entries one by one, leaves it out.
+BillPlan plan(DataModule& dm, const Bill& bill, const BillMemory& memory, bool matchLedger = true);
 
 // The account a payment method names: the account of the same name ("余额宝"),
 // of the same name without the card number ("招商银行储蓄卡(1234)" for
@@ -121,6 +124,10 @@ Result commit(DataModule& dm, const BillPlan& plan, const QHash<QString, QString
 // earliest new entry. Returns the entry numbers, or an empty list when a
 // statement failed. The one place a shared batch poster takes over.
 QList<qint64> postEntries(DataModule& dm, const QList<BillEntry>& entries);
+
+// Remembers each payee's category from the booked entries (the last one of a
+// payee wins), one write per payee, inside the caller's unit of work.
+bool rememberPayees(DataModule& dm, const QList<BillEntry>& booked);
 
 QString kindText(BillEntryKind k);
 

@@ -147,10 +147,8 @@ StatementPlan plan(DataModule& dm, const StatementRows& rows, const StatementMap
     BillMemory forStatement = billMemory;
     forStatement.orders.clear();
     forStatement.accounts.insert(mapping.name, mapping.account);
-    p.bill = BillImport::plan(dm, bill, forStatement);
     // Hand-typed entries are matched below, one entry to one row.
-    p.bill.handTyped.clear();
-    p.bill.statementHeld.clear();
+    p.bill = BillImport::plan(dm, bill, forStatement, false);
     if (p.bill.entries.size() != rows.rows.size())
         return p;
 
@@ -273,7 +271,6 @@ BillImport::Result commit(DataModule& dm, const StatementPlan& plan, const BillP
         return result;
     StatementMapping mapping = plan.mapping;
     mapping.account = accounts.value(mapping.name, mapping.account);
-    const int user = dm.currentUserId();
     {
         DataModule::Work work(dm);
         StatementMemory memory(dm);
@@ -285,11 +282,8 @@ BillImport::Result commit(DataModule& dm, const StatementPlan& plan, const BillP
             // The statement's side of a transfer is the half in its own account.
             const QString side = e.kind == BillEntryKind::Transfer && e.method.isEmpty() ? e.other : e.account;
             ok = memory.saveRow(e.orderNo, side, ids.at(i));
-            if (ok && !e.payee.isEmpty() && !e.category.isEmpty()
-                && (e.kind == BillEntryKind::Expense || e.kind == BillEntryKind::Income))
-                ok = dm.exec(QStringLiteral("INSERT OR REPLACE INTO AC_BillPayee VALUES (?, ?, ?)"),
-                             {user, e.payee.left(100), e.category});
         }
+        ok = ok && BillImport::rememberPayees(dm, ticked);
         // A row matched to an entry already in the ledger is remembered with it:
         // the next import of the file finds it, and no other row takes that entry.
         for (const BillEntry& e : reviewed.entries)
