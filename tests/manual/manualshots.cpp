@@ -3,8 +3,9 @@
 // (张伟, 李娜 and their daughter 张小雨) with two and a half months of entries.
 // Not a test; built on request and run offscreen at a fixed date:
 //   cmake --build build --target manual-shots
-//   QT_QPA_PLATFORM=offscreen build/tests/manual-shots resources/Manual
-// With --menus it prints the main window's menus instead (one "菜单 → 命令" a line).
+//   QT_QPA_PLATFORM=offscreen faketime "2026-06-15 12:00:00" build/tests/manual-shots resources/Manual
+// and the phone page's picture (tests/manual/phonepage_shot.py, which runs it
+// with --phone-server). With --menus it prints the main window's menus instead (one "菜单 → 命令" a line).
 #include "accountdetailsdialog.h"
 #include "addcategorydialog.h"
 #include "billfixtures.h"
@@ -62,7 +63,13 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <QCryptographicHash>
+#include <QSocketNotifier>
+#include <QSslCertificate>
+#include <QSslKey>
+
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -431,6 +438,34 @@ void calculators(DataModule& dm, IMessageBox& messages)
     }
 }
 
+// The phone page's service over the family's data, for the page's picture
+// taken in a browser (phonepage_shot.py): prints "url code spki-hash" and
+// serves until its input closes.
+int servePhonePage(QApplication& app, DataModule& dm)
+{
+    UserStore::setPassword(dm, dm.currentUser.toInt(), QStringLiteral("zhang2026"));
+    PhoneService service(dm);
+    PhoneService::Options options;
+    options.loopbackOnly = true;
+    QString error;
+    if (!service.start(options, &error)) {
+        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        return 1;
+    }
+    const QByteArray spki = QCryptographicHash::hash(service.certificate().certificate().publicKey().toDer(),
+                                                     QCryptographicHash::Sha256)
+                                .toBase64();
+    std::printf("%s %s %s\n", qPrintable(service.pageUrl()), qPrintable(service.gate().newCode()), spki.constData());
+    std::fflush(stdout);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char line[256];
+        if (!std::fgets(line, sizeof line, stdin))
+            app.quit();
+    });
+    return app.exec();
+}
+
 // A new data file: the sign-in window before the first family member.
 void firstStart()
 {
@@ -470,7 +505,8 @@ int main(int argc, char** argv)
     font.setPointSize(9);
     QApplication::setFont(font);
     const bool menusOnly = argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--menus");
-    g_out = argc > 1 && !menusOnly ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots/manual");
+    const bool phoneServer = argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--phone-server");
+    g_out = argc > 1 && !menusOnly && !phoneServer ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots/manual");
     QDir().mkpath(g_out);
 
     const QDate today(2026, 6, 12);
@@ -490,6 +526,8 @@ int main(int argc, char** argv)
     remindersAndTemplates(*dm, codes);
     plan(*dm);
     notebook(*dm);
+    if (phoneServer)
+        return servePhonePage(app, *dm);
     TreeCatalogue::AccountDetails details;
     details.actName = QStringLiteral("张伟");
     details.cardNo = QStringLiteral("6214 **** **** 6688");
