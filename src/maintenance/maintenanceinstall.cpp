@@ -1,6 +1,7 @@
 #include "maintenanceinstall.h"
 
 #include "backupcommands.h"
+#include "dailycopycheck.h"
 #include "datamodule.h"
 #include "jetv1reader.h"
 #include "datapassworddialog.h"
@@ -17,6 +18,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -44,6 +46,10 @@ void installBackup(MainWindow& window, DataModule& dm, IMessageBox& messages, IF
     // The closing reminder's backup: the close has played the click already.
     window.setCommand(QStringLiteral("BackupRoutine"), [backup] { backup->routines().backup(); });
     window.setCommand(QStringLiteral("restore"), [backup] { backup->restore(); });
+
+    // The day's copy that this start made is checked once the window shows.
+    auto* check = new DailyCopyCheck(&dm, &r, &window);
+    QTimer::singleShot(0, check, [check] { check->start(); });
 }
 
 // Owns the repair and import commands and the reader of old files for the
