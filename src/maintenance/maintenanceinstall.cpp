@@ -47,9 +47,11 @@ void installBackup(MainWindow& window, DataModule& dm, IMessageBox& messages, IF
     window.setCommand(QStringLiteral("BackupRoutine"), [backup] { backup->routines().backup(); });
     window.setCommand(QStringLiteral("restore"), [backup] { backup->restore(); });
 
-    // The day's copy that this start made is checked once the window shows.
+    // The day's copy that this start made is checked once the window has
+    // shown and the first second of work in it is done. A program closed
+    // before leaves the copy unchecked: the next start makes it again.
     auto* check = new DailyCopyCheck(&dm, &r, &window);
-    QTimer::singleShot(0, check, [check] { check->start(); });
+    QTimer::singleShot(std::chrono::seconds(1), check, [check] { check->start(); });
 }
 
 // Owns the repair and import commands and the reader of old files for the
