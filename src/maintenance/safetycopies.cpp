@@ -166,12 +166,12 @@ QString makeDaily(DataModule& dm, const QDate& today)
     // the file while its bytes are read (the single-copy lock keeps other
     // copies of the program away; this keeps everything else out too).
     sqlite3* db = dm.isConnected() ? dm.db().handle() : nullptr;
-    const bool reading = db && sqlite3_get_autocommit(db)
-                         && sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
-                                == SQLITE_OK;
+    const bool began = db && sqlite3_get_autocommit(db);
+    if (began)
+        sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     const QString part = path + kPart;
     const bool copied = copyBytes(dm.databasePath(), part);
-    if (reading)
+    if (began && !sqlite3_get_autocommit(db))
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     return copied ? part : QString();
 }
