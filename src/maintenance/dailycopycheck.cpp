@@ -6,10 +6,11 @@
 #include "safetycopies.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 DailyCopyCheck::DailyCopyCheck(DataModule* dm, BackupRestore* routines, QObject* parent)
-    : QObject(parent), dm_(dm), routines_(routines)
+    : QObject(parent), dm_(dm), routines_(routines), key_(Database::password())
 {
 }
 
@@ -35,10 +36,8 @@ bool DailyCopyCheck::start()
     if (pending_.isEmpty() || thread_)
         return false;
     concluded_ = false;
-    // The copy is keyed like the data file; the key is taken here, in the
-    // thread that owns it.
     const QString path = pending_;
-    const QString key = Database::password();
+    const QString key = key_;
     thread_.reset(QThread::create([this, path, key] {
         whole_ = DatabaseCopy::isProgramDatabase(path, [this](int, int) { return !stop_; }, key);
     }));
@@ -65,6 +64,8 @@ void DailyCopyCheck::conclude()
         SafetyCopies::keepDaily(*dm_, pending_);
         return;
     }
+    if (!QFileInfo::exists(pending_))
+        return; // taken away meanwhile: there is nothing to judge by
     // The copy is the data file's bytes: it does not read back because the
     // data file itself is damaged.
     QFile::remove(pending_);

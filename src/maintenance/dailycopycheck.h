@@ -20,6 +20,8 @@ class QThread;
 
 class DailyCopyCheck : public QObject {
 public:
+    // Made right after the start, while the key the copy was made under is
+    // the data file's key.
     DailyCopyCheck(DataModule* dm, BackupRestore* routines, QObject* parent = nullptr);
     // A check still running is stopped; its copy is removed (the next start
     // makes it again).
@@ -37,6 +39,7 @@ private:
 
     DataModule* dm_;
     BackupRestore* routines_;
+    QString key_;
     QString pending_;
     std::unique_ptr<QThread> thread_;
     std::atomic<bool> stop_{false};
