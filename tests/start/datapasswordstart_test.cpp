@@ -99,6 +99,7 @@ protected:
 
 TEST_F(DataPasswordStart, AsksOnceBeforeSignInAndGivingUpEndsQuietly)
 {
+    Clock::setToday(QDate(2031, 3, 4));
     EXPECT_EQ(start(QString(), false), Startup::Result::Cancelled);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(signIns, 0);
@@ -108,9 +109,9 @@ TEST_F(DataPasswordStart, AsksOnceBeforeSignInAndGivingUpEndsQuietly)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(signIns, 1);
     EXPECT_TRUE(keyring.entries.isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("Backup/Account-"))
-                                  + Clock::today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".mdb")));
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("Backup/Account-20310304.mdb"))));
     EXPECT_EQ(folder.messages.count(), 0);
+    Clock::setToday(QDate());
 }
 
 TEST_F(DataPasswordStart, TheKeyringRemembersAndForgets)
