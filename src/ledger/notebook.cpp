@@ -4,6 +4,7 @@
 #include "datamodule.h"
 #include "dates.h"
 #include "keyedrow.h"
+#include "textrules.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -91,19 +92,26 @@ NotePage Notebook::page(qint64 id)
     return p;
 }
 
-WriteResult Notebook::check(const NotePage& page) const
+WriteResult Notebook::check(const NotePage& page, const NotePage* stored) const
 {
     if (!page.date.isValid())
         return WriteResult::refused(QStringLiteral("请输入这一页的日期。"), QStringLiteral("Date"));
-    if (page.title.size() > NotePage::kTitleLength)
-        return WriteResult::refused(QStringLiteral("标题最多%1个字，请缩短标题。").arg(NotePage::kTitleLength),
-                                    QStringLiteral("Title"));
+    const WriteResult title =
+        TextRules::check(kTable, {{QStringLiteral("Title"), QStringLiteral("标题"), page.title, stored ? &stored->title : nullptr}});
+    if (!title)
+        return title;
+    // The text is markup, where line breaks and spaces are the page's own.
+    if (!stored || stored->content != page.content) {
+        const QString tooLong = TextRules::lengthProblem(page.content, QStringLiteral("正文"), NotePage::kContentLength);
+        if (!tooLong.isEmpty())
+            return WriteResult::refused(tooLong, QStringLiteral("Content"));
+    }
     return WriteResult::done();
 }
 
 WriteResult Notebook::add(NotePage& page)
 {
-    const WriteResult ok = check(page);
+    const WriteResult ok = check(page, nullptr);
     if (!ok)
         return ok;
     DataModule::Work work(dm_);
@@ -119,7 +127,7 @@ WriteResult Notebook::add(NotePage& page)
 
 WriteResult Notebook::save(const NotePage& stored, const NotePage& page)
 {
-    const WriteResult ok = check(page);
+    const WriteResult ok = check(page, &stored);
     if (!ok)
         return ok;
     DataModule::Work work(dm_);
