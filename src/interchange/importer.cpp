@@ -158,6 +158,10 @@ QString Importer::overLong(const QList<Bound>& fields)
         const int most = columnLength(f.table, f.column);
         if (most > 0 && f.text.size() > most)
             return QStringLiteral("%1超过%2个字符").arg(f.title).arg(most);
+        // Refused as the windows refuse it: no export would give it back.
+        for (QChar c : f.text)
+            if (c.category() == QChar::Other_Control)
+                return QStringLiteral("%1中有换行符、制表符等控制字符").arg(f.title);
     }
     return QString();
 }

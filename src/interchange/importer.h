@@ -82,7 +82,9 @@ private:
         QString title, table, column, text;
     };
     int columnLength(const QString& table, const QString& column);
-    // "收支说明超过250个字符" for the first text longer than its column; empty when all fit.
+    // "收支说明超过250个字符" for the first text longer than its column, or
+    // "收支说明中有换行符、制表符等控制字符" for one holding a control character
+    // (a workbook's cell may); empty when all fit.
     QString overLong(const QList<Bound>& fields);
     QString lookupType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag = QString());
     QString findType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag);

@@ -87,12 +87,17 @@ QString Catalogue::createQuietly(const QString& name, const QString& classCode, 
 
 bool Catalogue::rename(const QString& code, const QString& name, bool flag)
 {
+    const int user = dm_->currentUserId();
     const QString problem = nameProblem(name);
     if (!problem.isEmpty()) {
-        dm_->messages()->info(problem);
-        return false;
+        // An older file's name that stays as it is may keep its flag changed.
+        if (!dm_->query(QStringLiteral("SELECT TypeName FROM AC_Type WHERE UserID = ? AND TypeID = ?"), {user, code}))
+            return false;
+        if (dm_->lastResult().isEmpty() || dm_->lastResult().text(0, QStringLiteral("TypeName")) != name) {
+            dm_->messages()->info(problem);
+            return false;
+        }
     }
-    const int user = dm_->currentUserId();
     if (!dm_->query(QStringLiteral("SELECT TypeID FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND TypeID <> ? "
                                    "AND TypeName = ? AND TypeFlag = ? AND UseFlag <> '0'"),
                     {user, code, name, code.left(1)}))

@@ -507,6 +507,10 @@ TEST_F(ImportTest, TextsLongerThanTheirColumnsAndWhatTheGridsRefuseAreRefusedWit
          QStringLiteral("第2行，网址不是网页地址[名称：脚本，类别：网站，网址：javascript:alert('x')，说明：]！")},
         {ImportKind::Memo, {QStringLiteral("长"), QStringLiteral("网站"), QStringLiteral("http://a.cn/") + QString(250, QLatin1Char('p'))},
          QStringLiteral("第2行，网址超过255个字符[名称：长")},
+        {ImportKind::Address, {QStringLiteral("王五"), QStringLiteral("朋友"), QStringLiteral("010\n1234")},
+         QStringLiteral("第2行，电话中有换行符、制表符等控制字符[姓名：王五")},
+        {ImportKind::Plan, {QStringLiteral("单项支出"), QStringLiteral("学费") + QChar(0x01), QStringLiteral("5")},
+         QStringLiteral("第2行，说明中有换行符、制表符等控制字符[类别：单项支出")},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -209,4 +209,10 @@ TEST_F(TextBoundsTest, ACategoryNameTheCatalogueMayNotHoldIsRefusedWithABox)
     EXPECT_EQ(r.value(0, 0).toLongLong(), 0);
     const QString fifty(50, QChar(0x5B57));
     EXPECT_FALSE(catalogue.create(fifty, QStringLiteral("2"), true).isEmpty());
+    // An older file's over-long name stays while only the flag changes.
+    const QString old(60, QChar(0x65E7));
+    ASSERT_TRUE(dm->db().exec(QStringLiteral("UPDATE AC_Type SET TypeName = ? WHERE UserID = 1 AND TypeID = '202'"), {old}));
+    folder.messages.clear();
+    EXPECT_TRUE(catalogue.rename(QStringLiteral("202"), old, false));
+    EXPECT_EQ(folder.messages.count(), 0);
 }
