@@ -96,15 +96,25 @@ WriteResult Notebook::check(const NotePage& page, const NotePage* stored) const
 {
     if (!page.date.isValid())
         return WriteResult::refused(QStringLiteral("请输入这一页的日期。"), QStringLiteral("Date"));
-    const WriteResult title =
-        TextRules::check(kTable, {{QStringLiteral("Title"), QStringLiteral("标题"), page.title, stored ? &stored->title : nullptr}});
-    if (!title)
-        return title;
+    // Only the lengths: the pages go to no table file, and they are saved
+    // while being typed, when a title may well end in a space for a moment.
     // The text is markup, where line breaks and spaces are the page's own.
-    if (!stored || stored->content != page.content) {
-        const QString tooLong = TextRules::lengthProblem(page.content, QStringLiteral("正文"), NotePage::kContentLength);
+    const struct {
+        const char* column;
+        const char* caption;
+        const QString& text;
+        const QString* stored;
+        int most;
+    } fields[] = {
+        {"Title", "标题", page.title, stored ? &stored->title : nullptr, NotePage::kTitleLength},
+        {"Content", "正文", page.content, stored ? &stored->content : nullptr, NotePage::kContentLength},
+    };
+    for (const auto& f : fields) {
+        if (f.stored && *f.stored == f.text)
+            continue;
+        const QString tooLong = TextRules::lengthProblem(f.text, QString::fromUtf8(f.caption), f.most);
         if (!tooLong.isEmpty())
-            return WriteResult::refused(tooLong, QStringLiteral("Content"));
+            return WriteResult::refused(tooLong, QString::fromLatin1(f.column));
     }
     return WriteResult::done();
 }

@@ -44,7 +44,6 @@ protected:
 
 TEST_F(TextBoundsTest, EveryServiceRefusesATextItsColumnOrAnExportWouldNotKeep)
 {
-    Notebook notebook(*dm, 1);
     // One field of each service and book, written on a new row.
     using Write = std::function<WriteResult(const QString&)>;
     auto address = [this](int detail) -> Write {
@@ -90,13 +89,6 @@ TEST_F(TextBoundsTest, EveryServiceRefusesATextItsColumnOrAnExportWouldNotKeep)
              r.type = PlanRow::kOnceOut;
              r.description = text;
              return rules->plan().add(r);
-         }},
-        {"notebook title", "AC_Diary", "Title", "标题", 50,
-         [&notebook](const QString& text) {
-             NotePage p;
-             p.date = QDate(2026, 3, 1);
-             p.title = text;
-             return notebook.add(p);
          }},
     };
     for (const Service& s : services) {
@@ -165,7 +157,11 @@ TEST_F(TextBoundsTest, ANotebookPageKeepsItsMarkupAndIsBoundedOnlyInLength)
     Notebook notebook(*dm, 1);
     NotePage p;
     p.date = QDate(2026, 3, 1);
-    p.title = QStringLiteral("账本");
+    p.title = QString(51, QChar(0x5B57));
+    const WriteResult title = notebook.add(p);
+    EXPECT_EQ(title.field, QStringLiteral("Title"));
+    EXPECT_EQ(title.message, QStringLiteral("标题不能超过50个字符（现有51个），请删减后再保存！"));
+    p.title = QStringLiteral("账本 "); // saved as typed, while typing goes on
     p.content = QStringLiteral("<p>第一行</p>\n<p>\t  第二行  </p>\n");
     ASSERT_TRUE(notebook.add(p));
     EXPECT_EQ(notebook.page(p.id).content, p.content);
