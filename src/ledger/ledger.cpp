@@ -3,6 +3,7 @@
 #include "balances.h"
 #include "clock.h"
 #include "datamodule.h"
+#include "textrules.h"
 
 namespace {
 
@@ -191,14 +192,7 @@ bool isControl(QChar c) { return c.category() == QChar::Other_Control; }
 
 QString Ledger::noteProblem(const QString& note)
 {
-    if (note.size() > kMostNoteLength)
-        return QStringLiteral("收支说明不能超过%1个字符（现有%2个），请删减后再保存！").arg(kMostNoteLength).arg(note.size());
-    for (QChar c : note)
-        if (isControl(c))
-            return QStringLiteral("收支说明中不能有换行符、制表符等控制字符，请删除后再保存！");
-    if (note != note.trimmed())
-        return QStringLiteral("收支说明的开头和结尾不能是空格，请删除后再保存！");
-    return QString();
+    return TextRules::problem(note, QStringLiteral("收支说明"), kMostNoteLength);
 }
 
 QString Ledger::fittedNote(const QString& text)
