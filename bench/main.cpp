@@ -12,6 +12,7 @@
 #include "backuprestore.h"
 #include "benchdatabase.h"
 #include "billbench.h"
+#include "ledgersnapshot.h"
 #include "statementbench.h"
 #include "billtables.h"
 #include "database.h"
@@ -715,26 +716,39 @@ int main(int argc, char** argv)
                  [&](int) { BillBench::rawImport(db, entries, gToday.addDays(-365), gToday); },
                  [&](int i) { entries = BillBench::entriesOf(dm, BillBench::writeBill(billFolder.path(), gToday, 100 + i)); });
          }},
+        // Each repetition imports into the database as the row found it.
         {"statement_import_5k",
          [&] {
              BillTables::create(dm);
-             std::vector<QString> paths(3);
-             return measure(
-                 3,
+             StatementMemory::ensureTables(dm);
+             LedgerSnapshot before(db, StatementBench::memoryTables());
+             std::vector<QString> paths(5);
+             const double ms = measure(
+                 5,
                  [&](int i) {
                      StatementBench::importFile(dm, paths[i], billFolder.path() + QStringLiteral("/Import.log"));
                  },
-                 [&](int i) { paths[i] = StatementBench::writeStatement(billFolder.path(), gToday, i); });
+                 [&](int i) {
+                     before.restore();
+                     paths[i] = StatementBench::writeStatement(billFolder.path(), gToday, i);
+                 });
+             before.restore();
+             return ms;
          },
          [&] {
              BillTables::create(dm);
+             StatementMemory::ensureTables(dm);
+             LedgerSnapshot before(db, StatementBench::memoryTables());
              QList<BillEntry> entries;
-             return measure(
-                 3, [&](int) { BillBench::rawImport(db, entries, gToday.addDays(-StatementBench::kRows / 8), gToday); },
+             const double ms = measure(
+                 5, [&](int) { BillBench::rawImport(db, entries, gToday.addDays(-StatementBench::kRows / 8), gToday); },
                  [&](int i) {
+                     before.restore();
                      entries = StatementBench::entriesOf(
                          dm, StatementBench::writeStatement(billFolder.path(), gToday, 100 + i));
                  });
+             before.restore();
+             return ms;
          }},
     };
 

@@ -14,6 +14,13 @@ namespace StatementBench {
 
 const int kRows = 5000;
 
+// What an import remembers beside the entries.
+inline QStringList memoryTables()
+{
+    return {QStringLiteral("AC_BankRow"), QStringLiteral("AC_BankMapping"), QStringLiteral("AC_BillPayee"),
+            QStringLiteral("AC_BillOrder"), QStringLiteral("AC_BillAccount")};
+}
+
 // run makes every row's text new, so that no run finds the last one's rows.
 inline QString writeStatement(const QString& folder, const QDate& today, int run)
 {
