@@ -17,12 +17,17 @@
 #include "optionsdialog.h"
 #include "progressdialog.h"
 #include "remindersinstall.h"
+#include "toolbarbox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 const QDate kToday(2026, 12, 31);
@@ -109,10 +114,7 @@ TEST_P(Layout, MainWindowPagesAt1024x768)
         settle();
         expectNothingCut(win.get(), p.page);
         EXPECT_LE(win->width(), 1024) << p.page;
-        // At 16 pt the toolbar, the calendar page and the status line together
-        // need about 840 pixels: the height of 768 holds up to 12 pt.
-        if (GetParam() <= 12)
-            EXPECT_LE(win->height(), 768) << p.page;
+        EXPECT_LE(win->height(), 768) << p.page;
     }
     // Each statistics tab of the ledger page, with its chart.
     select(QStringLiteral("101"));
@@ -124,6 +126,62 @@ TEST_P(Layout, MainWindowPagesAt1024x768)
         settle();
         expectNothingCut(tabs->widget(i), tabs->tabText(i).toUtf8().constData());
     }
+}
+
+// Every toolbar command stays at hand: a button in view, or an item of the
+// "更多" menu that does what the button does. The hint on the status line
+// keeps to two lines, its whole text in the tooltip when shortened.
+TEST_P(Layout, ToolbarAndStatusLineReflowWithoutLosingAnything)
+{
+    openWhole();
+    ToolbarBox* box = win->toolbarBox();
+    EXPECT_EQ(box->oneRow(), GetParam() > 12);
+    const QList<QToolButton*> hidden = box->hiddenButtons();
+    EXPECT_EQ(box->moreButton()->isVisible(), !hidden.isEmpty());
+    if (GetParam() == 16)
+        ASSERT_FALSE(hidden.isEmpty());
+    for (QToolButton* b : win->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^Button"))))
+        if (b != box->moreButton())
+            EXPECT_TRUE(b->isVisible() || hidden.contains(b)) << b->text().toStdString();
+    QMenu* menu = box->moreMenu();
+    emit menu->aboutToShow();
+    QStringList offered;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            offered << a->text();
+    QStringList expected;
+    for (QToolButton* b : hidden)
+        expected << b->text();
+    EXPECT_EQ(offered, expected);
+    if (!hidden.isEmpty()) {
+        QToolButton* last = hidden.last(); // 退出 comes last
+        int clicks = 0;
+        QObject::disconnect(last, &QToolButton::clicked, nullptr, nullptr); // not really leave
+        QObject::connect(last, &QToolButton::clicked, [&] { ++clicks; });
+        menu->actions().constLast()->trigger();
+        EXPECT_EQ(clicks, 1);
+    }
+    // A narrower window: more of them wait behind "更多", none is cut.
+    if (box->oneRow()) {
+        win->resize(800, 768);
+        settle();
+        EXPECT_GT(box->hiddenButtons().size(), hidden.size());
+        EXPECT_TRUE(box->moreButton()->isVisible());
+        const QStringList cut = clippedTexts(box);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
+
+    const QString hint = win->statusText(0);
+    auto* panel = win->findChild<QLabel*>(QStringLiteral("statusPanels0"));
+    ASSERT_TRUE(panel);
+    const QFontMetrics fm = panel->fontMetrics();
+    EXPECT_LE(panel->height(), 2 * fm.lineSpacing() + 2 * panel->frameWidth() + 4);
+    if (panel->text() != hint) {
+        EXPECT_EQ(panel->toolTip(), hint);
+        EXPECT_TRUE(hint.startsWith(panel->text()) || panel->text().endsWith(QChar(0x2026)));
+    }
+    win->resize(1024, 768);
+    settle();
 }
 
 // The skins put padding and borders around titles and cells: the ledger,
