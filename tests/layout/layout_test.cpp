@@ -1,6 +1,6 @@
 // Every window at 9, 12 and 16 pt, the main window at 1024x768: no label,
 // button, tool button, title, tab, header or amount and date cell has its text cut.
-#include "mainwindow/mainfixture.h"
+#include "layoutfixture.h"
 
 #include "aboutbox.h"
 #include "accountdetailsdialog.h"
@@ -29,22 +29,11 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
-const QDate kToday(2026, 12, 31);
-}
-
-class Layout : public MainFixture, public ::testing::WithParamInterface<int> {
+class Layout : public LayoutFixture {
 protected:
     void SetUp() override
     {
-        MainFixture::SetUp();
-        Clock::setToday(kToday);
-        appFont = QApplication::font();
-        QFont f = appFont;
-        f.setFamilies({QStringLiteral("Noto Sans CJK SC"), appFont.family()});
-        f.setPointSize(GetParam());
-        QApplication::setFont(f);
-        font = f;
+        LayoutFixture::SetUp();
         seedCatalogue();
         // Wide values: the longest dates, balances in the millions.
         for (int i = 0; i < 12; ++i)
@@ -58,12 +47,6 @@ protected:
         dm->settings().setToolbarShown(true);
         dm->exec(QStringLiteral("INSERT INTO AC_Alert VALUES (1, '2026-12-28', '交物业费', 3, 1, '2026-12-28', 1)"));
     }
-    void TearDown() override
-    {
-        MainFixture::TearDown();
-        QApplication::setFont(appFont);
-        Clock::setToday(QDate());
-    }
     void openWhole()
     {
         open();
@@ -76,29 +59,6 @@ protected:
         win->resize(1024, 768);
         settle();
     }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QTest::qWait(10);
-        }
-    }
-    // With LAYOUT_SHOT_DIR set, each window checked is also saved as a picture.
-    void shoot(QWidget* w, const QString& what)
-    {
-        const QString dir = qEnvironmentVariable("LAYOUT_SHOT_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(QStringLiteral("%1/%2-%3pt.png").arg(dir, what).arg(GetParam()));
-    }
-    void expectNothingCut(QWidget* w, const char* what)
-    {
-        shoot(w, QString::fromUtf8(what).replace(QLatin1Char(' '), QLatin1Char('-')));
-        const QStringList cut = clippedTexts(w);
-        EXPECT_TRUE(cut.isEmpty()) << what << " at " << GetParam() << " pt:\n  "
-                                   << cut.join(QStringLiteral("\n  ")).toStdString();
-    }
-
-    QFont appFont, font;
 };
 
 TEST_P(Layout, MainWindowPagesAt1024x768)
@@ -227,6 +187,4 @@ TEST_P(Layout, DialogsOfTheMainWindow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FontSizes, Layout, ::testing::Values(9, 12, 16), [](const auto& info) {
-    return std::to_string(info.param) + "pt";
-});
+INSTANTIATE_TEST_SUITE_P(FontSizes, Layout, ::testing::Values(9, 12, 16), fontSizeName);

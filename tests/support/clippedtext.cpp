@@ -116,7 +116,8 @@ void checkCells(QTableView* v, QStringList* out)
 
 void checkCombo(QComboBox* cb, QStringList* out)
 {
-    if (cb->currentText().isEmpty() || cb->isEditable())
+    // A file dialog's folder list shortens the middle of a long path on purpose.
+    if (cb->currentText().isEmpty() || cb->isEditable() || cb->objectName() == QLatin1String("lookInCombo"))
         return;
     QStyleOptionComboBox o;
     o.initFrom(cb);
@@ -194,9 +195,14 @@ QStringList clippedTexts(QWidget* root)
                 out << describe(g, g->title());
         } else if (auto* t = qobject_cast<QTabBar*>(w)) {
             const int space = t->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, t);
-            for (int i = 0; i < t->count(); ++i)
-                if (t->isTabVisible(i) && t->fontMetrics().horizontalAdvance(t->tabText(i)) + space / 2 > t->tabRect(i).width())
+            // Tabs on the left or right stand on end: their text runs along their height.
+            const bool upright = t->shape() == QTabBar::RoundedWest || t->shape() == QTabBar::RoundedEast
+                                 || t->shape() == QTabBar::TriangularWest || t->shape() == QTabBar::TriangularEast;
+            for (int i = 0; i < t->count(); ++i) {
+                const QRect r = t->tabRect(i);
+                if (t->isTabVisible(i) && t->fontMetrics().horizontalAdvance(t->tabText(i)) + space / 2 > (upright ? r.height() : r.width()))
                     out << describe(t, t->tabText(i));
+            }
         } else if (auto* h = qobject_cast<QHeaderView*>(w)) {
             checkHeader(h, &out);
         } else if (auto* v = qobject_cast<QTableView*>(w)) {
