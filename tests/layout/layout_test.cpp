@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 class Layout : public LayoutFixture {
@@ -68,7 +69,7 @@ TEST_P(Layout, MainWindowPagesAt1024x768)
         const char* node;
         const char* page;
     } pages[] = {{"101", "ledger"}, {"1", "funds"}, {"4", "plan"}, {"5", "address book"}, {"6", "favourites"},
-                 {"9", "calendar"}};
+                 {"7", "family"}, {"8", "notebook"}, {"9", "calendar"}};
     for (const auto& p : pages) {
         select(QString::fromLatin1(p.node));
         settle();
@@ -142,6 +143,31 @@ TEST_P(Layout, ToolbarAndStatusLineReflowWithoutLosingAnything)
     }
     win->resize(1024, 768);
     settle();
+}
+
+// The notebook's commands at any width: a button in view, or behind the
+// toolbar's "»" once the page is too narrow for all of them.
+TEST_P(Layout, NotebookToolbarKeepsEveryCommandAtHand)
+{
+    openWhole();
+    select(QStringLiteral("8"));
+    auto* bar = win->findChild<QToolBar*>(QStringLiteral("notebookToolBar"));
+    ASSERT_TRUE(bar);
+    for (int width : {1024, 860}) {
+        win->resize(width, 768);
+        settle();
+        EXPECT_LE(win->width(), width);
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        int hidden = 0;
+        for (QAction* a : bar->actions()) {
+            QWidget* w = bar->widgetForAction(a);
+            if (!a->isSeparator() && w && !w->isVisible())
+                ++hidden;
+        }
+        EXPECT_EQ(more && more->isVisible(), hidden > 0) << width;
+        const QStringList cut = clippedTexts(bar->parentWidget());
+        EXPECT_TRUE(cut.isEmpty()) << width << ":\n" << cut.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // The skins put padding and borders around titles and cells: the ledger,
