@@ -91,6 +91,9 @@ void checkCells(QTableView* v, QStringList* out)
 {
     if (!v->model() || v->model()->rowCount() == 0)
         return;
+    // A grid too short to show even its first row whole.
+    if (v->viewport()->height() + 1 < v->rowHeight(0))
+        *out << describe(v, QStringLiteral("(row height %1 in %2)").arg(v->rowHeight(0)).arg(v->viewport()->height()));
     const QVariantList elided = v->property("elidedColumns").toList();
     const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
     const int rows = std::min(v->model()->rowCount(), 60);
