@@ -54,11 +54,11 @@ NewUserWizard::NewUserWizard(DataModule* dm, IMessageBox* msg, QTreeWidget* list
     cancelButton = new QPushButton(QStringLiteral("取  消"), this);
     // The buttons keep their places while their captions fit; at larger
     // fonts they grow to the left and the window grows downwards.
-    int right = 427, height = 25;
-    for (QPushButton* b : {cancelButton, nextButton, backButton})
-        height = std::max(height, b->sizeHint().height());
+    const QFontMetrics fm = cancelButton->fontMetrics();
+    const int height = std::max(25, fm.height() + 8);
+    int right = 427;
     for (QPushButton* b : {cancelButton, nextButton, backButton}) {
-        const int w = std::max(75, b->sizeHint().width());
+        const int w = std::max(75, fm.horizontalAdvance(b->text()) + 2 * fm.horizontalAdvance(QChar(0x6C49)));
         b->setGeometry(right - w, 240, w, height);
         right -= w + (b == cancelButton ? 12 : 0);
     }

@@ -190,6 +190,16 @@ QStringList clippedTexts(QWidget* root)
             if (tb->toolButtonStyle() != Qt::ToolButtonIconOnly && !tb->text().isEmpty()
                 && (tb->sizeHint().width() > tb->width() + 1 || tb->sizeHint().height() > tb->height() + 1))
                 out << describe(tb, tb->text());
+        } else if (auto* pb = qobject_cast<QPushButton*>(w)) {
+            // The caption and the style's margins (not the style's smallest
+            // button width, which a designed button may go below).
+            QString text = pb->text();
+            text.remove(QLatin1Char('&'));
+            const int margin = pb->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, pb)
+                               + 2 * pb->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pb);
+            const int icon = pb->icon().isNull() ? 0 : pb->iconSize().width() + 4;
+            if (!text.isEmpty() && pb->fontMetrics().horizontalAdvance(text) + icon + margin > pb->width() + 1)
+                out << describe(pb, pb->text());
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (!b->text().isEmpty() && b->sizeHint().width() > b->width() + 1)
                 out << describe(b, b->text());
