@@ -172,9 +172,10 @@ int main(int argc, char** argv)
     host.currentNode = [&node] { return node; };
     GridPages grids(&dm, &rules, &messages, nullptr, host);
     // As in the main window: after a write the balances and the page on view are read again.
-    rules.setViewRefresh([&] {
+    rules.setViewRefresh([&](qint64 standingEntry) {
         dm.refresh(dm.accounts);
-        grids.listRefresh(node.branch());
+        if (!grids.keepPostedLedgerRow(standingEntry))
+            grids.listRefresh(node.branch());
     });
     for (RecordSet* q : {dm.accounts, dm.categoryChoices})
         q->open();

@@ -43,6 +43,7 @@
 
 #include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -350,10 +351,27 @@ int importOnly(int argc, char** argv, const QString& path)
     return 0;
 }
 
+// The baseline of start_daily_copy: the raw start, and the data file copied
+// byte for byte and flushed to the disk, as a plain file copy is.
+int rawStartWithCopy(const char* path, const char* copy)
+{
+    const QString target = QString::fromLocal8Bit(copy);
+    QFile::remove(target);
+    if (!QFile::copy(QString::fromLocal8Bit(path), target))
+        return 1;
+    QFile written(target);
+    if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+        return 1;
+    written.close();
+    return rawStart(path);
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--raw-start") == 0)
         return rawStart(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--raw-start-copy") == 0)
+        return rawStartWithCopy(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--import-file") == 0)
         return importOnly(argc, argv, QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
@@ -1088,12 +1106,13 @@ int main(int argc, char** argv)
     }
     if (!startReady)
         std::fprintf(stderr, "start_to_main_window: cannot prepare %s %s\n", qPrintable(startDb), qPrintable(copyError));
-    auto startProcess = [&](const QString& program, const QStringList& arguments) {
+    auto startProcess = [&](const QString& program, const QStringList& arguments, const QString& home = QString()) {
+        const QString h = home.isEmpty() ? startHome.path() : home;
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), startHome.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), startHome.path() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), startHome.path() + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("HOME"), h);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ZELKO_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
         p.setProcessEnvironment(env);
@@ -1113,6 +1132,71 @@ int main(int argc, char** argv)
                              startProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--raw-start"), startDb});
                          })
                                            : -1.0;
+                     }});
+
+    // start_daily_copy: the same start as the first of a day, which copies
+    // the data file into Backup/ before the main window (the copy's check
+    // runs after the window shows, on a thread of its own). The baseline is
+    // the raw start with a plain byte copy of the file, flushed to the disk.
+    // The day's copy is removed before each run, untimed.
+    QTemporaryDir copyHome;
+    const QString copyFolder = copyHome.path() + QStringLiteral("/.local/share/ZelkoAccount/");
+    const QString copyDb = copyFolder + QStringLiteral("Data/Account.mdb");
+    bool copyReady = startReady && QDir().mkpath(copyFolder + QStringLiteral("Data"))
+                     && QDir().mkpath(copyHome.path() + QStringLiteral("/.config")) && QFile::copy(startDb, copyDb);
+    if (copyReady) {
+        QFile conf(copyHome.path() + QStringLiteral("/.config/ZelkoAccount.conf"));
+        copyReady = conf.open(QIODevice::WriteOnly);
+        if (copyReady)
+            conf.write(QByteArray("[General]\nZelkoAccountPath=") + copyFolder.toUtf8() + "\nDailySafetyCopy=1\n");
+    }
+    auto clearBackup = [&](int) { QDir(copyFolder + QStringLiteral("Backup")).removeRecursively(); };
+    table.push_back({"start_daily_copy",
+                     [&] {
+                         if (!copyReady)
+                             return -1.0;
+                         const double ms = measure(5, [&](int) { startProcess(programPath, {}, copyHome.path()); }, clearBackup);
+                         // The processor time of a start with and without the copy (less
+                         // moved by other work on the machine than the time on the clock).
+                         auto cpuMs = [&](const QString& home, bool clear) {
+                             double total = 0;
+                             for (int i = 0; i < 5; ++i) {
+                                 if (clear)
+                                     clearBackup(i);
+                                 struct rusage before, after;
+                                 getrusage(RUSAGE_CHILDREN, &before);
+                                 startProcess(programPath, {}, home);
+                                 getrusage(RUSAGE_CHILDREN, &after);
+                                 auto ms = [](const struct rusage& r) {
+                                     return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3
+                                            + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+                                 };
+                                 total += ms(after) - ms(before);
+                             }
+                             return total / 5;
+                         };
+                         const double withCopy = cpuMs(copyHome.path(), true);
+                         const double without = cpuMs(startHome.path(), false);
+                         // The check after the window: the copy read back through the cipher and SQLite's own check.
+                         const double check = measure(3, [&](int) { DatabaseCopy::isProgramDatabase(copyDb); });
+                         std::printf("# start_daily_copy: %.1f MB file; processor time of a start %.1f ms with the copy, "
+                                     "%.1f ms without; the copy's check after the window %.1f ms\n",
+                                     QFileInfo(copyDb).size() / 1048576.0, withCopy, without, check);
+                         return ms;
+                     },
+                     [&] {
+                         const QString target = copyFolder + QStringLiteral("Backup/Account-copy.mdb");
+                         return copyReady ? measure(5,
+                                                    [&](int) {
+                                                        startProcess(QCoreApplication::applicationFilePath(),
+                                                                     {QStringLiteral("--raw-start-copy"), copyDb, target},
+                                                                     copyHome.path());
+                                                    },
+                                                    [&](int i) {
+                                                        clearBackup(i);
+                                                        QDir().mkpath(copyFolder + QStringLiteral("Backup"));
+                                                    })
+                                          : -1.0;
                      }});
 
     // phone_post: one entry posted by a paired phone over HTTPS on loopback,

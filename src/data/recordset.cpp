@@ -1446,6 +1446,41 @@ bool RecordSet::remove()
 
 // --- filter and sort ---------------------------------------------------------
 
+QVector<RecordSet::SortKey> RecordSet::sortKeys() const
+{
+    QVector<SortKey> keys;
+    for (const QString& part : sort_.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        const int f = fieldIndex(words[0]);
+        if (f < 0)
+            continue;
+        const bool desc = words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        keys.append({f, desc});
+    }
+    return keys;
+}
+
+bool RecordSet::inSortOrder(int row) const
+{
+    if (row < 0 || row >= view_.size())
+        return false;
+    const QVector<SortKey> keys = sortKeys();
+    // <0 when raw row a goes before b, as rebuildView sorts.
+    auto order = [&](int a, int b) {
+        for (const SortKey& k : keys) {
+            const int r = SortValue::of(cell(rows_[a], k.field)).compare(SortValue::of(cell(rows_[b], k.field)));
+            if (r != 0)
+                return k.desc ? -r : r;
+        }
+        return 0;
+    };
+    const int raw = view_[row];
+    return (row == 0 || order(view_[row - 1], raw) <= 0)
+           && (row + 1 == view_.size() || order(raw, view_[row + 1]) <= 0);
+}
+
 void RecordSet::rebuildView()
 {
     ++generation_;
@@ -1461,20 +1496,7 @@ void RecordSet::rebuildView()
         for (int i = 0; i < rows_.size(); ++i)
             view_.append(i);
     }
-    if (sort_.trimmed().isEmpty())
-        return;
-    struct Key { int field; bool desc; };
-    QVector<Key> keys;
-    for (const QString& part : sort_.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.isEmpty())
-            continue;
-        const int f = fieldIndex(words[0]);
-        if (f < 0)
-            continue;
-        const bool desc = words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
-        keys.append({f, desc});
-    }
+    const QVector<SortKey> keys = sortKeys();
     if (keys.isEmpty())
         return;
     // Each key value is worked out once per row (lookups included), in a

@@ -166,6 +166,9 @@ public:
     bool isFiltered() const { return bool(filter_); }
     void setSort(const QString& sort); // "ActDate DESC, ActID DESC"; empty: query order
     QString sort() const { return sort_; }
+    // The visible row stands where the sort puts it among its neighbours
+    // (always so without a sort).
+    bool inSortOrder(int row) const;
 
     // --- events: what a grid shows while a row is typed ------------------------
     Event afterInsert, afterEdit, afterCancel, beforeScroll, afterScroll;
@@ -192,6 +195,11 @@ signals:
 private:
     // implementation state lives in recordset.cpp
     struct Row;
+    struct SortKey {
+        int field;
+        bool desc;
+    };
+    QVector<SortKey> sortKeys() const;
     void rebuildView();
     Database* db_;
     QString table_;

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 
 namespace Schema {
 
@@ -152,6 +154,27 @@ CREATE INDEX AC_Memo_key ON AC_Memo(UserID, ID);
 CREATE UNIQUE INDEX AC_Setting_key ON AC_Setting(SettingID);
 CREATE UNIQUE INDEX AC_User_key ON AC_User(UserID);
 )SQL").replace(QStringLiteral("%RECUR%"), recurTableScript());
+}
+
+int declaredLength(const QString& table, const QString& column)
+{
+    // Read once from the script itself, so the bounds follow the tables.
+    static const QHash<QString, int> lengths = [] {
+        QHash<QString, int> out;
+        static const QRegularExpression tableRe(QStringLiteral("CREATE TABLE (\\w+) \\((.*?)\\);"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression columnRe(QStringLiteral("^\\s*(\\w+) VARCHAR\\((\\d+)\\)"),
+                                                 QRegularExpression::MultilineOption);
+        for (auto t = tableRe.globalMatch(createScript()); t.hasNext();) {
+            const QRegularExpressionMatch tm = t.next();
+            for (auto c = columnRe.globalMatch(tm.captured(2)); c.hasNext();) {
+                const QRegularExpressionMatch cm = c.next();
+                out.insert(tm.captured(1) + QLatin1Char('.') + cm.captured(1), cm.captured(2).toInt());
+            }
+        }
+        return out;
+    }();
+    return lengths.value(table + QLatin1Char('.') + column);
 }
 
 QString recurTableScript()

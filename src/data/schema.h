@@ -20,6 +20,11 @@ const QList<Table>& tables();
 // CREATE statements for the tables and indexes.
 QString createScript();
 
+// The length a text column is declared with in createScript ("Mark
+// VARCHAR(250)" gives 250); 0 for a column without one (TEXT, numbers) or
+// an unknown one.
+int declaredLength(const QString& table, const QString& column);
+
 // The recurring-entry templates AC_Recur (added after the eleven tables; the
 // schema-version check adds it to older files) and the due-date indexes of
 // AC_Recur and AC_Alert. Part of createScript().

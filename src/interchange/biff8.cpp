@@ -249,7 +249,7 @@ bool xlsBytes(const Rows& rows, QByteArray* out, QString* why)
         columns = qMax(columns, int(r.size()));
     if (rows.size() > 65536 || columns > 256) {
         if (why)
-            *why = QStringLiteral("more than 65536 rows or 256 columns");
+            *why = QStringLiteral("表格超过 Excel 97-2003 工作簿能容纳的65536行或256列");
         return false;
     }
     *out = compoundFile(workbookStream(rows, columns));

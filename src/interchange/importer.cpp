@@ -158,6 +158,10 @@ QString Importer::overLong(const QList<Bound>& fields)
         const int most = columnLength(f.table, f.column);
         if (most > 0 && f.text.size() > most)
             return QStringLiteral("%1超过%2个字符").arg(f.title).arg(most);
+        // Refused as the windows refuse it: no export would give it back.
+        for (QChar c : f.text)
+            if (c.category() == QChar::Other_Control)
+                return QStringLiteral("%1中有换行符、制表符等控制字符").arg(f.title);
     }
     return QString();
 }
@@ -230,6 +234,26 @@ QString Importer::createType(const QString& name, const QString& flag, bool coun
     return code;
 }
 
+qint64 Importer::storedTwin(const QString& table, const QString& condition, const QVariantList& params)
+{
+    // Asked before the import's first row of the table is written.
+    if (!firstIds_.contains(table))
+        firstIds_.insert(table, nextId(table, QStringLiteral("ID")));
+    if (!dm_.query(QStringLiteral("SELECT ID FROM %1 WHERE %2 AND ID < ? ORDER BY ID").arg(table, condition),
+                   QVariantList(params) << firstIds_.value(table)))
+        return -1;
+    const QueryResult& r = dm_.lastResult();
+    for (int i = 0; i < r.size(); ++i) {
+        const qint64 id = r.integer(i, QStringLiteral("ID"));
+        const QString key = table + QLatin1Char('/') + QString::number(id);
+        if (!twinsTaken_.contains(key)) {
+            twinsTaken_.insert(key);
+            return id;
+        }
+    }
+    return 0;
+}
+
 qint64 Importer::nextId(const QString& table, const QString& column)
 {
     // table and column are fixed names of this file, never user text.
@@ -281,6 +305,8 @@ void Importer::begin(ImportKind k, ImportLog& log)
     typeCodes_.clear();
     fullClasses_.clear();
     toldRefusals_.clear();
+    firstIds_.clear();
+    twinsTaken_.clear();
     stopped_ = false;
     rowsBefore_ = 0;
     firstLine_ = log.lines.size();
@@ -618,11 +644,16 @@ void Importer::planRows(const QList<QStringList>& rows, ImportLog& log, Outcome&
                           {desc, amount.raw(), amount.raw(), user, type}))
                 break;
         } else {
-            if (!dm_.query(QStringLiteral("SELECT ID FROM AC_Plan WHERE UserID = ? AND trim(Type) = ? AND Amount = ? "
-                                          "AND coalesce(trim(Description), '') = ? LIMIT 1"),
-                           {user, type, amount.raw(), desc}))
+            const qint64 twin = storedTwin(QStringLiteral("AC_Plan"),
+                                           QStringLiteral("UserID = ? AND trim(Type) = ? AND Amount = ? "
+                                                          "AND coalesce(trim(Description), '') = ?"),
+                                           {user, type, amount.raw(), desc});
+            if (twin < 0)
                 break;
-            if (!dm_.lastResult().isEmpty()) { refuse(QStringLiteral("重复记录"), kNoteEnd); continue; }
+            if (twin > 0) {
+                refuse(QStringLiteral("重复记录，与理财计划中已有的第%1号记录相同").arg(twin), kNoteEnd);
+                continue;
+            }
             const qint64 id = nextId(QStringLiteral("AC_Plan"), QStringLiteral("ID"));
             if (!dm_.exec(QStringLiteral("INSERT INTO AC_Plan VALUES (?, ?, ?, ?, NULL, ?, ?, ?)"),
                           {id, type, desc, amount.raw(), months, total.raw(), user}))
@@ -688,20 +719,26 @@ void Importer::sideRows(bool address, const QList<QStringList>& rows, ImportLog&
             break;
 
         // Duplicate test over every column; an empty value also matches NULL.
-        QString sql = QStringLiteral("SELECT ID FROM %1 WHERE UserID = ? AND TypeID = ? AND coalesce(trim(Name), '') = ?")
-                          .arg(table);
+        QString condition = QStringLiteral("UserID = ? AND TypeID = ? AND coalesce(trim(Name), '') = ?");
         QVariantList params{user, code, name};
         for (int c = 0; c < columns.size(); ++c) {
-            sql += QStringLiteral(" AND coalesce(trim(%1), '') = ?").arg(columns.at(c));
+            condition += QStringLiteral(" AND coalesce(trim(%1), '') = ?").arg(columns.at(c));
             params << rest.at(c);
         }
-        if (!dm_.query(sql + QStringLiteral(" LIMIT 1"), params))
+        const qint64 twin = storedTwin(table, condition, params);
+        if (twin < 0)
             break;
-        if (!dm_.lastResult().isEmpty()) { refuse(QStringLiteral("重复记录"), kNoteEnd); continue; }
+        if (twin > 0) {
+            refuse(QStringLiteral("重复记录，与%1中已有的第%2号记录相同").arg(address ? QStringLiteral("通讯录") : QStringLiteral("收藏夹")).arg(twin),
+                   kNoteEnd);
+            continue;
+        }
 
         if (!name.isEmpty()) {
-            if (!dm_.query(QStringLiteral("SELECT ID FROM %1 WHERE UserID = ? AND trim(Name) = ? LIMIT 1").arg(table),
-                           {user, name}))
+            // A stored record of that name; the file's own rows are no originals.
+            if (!dm_.query(QStringLiteral("SELECT ID FROM %1 WHERE UserID = ? AND trim(Name) = ? AND ID < ? LIMIT 1")
+                               .arg(table),
+                           {user, name, firstIds_.value(table)}))
                 break;
             if (!dm_.lastResult().isEmpty())
                 log.add(QStringLiteral("第%1行，存在同名记录，新记录").arg(n) + fields

@@ -82,12 +82,21 @@ private:
         QString title, table, column, text;
     };
     int columnLength(const QString& table, const QString& column);
-    // "收支说明超过250个字符" for the first text longer than its column; empty when all fit.
+    // "收支说明超过250个字符" for the first text longer than its column, or
+    // "收支说明中有换行符、制表符等控制字符" for one holding a control character
+    // (a workbook's cell may); empty when all fit.
     QString overLong(const QList<Bound>& fields);
     QString lookupType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag = QString());
     QString findType(const QString& name, const QString& flag, bool withShared, const QString& preferFlag);
     QString createType(const QString& name, const QString& flag, bool counted, Outcome& o);
     qint64 nextId(const QString& table, const QString& column);
+    // The stored row of a member's table (AC_Plan, AC_Address, AC_Memo) that
+    // a file's row duplicates: the first row matching condition (with its
+    // params) that was there before the import began and that no earlier row
+    // of the import matched. Rows of one file are never duplicates of each
+    // other, and each stored row stands for one of them. 0 for none, -1 when
+    // the look-up failed (reported). table is a fixed name of this file.
+    qint64 storedTwin(const QString& table, const QString& condition, const QVariantList& params);
 
     struct LedgerRun;
     void ledgerRows(const QList<QStringList>& rows, ImportLog& log, Outcome& o, const Step& step);
@@ -98,6 +107,8 @@ private:
     DataModule& dm_;
     QHash<QString, QString> typeCodes_; // lookupType's answers during one run
     QHash<QString, int> columnLengths_;
+    QHash<QString, qint64> firstIds_; // per table: the first ID this import writes
+    QSet<QString> twinsTaken_;        // "table/ID" of stored rows already matched
     // Classes found full during one run, and the refusals the user was told of:
     // a file naming many new categories of a full class gets one box, not one a row.
     QSet<QString> fullClasses_;

@@ -303,7 +303,7 @@ bool readXls(const QString& path, Rows* rows, QString* why)
         if (handle)
             freexl_close(handle);
         if (why)
-            *why = QStringLiteral("not an Excel 97-2003 workbook");
+            *why = QStringLiteral("文件不是完整的 Excel 97-2003 工作簿（.xls），可能已损坏或没有保存完");
         return false;
     }
     bool ok = false;
@@ -331,18 +331,32 @@ bool readXls(const QString& path, Rows* rows, QString* why)
     }
     freexl_close(handle);
     if (!ok && why)
-        *why = QStringLiteral("the first sheet cannot be read");
+        *why = QStringLiteral("工作簿的第一个工作表无法读出，文件可能已损坏");
     return ok;
 }
 
 } // namespace
+
+QString tooLargeReason()
+{
+    return QStringLiteral("文件太大（超过%1兆字节），不是一个家庭的收支表格").arg(kMostFileBytes / (1024 * 1024));
+}
+
+QString unreadableReason() { return QStringLiteral("文件无法打开或读取，请检查文件是否还在、是否有权限读取"); }
+
+QString unwritableReason()
+{
+    return QStringLiteral("文件无法写入，请检查磁盘空间是否足够、是否有权限写入这个文件夹");
+}
+
+QString binaryReason() { return QStringLiteral("文件中有不是文字的内容，它不是文本文件或网页，可能是别的类型的文件"); }
 
 bool read(const QString& path, Kind k, Rows* rows, QString* why, const TableChoice& accept)
 {
     rows->clear();
     if (QFileInfo(path).size() > kMostFileBytes) {
         if (why)
-            *why = QStringLiteral("file too large");
+            *why = tooLargeReason();
         return false;
     }
     if (k == Kind::Text) {
@@ -367,7 +381,7 @@ bool read(const QString& path, Kind k, Rows* rows, QString* why, const TableChoi
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (why)
-            *why = f.errorString();
+            *why = unreadableReason();
         return false;
     }
     const QByteArray bytes = f.readAll();
@@ -375,13 +389,13 @@ bool read(const QString& path, Kind k, Rows* rows, QString* why, const TableChoi
     // A binary file (a workbook named .txt, a picture) is no table of text.
     if (!utf16 && bytes.contains('\0')) {
         if (why)
-            *why = QStringLiteral("binary data");
+            *why = binaryReason();
         return false;
     }
     const QString text = decodeText(bytes);
     if (!parseHtml(text, rows, accept)) {
         if (why)
-            *why = QStringLiteral("no table");
+            *why = QStringLiteral("网页中没有找到表格");
         return false;
     }
     return true;
@@ -482,14 +496,14 @@ bool write(const QString& path, Kind k, const Rows& rows, QString* why, const St
         return false;
     if (stopped || (k == Kind::Xls && step && !step())) {
         if (why)
-            *why = QStringLiteral("cancelled");
+            *why = QStringLiteral("已取消");
         return false;
     }
     // QSaveFile writes a temporary file beside the target and renames it on commit.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (why)
-            *why = f.errorString();
+            *why = unwritableReason();
         return false;
     }
     return true;
@@ -520,7 +534,7 @@ bool writeXlsx(const QString& path, const Rows& rows, QString* why, const Step& 
 {
     if (rows.size() > 1048576) {
         if (why)
-            *why = QStringLiteral("more than 1048576 rows");
+            *why = QStringLiteral("行数超过一个工作表能容纳的1048576行");
         return false;
     }
     // The titles the program writes for amounts and for dates.
@@ -535,14 +549,14 @@ bool writeXlsx(const QString& path, const Rows& rows, QString* why, const Step& 
     QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("XXXXXX"));
     if (!scratch.open()) {
         if (why)
-            *why = scratch.errorString();
+            *why = unwritableReason();
         return false;
     }
     scratch.close();
     lxw_workbook* book = workbook_new(QFile::encodeName(scratch.fileName()).constData());
     if (!book) {
         if (why)
-            *why = QStringLiteral("cannot create the workbook");
+            *why = unwritableReason();
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
@@ -587,13 +601,13 @@ bool writeXlsx(const QString& path, const Rows& rows, QString* why, const Step& 
     const lxw_error closed = workbook_close(book);
     if (stopped || closed != LXW_NO_ERROR) {
         if (why)
-            *why = stopped ? QStringLiteral("cancelled") : QString::fromUtf8(lxw_strerror(closed));
+            *why = stopped ? QStringLiteral("已取消") : unwritableReason();
         return false;
     }
     QFile::remove(path);
     if (!QFile::rename(scratch.fileName(), path)) {
         if (why)
-            *why = QStringLiteral("cannot rename the workbook");
+            *why = unwritableReason();
         return false;
     }
     scratch.setAutoRemove(false);

@@ -31,6 +31,12 @@ QString withExtension(const QString& fileName, Kind k);
 // years of a family's entries take a few megabytes).
 constexpr qint64 kMostFileBytes = qint64(64) * 1024 * 1024;
 
+// The reasons the readers and writers give, in the words the user is shown.
+QString tooLargeReason();   // larger than kMostFileBytes
+QString unreadableReason(); // cannot be opened or read
+QString unwritableReason(); // cannot be written (a full disk, no permission)
+QString binaryReason();     // a text file or web page that holds binary data
+
 // Text of a file: UTF-16 with a byte-order mark, UTF-8 with or without a byte-order mark, otherwise GBK.
 QString decodeText(const QByteArray& bytes);
 

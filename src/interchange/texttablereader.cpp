@@ -35,10 +35,10 @@ bool TextTableReader::open(const QString& path, QString* why)
         return false;
     };
     if (QFileInfo(path).size() > TableFile::kMostFileBytes)
-        return fail(QStringLiteral("file too large"));
+        return fail(TableFile::tooLargeReason());
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly))
-        return fail(file_.errorString());
+        return fail(TableFile::unreadableReason());
     if (!settleEncoding(why))
         return false;
     switch (encoding_) {
@@ -58,7 +58,7 @@ bool TextTableReader::open(const QString& path, QString* why)
     pending_.clear();
     at_ = 0;
     ended_ = false;
-    return file_.seek(start_) || fail(file_.errorString());
+    return file_.seek(start_) || fail(TableFile::unreadableReason());
 }
 
 bool TextTableReader::settleEncoding(QString* why)
@@ -102,7 +102,7 @@ bool TextTableReader::settleEncoding(QString* why)
         }
         if (block.contains('\0')) {
             if (why)
-                *why = QStringLiteral("binary data"); // a workbook named .txt, a picture
+                *why = TableFile::binaryReason(); // a workbook named .txt, a picture
             return false;
         }
         count(block.cbegin(), block.cend());

@@ -206,16 +206,16 @@ bool XlsxReader::readPart(const QString& name, QByteArray* out, QString* why, bo
     zip_stat_init(&st);
     if (zip_stat(zip_, n.constData(), 0, &st) != 0) {
         if (required)
-            setWhy(why, QStringLiteral("工作簿中缺少 %1").arg(name));
+            setWhy(why, QStringLiteral("工作簿不完整，缺少必需的部分，可能已损坏或没有保存完"));
         return !required;
     }
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > quint64(ZipMember::kMostBytes)) {
-        setWhy(why, QStringLiteral("工作簿中的 %1 过大").arg(name));
+        setWhy(why, QStringLiteral("工作簿中的一部分过大，可能已损坏"));
         return false;
     }
     zip_file_t* f = zip_fopen(zip_, n.constData(), 0);
     if (!f) {
-        setWhy(why, QStringLiteral("工作簿中的 %1 已损坏或加了密码").arg(name));
+        setWhy(why, QStringLiteral("工作簿中的一部分无法读出，可能已损坏或加了密码"));
         return false;
     }
     const ZipMember::Read read = ZipMember::readAll(f, st.size, out);
@@ -223,7 +223,7 @@ bool XlsxReader::readPart(const QString& name, QByteArray* out, QString* why, bo
     // A part that is shorter or longer than its header says is damaged.
     if (read != ZipMember::Read::Ok || quint64(out->size()) != st.size) {
         out->clear();
-        setWhy(why, QStringLiteral("工作簿中的 %1 已损坏").arg(name));
+        setWhy(why, QStringLiteral("工作簿中的一部分已损坏"));
         return false;
     }
     return true;

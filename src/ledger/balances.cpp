@@ -16,19 +16,21 @@ Money before(DataModule& dm, const QVariant& user, const QString& account, const
 }
 
 bool shiftEntries(DataModule& dm, const QVariant& user, const QString& account, const QDate& date, Money delta,
-                  qint64 actId)
+                  qint64 actId, int* moved)
 {
     return dm.exec(QStringLiteral("UPDATE AC_List SET Balance = Balance + ? WHERE UserID = ? AND TypeID = ? "
                                   "AND ActDate >= ? AND (ActDate > ? OR ActID > ?)"),
-                   {delta.raw(), user, account, date, date, actId});
+                   {delta.raw(), user, account, date, date, actId}, moved);
 }
 
 bool shift(DataModule& dm, const QVariant& user, const QString& account, const QDate& date, Money delta,
-           qint64 actId)
+           qint64 actId, int* moved)
 {
+    if (moved)
+        *moved = 0;
     if (delta.isZero())
         return true;
-    return shiftEntries(dm, user, account, date, delta, actId)
+    return shiftEntries(dm, user, account, date, delta, actId, moved)
            && dm.exec(QStringLiteral("UPDATE AC_Type SET Balance = Balance + ? WHERE UserID = ? AND TypeID = ?"),
                       {delta.raw(), user, account});
 }

@@ -16,12 +16,13 @@ namespace Balances {
 // The Balance of the account's latest entry before (date, actId); 0 when none.
 Money before(DataModule& dm, const QVariant& user, const QString& account, const QDate& date, qint64 actId);
 
-// Adds delta to the Balance of every entry of the account after (date, actId).
+// Adds delta to the Balance of every entry of the account after (date, actId);
+// moved, when given, counts those entries.
 bool shiftEntries(DataModule& dm, const QVariant& user, const QString& account, const QDate& date, Money delta,
-                  qint64 actId);
+                  qint64 actId, int* moved = nullptr);
 
 // shiftEntries, and the account's own balance in the catalogue.
 bool shift(DataModule& dm, const QVariant& user, const QString& account, const QDate& date, Money delta,
-           qint64 actId);
+           qint64 actId, int* moved = nullptr);
 
 } // namespace Balances

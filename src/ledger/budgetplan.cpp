@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "datamodule.h"
 #include "fieldrules.h"
+#include "textrules.h"
 
 #include <optional>
 
@@ -72,6 +73,10 @@ WriteResult BudgetPlan::change(const PlanRow& stored, PlanRow& row) { return wri
 
 WriteResult BudgetPlan::write(const PlanRow* stored, PlanRow& row)
 {
+    const WriteResult bounded = TextRules::check(
+        kTable, {{PlanRow::fDescription, QStringLiteral("说明"), row.description, stored ? &stored->description : nullptr}});
+    if (!bounded)
+        return bounded;
     DataModule::Work work(dm_);
     PlanRow r = row;
     if (!stored)

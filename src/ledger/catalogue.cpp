@@ -2,11 +2,20 @@
 
 #include "branch.h"
 #include "datamodule.h"
+#include "schema.h"
+#include "textrules.h"
 
 namespace {
 const QString kDuplicate = QStringLiteral("已有同名的分类名称，此次操作无效！");
 const QString kFull = QStringLiteral("分类已满，无法新增分类！");
+const QString kBadName = QStringLiteral("分类名称不能超过50个字符，不能有换行符、制表符等控制字符，开头和结尾也不能是空格！");
 } // namespace
+
+QString Catalogue::nameProblem(const QString& name)
+{
+    return TextRules::problem(name, QStringLiteral("分类名称"),
+                              Schema::declaredLength(QStringLiteral("AC_Type"), QStringLiteral("TypeName")));
+}
 
 bool Catalogue::list(const QString& classCode)
 {
@@ -24,6 +33,7 @@ QString Catalogue::messageOf(Refusal refusal)
     switch (refusal) {
     case Refusal::SameName: return kDuplicate;
     case Refusal::Full: return kFull;
+    case Refusal::BadName: return kBadName;
     case Refusal::None:
     case Refusal::Failed: break;
     }
@@ -34,7 +44,8 @@ QString Catalogue::create(const QString& name, const QString& classCode, bool fl
 {
     Refusal refusal = Refusal::None;
     const QString code = createQuietly(name, classCode, flag, &refusal);
-    const QString message = messageOf(refusal);
+    // A name it may not hold is told with what is wrong with it.
+    const QString message = refusal == Refusal::BadName ? nameProblem(name) : messageOf(refusal);
     if (!message.isEmpty())
         dm_->messages()->info(message);
     return code;
@@ -42,6 +53,10 @@ QString Catalogue::create(const QString& name, const QString& classCode, bool fl
 
 QString Catalogue::createQuietly(const QString& name, const QString& classCode, bool flag, Refusal* refusal)
 {
+    if (!nameProblem(name).isEmpty()) {
+        *refusal = Refusal::BadName;
+        return QString();
+    }
     *refusal = Refusal::Failed;
     const int user = dm_->currentUserId();
     if (!dm_->query(QStringLiteral("SELECT TypeID FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND TypeName = ? "
@@ -73,6 +88,16 @@ QString Catalogue::createQuietly(const QString& name, const QString& classCode, 
 bool Catalogue::rename(const QString& code, const QString& name, bool flag)
 {
     const int user = dm_->currentUserId();
+    const QString problem = nameProblem(name);
+    if (!problem.isEmpty()) {
+        // An older file's name that stays as it is may keep its flag changed.
+        if (!dm_->query(QStringLiteral("SELECT TypeName FROM AC_Type WHERE UserID = ? AND TypeID = ?"), {user, code}))
+            return false;
+        if (dm_->lastResult().isEmpty() || dm_->lastResult().text(0, QStringLiteral("TypeName")) != name) {
+            dm_->messages()->info(problem);
+            return false;
+        }
+    }
     if (!dm_->query(QStringLiteral("SELECT TypeID FROM AC_Type WHERE (UserID = 0 OR UserID = ?) AND TypeID <> ? "
                                    "AND TypeName = ? AND TypeFlag = ? AND UseFlag <> '0'"),
                     {user, code, name, code.left(1)}))

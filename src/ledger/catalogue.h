@@ -19,7 +19,12 @@ public:
     bool list(const QString& classCode = QString());
 
     // Why create made nothing.
-    enum class Refusal { None, SameName, Full, Failed };
+    enum class Refusal { None, SameName, Full, BadName, Failed };
+
+    // The message for a name the catalogue may not hold (TextRules: its
+    // column's length, no control characters, no space at either end);
+    // empty when it may be stored.
+    static QString nameProblem(const QString& name);
 
     // A new member of class c named name; returns its code, or empty text when
     // nothing was created ("已有同名的分类名称，此次操作无效！" or
@@ -32,7 +37,8 @@ public:
     // Failed (the statement routine reports a failed statement).
     static QString messageOf(Refusal refusal);
 
-    // Renames code (and sets its flag); false after the duplicate-name box.
+    // Renames code (and sets its flag); false after the box of a name it may
+    // not hold or of a duplicate name.
     bool rename(const QString& code, const QString& name, bool flag);
 
     // Retires code: hidden everywhere, its rows and entries kept, never reused.

@@ -157,6 +157,7 @@ bool EntryEditor::writeRow(RecordSet& rs)
     rs.setValue(QStringLiteral("AbsAmount"), QVariant::fromValue(draft.amount().abs()));
     setUndo(false);
     storedValid_ = false;
+    owner_.postedStandingEntry(!change && ledger_.lastPostStoodAlone() ? draft.number : 0);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "balances.h"
 #include "clock.h"
 #include "datamodule.h"
+#include "textrules.h"
 
 namespace {
 
@@ -58,9 +59,9 @@ Money Ledger::balanceBefore(const QString& account, const QDate& date, qint64 nu
     return Balances::before(dm_, user(), account, date, number);
 }
 
-bool Ledger::balanceShift(const QString& account, const QDate& date, Money delta, qint64 number)
+bool Ledger::balanceShift(const QString& account, const QDate& date, Money delta, qint64 number, int* moved)
 {
-    return Balances::shift(dm_, user(), account, date, delta, number);
+    return Balances::shift(dm_, user(), account, date, delta, number, moved);
 }
 
 Money Ledger::entryBalance(const QString& account, const QDate& date, Money amount, qint64 number,
@@ -191,14 +192,7 @@ bool isControl(QChar c) { return c.category() == QChar::Other_Control; }
 
 QString Ledger::noteProblem(const QString& note)
 {
-    if (note.size() > kMostNoteLength)
-        return QStringLiteral("收支说明不能超过%1个字符（现有%2个），请删减后再保存！").arg(kMostNoteLength).arg(note.size());
-    for (QChar c : note)
-        if (isControl(c))
-            return QStringLiteral("收支说明中不能有换行符、制表符等控制字符，请删除后再保存！");
-    if (note != note.trimmed())
-        return QStringLiteral("收支说明的开头和结尾不能是空格，请删除后再保存！");
-    return QString();
+    return TextRules::problem(note, QStringLiteral("收支说明"), kMostNoteLength);
 }
 
 QString Ledger::fittedNote(const QString& text)
@@ -265,6 +259,7 @@ WriteResult Ledger::post(Entry& draft)
     WriteResult verdict = check(draft);
     if (!verdict)
         return verdict;
+    lastPostStoodAlone_ = false;
     DataModule::Work work(dm_);
     // The number is taken inside the unit of work that writes the entry: it
     // holds the write lock, so no other writer takes the same number.
@@ -272,10 +267,12 @@ WriteResult Ledger::post(Entry& draft)
     if (!draft.isTransfer())
         draft.counterpart = QString();
     draft.balance = entryBalance(draft.account, draft.date, draft.amount(), draft.number);
-    if (!insertRow(draft) || !balanceShift(draft.account, draft.date, draft.amount(), draft.number)
+    int moved = 0;
+    if (!insertRow(draft) || !balanceShift(draft.account, draft.date, draft.amount(), draft.number, &moved)
         || (draft.isTransfer() && !insertPartner(draft, -draft.amount())) || !work.commit())
         return WriteResult::failed();
     lastPosted_ = draft;
+    lastPostStoodAlone_ = !draft.isTransfer() && moved == 0;
     emit entriesChanged();
     return WriteResult::done();
 }
@@ -285,6 +282,7 @@ WriteResult Ledger::change(const Entry& stored, Entry& draft)
     WriteResult verdict = check(draft, &stored);
     if (!verdict)
         return verdict;
+    lastPostStoodAlone_ = false;
     DataModule::Work work(dm_);
     bool failed = false;
     if (!storedAsRead(stored, &failed))
@@ -340,6 +338,7 @@ WriteResult Ledger::change(const Entry& stored, Entry& draft)
 
 WriteResult Ledger::remove(const Entry& stored)
 {
+    lastPostStoodAlone_ = false;
     DataModule::Work work(dm_);
     bool failed = false;
     if (!storedAsRead(stored, &failed))
@@ -367,6 +366,7 @@ EntryBatch Ledger::batch(bool addToAccounts) { return EntryBatch(*this, addToAcc
 
 void Ledger::batchCommitted(const Entry* last)
 {
+    lastPostStoodAlone_ = false;
     if (last)
         lastPosted_ = *last;
     emit entriesChanged();

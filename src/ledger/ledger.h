@@ -76,6 +76,10 @@ public:
     // without another account takes previousCounterpart.
     Entry withCategory(const Entry& draft, const QString& category, const QString& previousCounterpart = QString());
     const Entry& lastPosted() const { return lastPosted_; }
+    // The last write was a new entry that changed no other stored row: not a
+    // transfer, and no later entry of its account whose balance moved. A view
+    // that keeps the new row as written then shows what a re-read would.
+    bool lastPostStoodAlone() const { return lastPostStoodAlone_; }
     // The insert command starts a new entry in the selected tree node.
     void setDefaultAccount(const QString& code) { lastPosted_.account = code; }
     void setDefaultCategory(const QString& code) { lastPosted_.category = code; }
@@ -85,7 +89,7 @@ public:
     Money balanceBefore(const QString& account, const QDate& date, qint64 number);
     // Adds delta to every entry of the account after (date, number) and to the
     // account's balance. Inside a unit of work; false when a statement failed.
-    bool balanceShift(const QString& account, const QDate& date, Money delta, qint64 number);
+    bool balanceShift(const QString& account, const QDate& date, Money delta, qint64 number, int* moved = nullptr);
     // The running balance an entry of that amount will have at that position.
     // While stored is being changed the stored balances still hold its amount
     // (and its old partner's) from its old position on: they are not counted.
@@ -116,4 +120,5 @@ private:
     bool insertPartner(const Entry& e, Money shift);
 
     Entry lastPosted_;
+    bool lastPostStoodAlone_ = false;
 };

@@ -3,6 +3,7 @@
 #include "fieldrules.h"
 
 #include <array>
+#include <utility>
 
 LedgerRules::LedgerRules(DataModule* dm, QObject* parent)
     : QObject(parent), dm_(dm), ledger_(*dm), plan_(*dm), addressBook_(*dm, SideBook::addresses()),
@@ -10,6 +11,8 @@ LedgerRules::LedgerRules(DataModule* dm, QObject* parent)
 {
     entryEditor_ = std::make_unique<EntryEditor>(*this, dm->entries, ledger_);
     connect(&ledger_, &Ledger::entriesChanged, this, [this] {
+        // A write of the grid's own row is told of after it (postedStandingEntry).
+        standingEntry_ = 0;
         if (dm_->entries->isEditing())
             refreshDue_ = true;
         else
@@ -36,8 +39,9 @@ LedgerRules::~LedgerRules() = default;
 void LedgerRules::refreshViews()
 {
     refreshDue_ = false;
+    const qint64 standing = std::exchange(standingEntry_, 0);
     if (viewRefresh_) {
-        viewRefresh_();
+        viewRefresh_(standing);
         return;
     }
     if (dm_->entries->isOpen())

@@ -43,8 +43,15 @@ public:
     // After the ledger wrote entries, every open view of them is read again
     // once, as soon as no row of the ledger grid is being typed. By default
     // the ledger view and the accounts; the main window reads its page.
-    void setViewRefresh(std::function<void()> refresh) { viewRefresh_ = std::move(refresh); }
+    // standingEntry is the number of an entry just posted from the ledger grid
+    // that changed no other stored row (Ledger::lastPostStoodAlone), whose row
+    // the grid keeps as written, so a page that still shows the same view
+    // need not read it again; 0 otherwise.
+    using ViewRefresh = std::function<void(qint64 standingEntry)>;
+    void setViewRefresh(ViewRefresh refresh) { viewRefresh_ = std::move(refresh); }
     void refreshViews();
+    // The ledger grid's writer after a post: the entry stands alone (see above).
+    void postedStandingEntry(qint64 number) { standingEntry_ = number; }
 
     // --- operations on the stored balances (current user) ----------------------------
     // The Balance of the latest entry of the account before (date, actId), 0 when none.
@@ -126,8 +133,9 @@ private:
     BudgetPlan plan_;
     SideBook addressBook_;
     SideBook favourites_;
-    std::function<void()> viewRefresh_;
+    ViewRefresh viewRefresh_;
     bool refreshDue_ = false; // the ledger wrote while a ledger row was being typed
+    qint64 standingEntry_ = 0;
     std::unique_ptr<EntryEditor> entryEditor_;
     std::unique_ptr<PlanEditor> planEditor_;
     std::unique_ptr<SideBookEditor> addressBookEditor_;

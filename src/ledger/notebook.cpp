@@ -4,6 +4,7 @@
 #include "datamodule.h"
 #include "dates.h"
 #include "keyedrow.h"
+#include "textrules.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -91,19 +92,36 @@ NotePage Notebook::page(qint64 id)
     return p;
 }
 
-WriteResult Notebook::check(const NotePage& page) const
+WriteResult Notebook::check(const NotePage& page, const NotePage* stored) const
 {
     if (!page.date.isValid())
         return WriteResult::refused(QStringLiteral("请输入这一页的日期。"), QStringLiteral("Date"));
-    if (page.title.size() > NotePage::kTitleLength)
-        return WriteResult::refused(QStringLiteral("标题最多%1个字，请缩短标题。").arg(NotePage::kTitleLength),
-                                    QStringLiteral("Title"));
+    // Only the lengths: the pages go to no table file, and they are saved
+    // while being typed, when a title may well end in a space for a moment.
+    // The text is markup, where line breaks and spaces are the page's own.
+    const struct {
+        const char* column;
+        const char* caption;
+        const QString& text;
+        const QString* stored;
+        int most;
+    } fields[] = {
+        {"Title", "标题", page.title, stored ? &stored->title : nullptr, NotePage::kTitleLength},
+        {"Content", "正文", page.content, stored ? &stored->content : nullptr, NotePage::kContentLength},
+    };
+    for (const auto& f : fields) {
+        if (f.stored && *f.stored == f.text)
+            continue;
+        const QString tooLong = TextRules::lengthProblem(f.text, QString::fromUtf8(f.caption), f.most);
+        if (!tooLong.isEmpty())
+            return WriteResult::refused(tooLong, QString::fromLatin1(f.column));
+    }
     return WriteResult::done();
 }
 
 WriteResult Notebook::add(NotePage& page)
 {
-    const WriteResult ok = check(page);
+    const WriteResult ok = check(page, nullptr);
     if (!ok)
         return ok;
     DataModule::Work work(dm_);
@@ -119,7 +137,7 @@ WriteResult Notebook::add(NotePage& page)
 
 WriteResult Notebook::save(const NotePage& stored, const NotePage& page)
 {
-    const WriteResult ok = check(page);
+    const WriteResult ok = check(page, &stored);
     if (!ok)
         return ok;
     DataModule::Work work(dm_);

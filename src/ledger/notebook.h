@@ -19,7 +19,11 @@ struct NotePage {
     QString title;
     QString content; // HTML
 
-    static constexpr int kTitleLength = 50;
+    static constexpr int kTitleLength = 50; // the column's length
+    // The page's HTML: far more than a family writes on a page (a few
+    // thousand characters of text take some tens of thousands of markup),
+    // and still a size every list and search reads at once.
+    static constexpr int kContentLength = 1000000;
 };
 
 class Notebook : public QObject {
@@ -49,7 +53,8 @@ signals:
     void changed();
 
 private:
-    WriteResult check(const NotePage& page) const;
+    // stored, when given, is the page as read: unchanged texts stay as they are.
+    WriteResult check(const NotePage& page, const NotePage* stored) const;
 
     DataModule& dm_;
     int user_;

@@ -27,6 +27,8 @@ public:
         QString table;
         Names names;
         QStringList details; // the other columns of the table, as SideBookRow::details holds them
+        QString nameCaption;       // the name and the details as the grid titles them
+        QStringList detailCaptions;
     };
     static Book addresses();
     static Book favourites();
@@ -57,8 +59,9 @@ signals:
     void changed();
 
 private:
-    // The checks in the order the user is told of them, the question included.
-    WriteResult check(const SideBookRow& row, const Ask& ask);
+    // The checks in the order the user is told of them, the question included;
+    // stored, when given, is the row as read (its unchanged texts stay as they are).
+    WriteResult check(const SideBookRow& row, const SideBookRow* stored, const Ask& ask);
     WriteResult write(const SideBookRow* stored, SideBookRow& row);
     KeyedRow keyed(const SideBookRow& row) const;
 

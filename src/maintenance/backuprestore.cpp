@@ -464,6 +464,23 @@ BackupRestore::RestoreResult BackupRestore::restore()
         messages_->error(copyFailureText(cause, true));
         return RestoreResult::Failed;
     }
+    beforeRestore_ = SafetyCopies::beforePath(*dm_, QStringLiteral("restore"), QDateTime(today(), QTime::currentTime()));
+    const QString before = beforeRestore_;
+    cause = swapIn(incoming, sourceKey, before);
+    if (cause != SQLITE_OK) {
+        freeProgress();
+        messages_->error(cause == SQLITE_NOTADB ? QStringLiteral("数据恢复失败：恢复的数据文件无法打开，原来的数据已放回原处。")
+                                                : copyFailureText(cause, true));
+        return RestoreResult::Failed;
+    }
+
+    SafetyCopies::keepNewestBefore(*dm_, QStringLiteral("restore"));
+    return afterSwap(QStringLiteral("数据恢复完成！\n") + SafetyCopies::whereNote(before));
+}
+
+int BackupRestore::swapIn(const QString& incoming, const QString& sourceKey, const QString& before)
+{
+    const QString live = dm_->databasePath();
     // From here the files are swapped: no stopping half-way, and no events
     // either while the connection is closed (nothing may reach the data then).
     if (progress.withdrawCancel)
@@ -477,10 +494,7 @@ BackupRestore::RestoreResult BackupRestore::restore()
         rs->close();
     dm_->disconnectDatabase();
 
-    // Keep the replaced file so that a wrong restore can be undone: a dated
-    // copy, the newest few of them kept.
-    beforeRestore_ = SafetyCopies::beforePath(*dm_, QStringLiteral("restore"), QDateTime(today(), QTime::currentTime()));
-    const QString before = beforeRestore_;
+    // Keep the replaced file so that a wrong restore can be undone.
     bool swapped = true;
     if (QFileInfo::exists(live)) {
         removeWithJournal(before);
@@ -490,6 +504,7 @@ BackupRestore::RestoreResult BackupRestore::restore()
     }
     // The byte copy of the replaced file tells no cause: a disk without room
     // for another copy of the data file is taken for full.
+    int cause = SQLITE_OK;
     if (!swapped)
         cause = QStorageInfo(QFileInfo(live).absolutePath()).bytesAvailable() < QFileInfo(live).size() ? SQLITE_FULL
                                                                                                         : SQLITE_CANTOPEN;
@@ -515,10 +530,7 @@ BackupRestore::RestoreResult BackupRestore::restore()
         reopenDatasets(dm_, wasOpen);
         if (afterReconnect)
             afterReconnect();
-        freeProgress();
-        messages_->error(swapped ? QStringLiteral("数据恢复失败：恢复的数据文件无法打开，原来的数据已放回原处。")
-                                 : copyFailureText(cause, true));
-        return RestoreResult::Failed;
+        return swapped ? SQLITE_NOTADB : cause;
     }
 
     // A backup from an older version gets the tables and rows it lacks.
@@ -526,15 +538,17 @@ BackupRestore::RestoreResult BackupRestore::restore()
     reopenDatasets(dm_, wasOpen);
     if (afterReconnect)
         afterReconnect();
+    return SQLITE_OK;
+}
 
+BackupRestore::RestoreResult BackupRestore::afterSwap(const QString& done)
+{
     const QString skin = dm_->settings().skinFile();
     if (applySkin)
         applySkin(skin);
-
-    SafetyCopies::keepNewestBefore(*dm_, QStringLiteral("restore"));
     freeProgress();
     dm_->doneSound();
-    messages_->info(QStringLiteral("数据恢复完成！\n") + SafetyCopies::whereNote(before));
+    messages_->info(done);
 
     const bool found = dm_->query(QStringLiteral("SELECT * FROM AC_User WHERE UserID = ?"), {dm_->currentUserId()})
                        && !dm_->lastResult().isEmpty();
@@ -547,6 +561,36 @@ BackupRestore::RestoreResult BackupRestore::restore()
     if (showUser)
         showUser(QStringLiteral("用户： 【") + dm_->lastResult().text(0, QStringLiteral("UserName")) + QStringLiteral("】"));
     return RestoreResult::Restored;
+}
+
+
+bool BackupRestore::offerDailyCopyForDamagedFile()
+{
+    const QString daily = SafetyCopies::newestDaily(*dm_);
+    if (daily.isEmpty()) {
+        messages_->error(QStringLiteral("数据文件已损坏！Backup文件夹中没有可以替换它的每日备份。\n"
+                                        "请尽快用“数据恢复”从您的备份中恢复数据，并先用“数据备份”另存一份现在的数据。"));
+        return false;
+    }
+    const QString damagedCopy = SafetyCopies::damagedPath(*dm_, QDateTime(today(), QTime::currentTime()));
+    if (messages_->show(QStringLiteral("数据恢复"), SafetyCopies::damagedOffer(daily, damagedCopy), MsgIcon::Question,
+                        MsgButtons::YesNo)
+        != MsgAnswer::Yes)
+        return false;
+    // The daily copy is prepared (and read back whole) beside the live file
+    // first; the damaged file is then kept as it is, byte for byte.
+    const QString incoming = dm_->dataFolder() + QStringLiteral("Data/Account.restore.mdb");
+    QString why;
+    int cause = 0;
+    const bool copied = DatabaseCopy::copyFile(daily, incoming, &why, {}, &cause);
+    if (copied)
+        cause = swapIn(incoming, Database::password(), damagedCopy);
+    removeWithJournal(incoming);
+    if (!copied || cause != SQLITE_OK) {
+        messages_->error(QStringLiteral("无法用每日备份替换损坏的数据文件，数据文件未作修改。\n请检查磁盘空间和文件夹的权限。"));
+        return false;
+    }
+    return afterSwap(SafetyCopies::damagedReplaced(daily, damagedCopy)) == RestoreResult::Restored;
 }
 
 bool BackupRestore::administratorAgrees()

@@ -74,6 +74,11 @@ public:
     // replaces every member's records: when the administrator has a password,
     // askAdministratorPassword must give it first.
     RestoreResult restore();
+    // The data file was found damaged while the program runs (its daily copy
+    // did not read back): offers the newest daily copy in its place, after a
+    // copy of the damaged file, and puts it in while the windows stay open;
+    // without a daily copy, says so and what to do. True when replaced.
+    bool offerDailyCopyForDamagedFile();
 
     // What a failed copy is told, by its cause; "另一个程序" only when the
     // file really was held by another program. `restoring`: the restore's
@@ -145,6 +150,15 @@ private:
     QString keyOf(const QString& path);
     bool samePath(const QString& a, const QString& b) const;
     QList<RecordSet*> openDatasets() const;
+    // Closes the data, keeps the live file byte for byte as `keptAs`, puts
+    // the prepared file `incoming` (opening with key) in its place and opens
+    // the data again. SQLITE_OK when swapped; otherwise the old data is back
+    // and open: SQLITE_FULL or SQLITE_CANTOPEN (not swapped), SQLITE_NOTADB
+    // (the new file did not open).
+    int swapIn(const QString& incoming, const QString& key, const QString& keptAs);
+    // After a swap: the skin and the user of the file now in place, and the
+    // closing message `done`.
+    RestoreResult afterSwap(const QString& done);
     // The progress window shown with caption, and what the copy routines tell it.
     DatabaseCopy::Progress showProgress(const QString& caption);
     void freeProgress();

@@ -1,6 +1,7 @@
 #include "maintenanceinstall.h"
 
 #include "backupcommands.h"
+#include "dailycopycheck.h"
 #include "datamodule.h"
 #include "jetv1reader.h"
 #include "datapassworddialog.h"
@@ -17,6 +18,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -44,6 +46,12 @@ void installBackup(MainWindow& window, DataModule& dm, IMessageBox& messages, IF
     // The closing reminder's backup: the close has played the click already.
     window.setCommand(QStringLiteral("BackupRoutine"), [backup] { backup->routines().backup(); });
     window.setCommand(QStringLiteral("restore"), [backup] { backup->restore(); });
+
+    // The day's copy that this start made is checked once the window has
+    // shown and the first second of work in it is done. A program closed
+    // before leaves the copy unchecked: the next start makes it again.
+    auto* check = new DailyCopyCheck(&dm, &r, &window);
+    QTimer::singleShot(std::chrono::seconds(1), check, [check] { check->start(); });
 }
 
 // Owns the repair and import commands and the reader of old files for the

@@ -8,6 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifndef SQLITE_HAS_CODEC
+#define SQLITE_HAS_CODEC 1
+#endif
+#include <sqlcipher/sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Removes all but the newest `keep` files of the folder matching the pattern.
@@ -28,6 +38,52 @@ bool copyLive(DataModule& dm, const QString& target, QString* error, int* cause 
     if (!ok && error)
         *error = why;
     return ok;
+}
+
+const QString kPart = QStringLiteral(".part");
+
+// The file's bytes into a new file at `to` (0600), flushed to the disk.
+// False when it could not be written whole (nothing is left behind then).
+bool copyBytes(const QString& from, const QString& to)
+{
+    QFile in(from);
+    QFile out(to);
+    QFile::remove(to);
+    if (!in.open(QIODevice::ReadOnly)
+        || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    bool ok = true;
+    for (qint64 n; ok && (n = in.read(buffer.data(), buffer.size())) != 0;)
+        ok = n > 0 && out.write(buffer.constData(), n) == n;
+    ok = ok && out.flush();
+#ifdef Q_OS_UNIX
+    ok = ok && ::fsync(out.handle()) == 0;
+#endif
+    out.close();
+    if (!ok)
+        QFile::remove(to);
+    return ok;
+}
+
+// Puts a rename in the folder on the disk.
+void syncFolder(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+QString dailyPattern(const DataModule& dm)
+{
+    const QFileInfo live(dm.databasePath());
+    return live.completeBaseName() + QStringLiteral("-????????.") + live.suffix();
 }
 
 } // namespace
@@ -99,18 +155,62 @@ QDate dailyDate(const QString& path)
     return QDate::fromString(base.right(8), QStringLiteral("yyyyMMdd"));
 }
 
-QString makeDaily(DataModule& dm, const QDate& today, int* cause)
+QString makeDaily(DataModule& dm, const QDate& today)
 {
     if (!Registry::dailySafetyCopy())
         return QString();
     const QString path = dailyPath(dm, today);
     if (QFileInfo::exists(path) || !QDir().mkpath(dailyFolder(dm)))
         return QString();
-    if (!copyLive(dm, path, nullptr, cause))
-        return QString();
-    const QFileInfo live(dm.databasePath());
-    keepNewest(dailyFolder(dm), live.completeBaseName() + QStringLiteral("-????????.") + live.suffix(), kKeepDaily);
-    return path;
+    // A read transaction on the program's own connection: nothing can write
+    // the file while its bytes are read (the single-copy lock keeps other
+    // copies of the program away; this keeps everything else out too).
+    sqlite3* db = dm.isConnected() ? dm.db().handle() : nullptr;
+    const bool began = db && sqlite3_get_autocommit(db);
+    if (began)
+        sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const QString part = path + kPart;
+    const bool copied = copyBytes(dm.databasePath(), part);
+    if (began && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return copied ? part : QString();
+}
+
+QString pendingDaily(const DataModule& dm)
+{
+    QDir dir(dailyFolder(dm));
+    const QStringList names = dir.entryList({dailyPattern(dm) + kPart}, QDir::Files, QDir::Name | QDir::Reversed);
+    for (const QString& name : names)
+        if (dailyDate(name.chopped(kPart.size())).isValid())
+            return dir.filePath(name);
+    return QString();
+}
+
+bool keepDaily(const DataModule& dm, const QString& pending)
+{
+    const QString daily = pending.chopped(kPart.size());
+    if (!pending.endsWith(kPart) || QFileInfo::exists(daily) || !QFile::rename(pending, daily)) {
+        QFile::remove(pending);
+        return false;
+    }
+    syncFolder(dailyFolder(dm));
+    keepNewest(dailyFolder(dm), dailyPattern(dm), kKeepDaily);
+    return true;
+}
+
+QString damagedOffer(const QString& daily, const QString& damagedCopy)
+{
+    return QStringLiteral("数据文件已损坏，但Backup文件夹中有") + dailyDate(daily).toString(QStringLiteral("yyyy-MM-dd"))
+           + QStringLiteral("的每日备份：\n") + QDir::toNativeSeparators(daily)
+           + QStringLiteral("\n\n是否用这个每日备份替换损坏的数据文件？这一天之后的修改将会丢失。\n"
+                            "损坏的数据文件将先另存为：\n")
+           + QDir::toNativeSeparators(damagedCopy);
+}
+
+QString damagedReplaced(const QString& daily, const QString& damagedCopy)
+{
+    return QStringLiteral("已用") + dailyDate(daily).toString(QStringLiteral("yyyy-MM-dd"))
+           + QStringLiteral("的每日备份替换了损坏的数据文件。\n") + whereNote(damagedCopy);
 }
 
 } // namespace SafetyCopies

@@ -9,7 +9,13 @@
 //   in the Backup folder ("Account-20240624.mdb"), the newest seven kept.
 //   The per-user value "DailySafetyCopy" ("0") turns it off (Registry).
 //
-// Every copy is a consistent copy, as the backup command makes.
+// The copies made before a change are consistent copies, as the backup
+// command makes. The daily copy costs no more than copying the file: the
+// start copies the file's bytes to "Account-20240624.mdb.part", and the copy
+// takes its name only once a check of its own (DailyCopyCheck, after the
+// main window shows) has read it back whole. So a damaged data file never
+// becomes a daily copy, and a copy whose check was cut short is a stale
+// partial copy that the next start removes and makes again.
 
 #include <QDate>
 #include <QDateTime>
@@ -41,10 +47,20 @@ QString dailyPath(const DataModule& dm, const QDate& day);
 // the day a daily copy's name gives.
 QString newestDaily(const DataModule& dm);
 QDate dailyDate(const QString& path);
-// The copy of the day, when it is on and not made yet today. The path made,
-// or empty (nothing to do, or it failed: the start goes on regardless).
-// *cause: the result code when the copy failed (SQLITE_CORRUPT: the data
-// file itself is damaged, for the copy reads every page of it).
-QString makeDaily(DataModule& dm, const QDate& today, int* cause = nullptr);
+// The copy of the day, when it is on and not made yet today: the data file's
+// bytes, read while no one writes, in "<daily copy>.part" (0600, on the disk
+// before this returns). The path of that partial copy, or empty (nothing to
+// do, or it failed: the start goes on regardless).
+QString makeDaily(DataModule& dm, const QDate& today);
+// The partial daily copy waiting for its check, empty when there is none.
+QString pendingDaily(const DataModule& dm);
+// A checked partial copy takes its daily name (one rename, kept on the
+// disk), and the newest kKeepDaily daily copies are kept. False when it
+// could not be renamed (the partial copy is removed then).
+bool keepDaily(const DataModule& dm, const QString& pending);
+// The question that offers `daily` in place of the damaged data file, and
+// what is said once it has replaced it.
+QString damagedOffer(const QString& daily, const QString& damagedCopy);
+QString damagedReplaced(const QString& daily, const QString& damagedCopy);
 
 } // namespace SafetyCopies

@@ -205,13 +205,16 @@ void MainWindow::installPages()
 {
     rules_ = new LedgerRules(dm_);
     // Entries written (here, by an import or from elsewhere): the balances and
-    // the page on view are read again, the ledger view once.
-    rules_->setViewRefresh([this] {
+    // the page on view are read again, the ledger view once; an entry posted
+    // from the grid that moved no other row is kept as written.
+    rules_->setViewRefresh([this](qint64 standingEntry) {
         if (dm_->accounts->isOpen())
             dm_->refresh(dm_->accounts);
         const bool ledgerOnView = currentNode_ && pageOf(branchOf(branchCode())) == BranchPage::Ledger;
         if (dm_->entries->isOpen() && !ledgerOnView)
             dm_->refresh(dm_->entries);
+        if (ledgerOnView && gridPages_ && gridPages_->keepPostedLedgerRow(standingEntry))
+            return;
         listRefresh();
     });
     GridHost host;

@@ -303,7 +303,11 @@ void NotebookPage::openPage(qint64 id)
 {
     if (id == stored_.id && !dirty_)
         return;
-    saveNow();
+    if (!saveNow()) {
+        // What is typed stays on screen, with the reason it was not saved.
+        reload();
+        return;
+    }
     const NotePage p = notebook.page(id);
     if (p.id == 0) {
         reload();

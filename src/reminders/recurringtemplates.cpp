@@ -2,6 +2,7 @@
 
 #include "datamodule.h"
 #include "keyedrow.h"
+#include "ledger.h"
 
 namespace {
 const QString kTable = QStringLiteral("AC_Recur");
@@ -34,8 +35,16 @@ KeyedRow RecurringTemplates::keyed(const RecurringTemplate& t) const
     return k;
 }
 
-WriteResult RecurringTemplates::check(const RecurringTemplate& t) const
+WriteResult RecurringTemplates::check(const RecurringTemplate& t, const RecurringTemplate* stored) const
 {
+    // The note becomes each occurrence's note: the ledger's rule, checked
+    // here so that no occurrence is refused later. An older template's note
+    // that stays as it was is fitted when it is posted.
+    if (!stored || stored->mark != t.mark) {
+        const QString problem = Ledger::noteProblem(t.mark);
+        if (!problem.isEmpty())
+            return WriteResult::refused(problem, fMark);
+    }
     const Repetition& rep = t.repetition;
     if (rep.span() < 1)
         return WriteResult::refused(QStringLiteral("间隔必须是大于零的整数，请重新输入！"), fSpan);
@@ -48,7 +57,7 @@ WriteResult RecurringTemplates::check(const RecurringTemplate& t) const
 
 WriteResult RecurringTemplates::add(RecurringTemplate& t)
 {
-    const WriteResult checked = check(t);
+    const WriteResult checked = check(t, nullptr);
     if (!checked)
         return checked;
     DataModule::Work work(dm_);
@@ -73,7 +82,7 @@ WriteResult RecurringTemplates::add(RecurringTemplate& t)
 
 WriteResult RecurringTemplates::change(const RecurringTemplate& stored, RecurringTemplate& t)
 {
-    const WriteResult checked = check(t);
+    const WriteResult checked = check(t, &stored);
     if (!checked)
         return checked;
     RecurringTemplate n = t;

@@ -52,8 +52,9 @@ signals:
     void changed();
 
 private:
-    // The checks in the order the user is told of them.
-    WriteResult check(const RecurringTemplate& t) const;
+    // The checks in the order the user is told of them; stored, when given,
+    // is the template as read (an unchanged note stays as it is).
+    WriteResult check(const RecurringTemplate& t, const RecurringTemplate* stored) const;
     KeyedRow keyed(const RecurringTemplate& t) const;
 
 };

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "datamodule.h"
 #include "keyedrow.h"
+#include "textrules.h"
 
 namespace {
 const QString kTable = QStringLiteral("AC_Alert");
@@ -33,14 +34,16 @@ KeyedRow ReminderBook::keyed(const Reminder& reminder) const
     return k;
 }
 
-WriteResult ReminderBook::check(const Reminder& reminder) const
+WriteResult ReminderBook::check(const Reminder& reminder, const Reminder* stored) const
 {
     if (!reminder.due.isValid())
         return WriteResult::refused(QStringLiteral("日期不能为空！"), fDue);
     if (reminder.text.trimmed().isEmpty())
         return WriteResult::refused(QStringLiteral("说明不能为空！"), fText);
-    if (reminder.text.size() > 250)
-        return WriteResult::refused(QStringLiteral("说明不能超过250个字！"), fText);
+    const WriteResult bounded =
+        TextRules::check(kTable, {{fText, QStringLiteral("说明"), reminder.text, stored ? &stored->text : nullptr}});
+    if (!bounded)
+        return bounded;
     if (reminder.repetition.span() < 1)
         return WriteResult::refused(QStringLiteral("间隔必须是大于零的整数，请重新输入！"), fSpan);
     if (!reminder.repetition.hasKnownUnit())
@@ -50,7 +53,7 @@ WriteResult ReminderBook::check(const Reminder& reminder) const
 
 WriteResult ReminderBook::add(Reminder& reminder)
 {
-    const WriteResult checked = check(reminder);
+    const WriteResult checked = check(reminder, nullptr);
     if (!checked)
         return checked;
     DataModule::Work work(dm_);
@@ -65,7 +68,7 @@ WriteResult ReminderBook::add(Reminder& reminder)
 
 WriteResult ReminderBook::change(const Reminder& stored, const Reminder& reminder)
 {
-    const WriteResult checked = check(reminder);
+    const WriteResult checked = check(reminder, &stored);
     if (!checked)
         return checked;
     const WriteResult written = keyed(reminder).update(dm_, keyed(stored));

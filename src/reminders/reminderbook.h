@@ -1,7 +1,7 @@
 #pragma once
 // The reminders of a member (AC_Alert) as the "节日设置" grid writes them:
 // the one way a reminder is added, changed or removed there. A reminder needs
-// its day, a text of at most 250 characters and a repetition (a unit of
+// its day, a text its column holds (TextRules) and a repetition (a unit of
 // Repetition's table, every 1 or more of it). QtCore only.
 
 #include "reminders.h"
@@ -40,8 +40,9 @@ signals:
     void changed();
 
 private:
-    // The checks in the order the user is told of them.
-    WriteResult check(const Reminder& reminder) const;
+    // The checks in the order the user is told of them; stored, when given,
+    // is the reminder as read (an unchanged text stays as it is).
+    WriteResult check(const Reminder& reminder, const Reminder* stored) const;
     KeyedRow keyed(const Reminder& reminder) const;
 
 };

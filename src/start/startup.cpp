@@ -58,8 +58,7 @@ Startup::Result Startup::run()
     }
 
     // Before anything is written: the first start of the day keeps a copy.
-    if (!makeDailyCopy())
-        return Result::NoConnection;
+    makeDailyCopy();
     SchemaVersion::check(*dm_);
 
     const QString installPath = Registry::installPath();
@@ -129,24 +128,10 @@ void Startup::protectDataFolder()
         PrivateFiles::protectFolder(env_.dataFolder + folder);
 }
 
-bool Startup::makeDailyCopy()
+void Startup::makeDailyCopy()
 {
-    int cause = 0;
-    const QString made = SafetyCopies::makeDaily(*dm_, Clock::today(), &cause);
-    // SQLCipher tells a page that fails its check as a plain error: the file
-    // itself is checked then (only when the copy failed).
-    if (!made.isEmpty() || cause == 0
-        || (!DataModule::isDamageCode(cause) && DatabaseCopy::isWhole(dm_->db())))
-        return true;
-    // The copy reads every page: a damaged one deep in the file shows here,
-    // once a day, where the catalogue read back whole.
-    dm_->disconnectDatabase();
-    dm_->reportDamaged();
-    replaceDamagedFile();
-    if (dm_->isConnected())
-        return true;
-    dm_.reset();
-    return false;
+    // The copy is checked after the main window shows (DailyCopyCheck).
+    SafetyCopies::makeDaily(*dm_, Clock::today());
 }
 
 void Startup::replaceDamagedFile()
@@ -156,15 +141,9 @@ void Startup::replaceDamagedFile()
     const QString daily = SafetyCopies::newestDaily(*dm_);
     if (daily.isEmpty())
         return; // the connect routine has said the file is damaged
-    const QDate day = SafetyCopies::dailyDate(daily);
     const QString damagedCopy = SafetyCopies::damagedPath(*dm_, QDateTime(Clock::today(), QTime::currentTime()));
-    if (messages->show(QStringLiteral("数据恢复"),
-                       QStringLiteral("数据文件已损坏，但Backup文件夹中有") + day.toString(QStringLiteral("yyyy-MM-dd"))
-                           + QStringLiteral("的每日备份：\n") + QDir::toNativeSeparators(daily)
-                           + QStringLiteral("\n\n是否用这个每日备份替换损坏的数据文件？这一天之后的修改将会丢失。\n"
-                                            "损坏的数据文件将先另存为：\n")
-                           + QDir::toNativeSeparators(damagedCopy),
-                       MsgIcon::Question, MsgButtons::YesNo)
+    if (messages->show(QStringLiteral("数据恢复"), SafetyCopies::damagedOffer(daily, damagedCopy), MsgIcon::Question,
+                       MsgButtons::YesNo)
         != MsgAnswer::Yes)
         return;
     // The damaged file is kept as it is, byte for byte, before anything replaces it.
@@ -175,8 +154,7 @@ void Startup::replaceDamagedFile()
     }
     dm_->connectDatabase();
     if (dm_->isConnected())
-        messages->info(QStringLiteral("已用") + day.toString(QStringLiteral("yyyy-MM-dd"))
-                       + QStringLiteral("的每日备份替换了损坏的数据文件。\n") + SafetyCopies::whereNote(damagedCopy));
+        messages->info(SafetyCopies::damagedReplaced(daily, damagedCopy));
 }
 
 bool Startup::unlockDataFile(const QString& dbPath)

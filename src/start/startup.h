@@ -52,10 +52,10 @@ private:
     // Makes the data folder, Data/, Backup/ and their files the user's only,
     // and every file written from now on.
     void protectDataFolder();
-    // The first start of the day copies the data file into Backup/; a copy
-    // that finds the file damaged leads to replaceDamagedFile(). False when
-    // the start cannot go on.
-    bool makeDailyCopy();
+    // The first start of the day copies the data file's bytes into Backup/,
+    // to be checked after the main window shows (DailyCopyCheck), which
+    // offers the newest daily copy when it finds the file damaged.
+    void makeDailyCopy();
     // The data file is damaged: offers the newest daily copy in its place,
     // after a copy of the damaged file, and connects again.
     void replaceDamagedFile();

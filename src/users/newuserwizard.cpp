@@ -164,6 +164,12 @@ void NewUserWizard::next()
         firstEdit->setFocus();
         return;
     }
+    const WriteResult bounded = UserStore::checkProperties(name, secondEdit->text());
+    if (!bounded) {
+        msg_->show(QStringLiteral("提示"), bounded.message, MsgIcon::Information);
+        (bounded.field == QStringLiteral("UserName") ? firstEdit : secondEdit)->setFocus();
+        return;
+    }
     keepPage();
     showPage(2);
 }

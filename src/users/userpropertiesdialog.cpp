@@ -91,6 +91,12 @@ void UserPropertiesDialog::saveProperties()
         nameEdit->setFocus();
         return;
     }
+    const WriteResult bounded = UserStore::checkProperties(name, descriptionEdit->text(), &*u);
+    if (!bounded) {
+        msg_->show(QStringLiteral("提示"), bounded.message, MsgIcon::Information);
+        (bounded.field == QStringLiteral("UserName") ? nameEdit : descriptionEdit)->setFocus();
+        return;
+    }
     if (u->id == dm_->settings().defaultUserId()) {
         info("默认用户不允许锁定！");
         lockCheck->setFocus();

@@ -2,6 +2,7 @@
 
 #include "datamodule.h"
 #include "passwords.h"
+#include "textrules.h"
 
 namespace UserStore {
 
@@ -118,8 +119,19 @@ bool setPassword(DataModule& dm, int id, const QString& password)
     return dm.exec(QStringLiteral("UPDATE AC_User SET PassWd = ? WHERE UserID = ?"), {Passwords::hash(password), id});
 }
 
+WriteResult checkProperties(const QString& name, const QString& description, const User* stored)
+{
+    return TextRules::check(QStringLiteral("AC_User"),
+                            {{QStringLiteral("UserName"), QStringLiteral("用户名"), name, stored ? &stored->name : nullptr},
+                             {QStringLiteral("Description"), QStringLiteral("说明"), description,
+                              stored ? &stored->description : nullptr}});
+}
+
 bool updateProperties(DataModule& dm, int id, const QString& name, const QString& description, bool locked)
 {
+    const std::optional<User> stored = findById(dm, id);
+    if (!checkProperties(name, description, stored ? &*stored : nullptr))
+        return false;
     return dm.exec(QStringLiteral("UPDATE AC_User SET UserName = ?, Description = ?, LockFlag = ? WHERE UserID = ?"),
                    {name, description, locked ? 1 : 0, id});
 }
@@ -154,6 +166,8 @@ const QVector<SeedType>& seedCatalogue()
 bool createUser(DataModule& dm, const QString& name, const QString& password, const QString& description,
                 const QDate& today, int* newId)
 {
+    if (!checkProperties(name, description))
+        return false;
     DataModule::Work work(dm);
     if (dm.db().transactionDepth() == 0)
         return false; // could not begin (reported): write nothing rather than half

@@ -4,6 +4,8 @@
 // user's catalogue and the removal of a user with all their rows. Every value
 // is bound as a parameter; multi-statement changes run in one unit of work.
 
+#include "writeresult.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -47,6 +49,12 @@ bool ensureAdministrator(DataModule& dm, User* admin);
 // A plain-text password from an older file that matches is stored hashed
 // from then on.
 bool checkPassword(DataModule& dm, const User& user, const QString& typed);
+
+// Whether a name and a description may be stored (TextRules: their columns'
+// lengths, no control characters, no space at either end), refused with the
+// column at fault; stored, when given, is the user as read, whose unchanged
+// texts stay as they are. updateProperties and createUser refuse what this refuses.
+WriteResult checkProperties(const QString& name, const QString& description, const User* stored = nullptr);
 
 // Stores the password hashed (empty stays empty).
 bool setPassword(DataModule& dm, int id, const QString& password);

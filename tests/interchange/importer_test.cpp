@@ -329,6 +329,9 @@ TEST_F(ImportTest, PlanRows)
     plan(2, QStringLiteral("现有资金"), 0, 1);
     plan(3, QStringLiteral("固定收入"), 50000000, 6);
     plan(4, QStringLiteral("固定支出"), 20000000, 6);
+    // Stored before: the file's first trip is its duplicate, the second is a new row.
+    ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_Plan VALUES (5, '单项支出', ?, 30000000, NULL, 1, 30000000, 1)"),
+                         {QStringLiteral("旅游 'x'")}));
     auto P = [](const QString& t, const QString& d, const QString& a, const QString& s = {}, const QString& m = {}) {
         return QStringList{t, d, a, s, m, QString()};
     };
@@ -359,9 +362,9 @@ TEST_F(ImportTest, PlanRows)
     // A new fixed row takes row 1's months.
     EXPECT_EQ(scalar(QStringLiteral("SELECT Months || '/' || Total FROM AC_Plan WHERE ID = 6")), QStringLiteral("12/12000000"));
     const QStringList want{
-        QStringLiteral("第2行，新记录[类别：单项支出，说明：旅游 'x'，每月金额：3000]!"),
+        QStringLiteral("第2行，重复记录，与理财计划中已有的第5号记录相同[类别：单项支出，说明：旅游 'x'，每月金额：3000]!"),
         QStringLiteral("第3行，新记录[类别：固定支出，说明：，每月金额：100]!"),
-        QStringLiteral("第4行，重复记录[类别：单项支出，说明：旅游 'x'，每月金额：3,000.00]!"),
+        QStringLiteral("第4行，新记录[类别：单项支出，说明：旅游 'x'，每月金额：3,000.00]!"),
         QStringLiteral("第5行，类别不在指定范围内[类别：零花，说明：，每月金额：1]！"),
         QStringLiteral("第6行，月数小于1[类别：预计目标，说明：，每月金额：1]！"),
         QStringLiteral("第7行，起始日期格式错误[类别：预计目标，说明：，每月金额：1]！"),
@@ -399,7 +402,48 @@ TEST_F(ImportTest, AddressRowsCreateGroupsWarnOfSameNamesAndRefuseDuplicates)
 
     o = import(ImportKind::Address, {rows.first()});
     EXPECT_EQ(o.skipped, 1);
-    EXPECT_TRUE(log.lines.at(2).startsWith(QStringLiteral("第1行，重复记录[姓名：李四")));
+    EXPECT_TRUE(log.lines.at(2).startsWith(QStringLiteral("第1行，重复记录，与通讯录中已有的第2号记录相同[姓名：李四")));
+}
+
+TEST_F(ImportTest, EqualSideBookRowsOfOneFileAreAllRecordsAndEachStoredRecordIsTheDuplicateOfOneRow)
+{
+    ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_Type VALUES ('501', '同事', '5', 0, '1', 0, 1)")));
+    ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_Type VALUES ('601', '门户', '6', 0, '1', 0, 1)")));
+    ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_Address (ID, Name, TypeID, Phone, UserID) "
+                                        "VALUES (7, '李四', '501', '123', 1)")));
+    auto A = [](const char* name, const char* phone) {
+        QStringList r{QString::fromUtf8(name), QStringLiteral("同事"), QString::fromUtf8(phone)};
+        while (r.size() < 11)
+            r << QString();
+        return r;
+    };
+    // The stored 李四 once and twice more; 王五, not stored, twice.
+    Importer::Outcome o = import(ImportKind::Address, {A("李四", "123"), A("李四", "123"), A("王五", "9"), A("李四", "123"),
+                                                       A("王五", "9")});
+    EXPECT_EQ(o.imported, 4);
+    EXPECT_EQ(o.skipped, 1);
+    const QStringList duplicates = log.lines.filter(QStringLiteral("重复记录"));
+    ASSERT_EQ(duplicates.size(), 1) << log.lines.join('\n').toStdString();
+    EXPECT_TRUE(duplicates.first().startsWith(QStringLiteral("第1行，重复记录，与通讯录中已有的第7号记录相同[姓名：李四")));
+    // Only the stored 李四 is an original a same-named row is checked against.
+    EXPECT_EQ(log.lines.filter(QStringLiteral("存在同名记录")).size(), 2);
+    EXPECT_TRUE(log.lines.filter(QStringLiteral("存在同名记录[姓名：王五")).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Address WHERE Name = '李四'")), QStringLiteral("3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AC_Address WHERE Name = '王五'")), QStringLiteral("2"));
+
+    // Two favourites without a name and with the same link: both kept.
+    const QStringList link{QString(), QStringLiteral("门户"), QStringLiteral("http://a.example/"), QString()};
+    o = import(ImportKind::Memo, {link, link});
+    EXPECT_EQ(o.imported, 2);
+    EXPECT_EQ(o.skipped, 0);
+    // Imported again, each stored favourite is the duplicate of one row.
+    o = import(ImportKind::Memo, {link, link, link});
+    EXPECT_EQ(o.imported, 1);
+    EXPECT_EQ(o.skipped, 2);
+    const QStringList again = log.lines.filter(QStringLiteral("重复记录"));
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_TRUE(again.at(0).startsWith(QStringLiteral("第1行，重复记录，与收藏夹中已有的第1号记录相同[名称：")));
+    EXPECT_TRUE(again.at(1).startsWith(QStringLiteral("第2行，重复记录，与收藏夹中已有的第2号记录相同[名称：")));
 }
 
 TEST_F(ImportTest, FavouritesMayHaveNoName)
@@ -463,6 +507,10 @@ TEST_F(ImportTest, TextsLongerThanTheirColumnsAndWhatTheGridsRefuseAreRefusedWit
          QStringLiteral("第2行，网址不是网页地址[名称：脚本，类别：网站，网址：javascript:alert('x')，说明：]！")},
         {ImportKind::Memo, {QStringLiteral("长"), QStringLiteral("网站"), QStringLiteral("http://a.cn/") + QString(250, QLatin1Char('p'))},
          QStringLiteral("第2行，网址超过255个字符[名称：长")},
+        {ImportKind::Address, {QStringLiteral("王五"), QStringLiteral("朋友"), QStringLiteral("010\n1234")},
+         QStringLiteral("第2行，电话中有换行符、制表符等控制字符[姓名：王五")},
+        {ImportKind::Plan, {QStringLiteral("单项支出"), QStringLiteral("学费") + QChar(0x01), QStringLiteral("5")},
+         QStringLiteral("第2行，说明中有换行符、制表符等控制字符[类别：单项支出")},
     };
     int n = 0;
     for (const Case& c : cases) {

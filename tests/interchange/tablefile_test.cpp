@@ -355,3 +355,98 @@ TEST(TableFileTest, LargeWorkbookNeedsMoreThanTheHeadersFatList)
     EXPECT_EQ(back.at(12345), rows.at(12345));
     EXPECT_EQ(back.last(), rows.last());
 }
+
+TEST(TableFileTest, EveryReasonAReaderOrWriterGivesIsInWordsTheUserReads)
+{
+    QTemporaryDir dir;
+    // A Latin word in a reason is English reaching the user; the names of
+    // the file kinds are the only ones allowed.
+    auto english = [](const QString& why) {
+        static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+        static const QStringList allowed{QStringLiteral("Excel"), QStringLiteral("xls"), QStringLiteral("xlsx")};
+        QStringList found;
+        for (auto m = word.globalMatch(why); m.hasNext();) {
+            const QString w = m.next().captured();
+            if (!allowed.contains(w))
+                found << w;
+        }
+        return found.join(QLatin1Char(' '));
+    };
+    auto file = [&dir](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    auto zipOf = [&dir](const char* name, const QList<QPair<QByteArray, QByteArray>>& parts) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        for (const auto& p : parts)
+            zip_file_add(z, p.first.constData(), zip_source_buffer(z, p.second.constData(), zip_uint64_t(p.second.size()), 0),
+                         ZIP_FL_OVERWRITE);
+        zip_close(z);
+        return path;
+    };
+    auto cutInHalf = [&](Kind k, const char* name) {
+        const QString whole = dir.filePath(QStringLiteral("whole"));
+        EXPECT_TRUE(TableFile::write(whole, k, sample()));
+        QFile f(whole);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        return file(name, bytes.left(bytes.size() / 2));
+    };
+    const QString huge = file("huge.txt", "a\tb\n");
+    ASSERT_TRUE(QFile::resize(huge, TableFile::kMostFileBytes + 1)); // sparse: no disk taken
+    const QByteArray binary("\x01\x02\x00\x03 abc", 8);
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+
+    struct Case {
+        const char* what;
+        Kind kind;
+        QString path;
+    } cases[] = {
+        {"xls garbage", Kind::Xls, file("g.xls", "this is no workbook at all")},
+        {"xls empty", Kind::Xls, file("e.xls", QByteArray())},
+        {"xls that is a zip", Kind::Xls, zipOf("z.xls", {{"a.txt", "x"}})},
+        {"xls cut off", Kind::Xls, cutInHalf(Kind::Xls, "cut.xls")},
+        {"xls missing", Kind::Xls, missing},
+        {"xls too large", Kind::Xls, huge},
+        {"xlsx garbage", Kind::Xlsx, file("g.xlsx", "PK\x03\x04 not really")},
+        {"xlsx without a workbook", Kind::Xlsx, zipOf("n.xlsx", {{"xl/other.xml", "<x/>"}})},
+        {"xlsx with a broken sheet", Kind::Xlsx,
+         zipOf("b.xlsx", {{"xl/workbook.xml", "<workbook><sheets><sheet name=\"s\"/></sheets></workbook>"},
+                          {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c><v>1</v></row>"}})},
+        {"xlsx cut off", Kind::Xlsx, cutInHalf(Kind::Xlsx, "cut.xlsx")},
+        {"xlsx missing", Kind::Xlsx, missing},
+        {"text binary", Kind::Text, file("b.txt", binary)},
+        {"text missing", Kind::Text, missing},
+        {"text too large", Kind::Text, huge},
+        {"page binary", Kind::Html, file("b.htm", binary)},
+        {"page without a table", Kind::Html, file("p.htm", "<html><body><p>没有表格</p></body></html>")},
+        {"page missing", Kind::Html, missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rows rows;
+        QString why;
+        EXPECT_FALSE(TableFile::read(c.path, c.kind, &rows, &why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(english(why), QString()) << why.toStdString();
+    }
+
+    // Writing where no file can be made, and a table too wide for a workbook.
+    const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/a"));
+    for (Kind k : {Kind::Html, Kind::Text, Kind::Xls, Kind::Xlsx}) {
+        SCOPED_TRACE(int(k));
+        QString why;
+        EXPECT_FALSE(TableFile::write(TableFile::withExtension(nowhere, k), k, sample(), &why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(english(why), QString()) << why.toStdString();
+    }
+    QString why;
+    QByteArray bytes;
+    EXPECT_FALSE(TableFile::xlsBytes({QStringList(257, QStringLiteral("x"))}, &bytes, &why));
+    EXPECT_EQ(english(why), QString()) << why.toStdString();
+}

@@ -1,5 +1,6 @@
 // The maintenance commands in the main window: backup and restore, "数据修复压缩"
 // and "从1.0导入数据...".
+#include "backuprestore.h"
 #include "clock.h"
 #include "dates.h"
 #include "mainfixture.h"
@@ -8,7 +9,9 @@
 #include "progressdialog.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -180,4 +183,49 @@ TEST_F(MaintenanceInstall, RestoreShowsTheTreeSkinAndUserNameOfTheRestoredFile)
     EXPECT_TRUE(MainWindow::isTicked(w->action(QStringLiteral("Skin:Blue.skn"))));
     ASSERT_FALSE(folder.skins.loaded.isEmpty());
     EXPECT_EQ(folder.skins.loaded.last(), folder.path(QStringLiteral("Skins/Blue.skn")));
+}
+
+// The day's copy made by the start is checked once the window shows. A copy
+// that does not read back (the data file is damaged) is removed, and the
+// newest daily copy taken in its place comes into the open window: its tree
+// and balances.
+TEST_F(MaintenanceInstall, ADamagedDailyCopyIsFoundAfterTheWindowShowsAndTheNewestGoodOneTakesOver)
+{
+    seedCatalogue();
+    Clock::setToday(QDate(2031, 12, 31));
+    addType(QStringLiteral("104"), QStringLiteral("存折"));
+    QDir().mkpath(folder.path(QStringLiteral("Backup")));
+    const QString good = folder.path(QStringLiteral("Backup/Account-20311230.mdb"));
+    QString why;
+    ASSERT_TRUE(DatabaseCopy::copyTo(dm->db(), good, &why)) << qPrintable(why);
+    ASSERT_TRUE(dm->exec(QStringLiteral("DELETE FROM AC_Type WHERE TypeID = '104'")));
+    // What the start left: the file's bytes, here damaged half-way.
+    const QString pending = folder.path(QStringLiteral("Backup/Account-20311231.mdb.part"));
+    ASSERT_TRUE(QFile::copy(dm->databasePath(), pending));
+    {
+        QFile file(pending);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 2);
+        file.write(QByteArray(64, '\x5a'));
+    }
+
+    MainWindow* w = open();
+    installMaintenance(*w, *dm, folder.messages, files, desktop);
+    w->start();
+    ASSERT_EQ(node(QStringLiteral("104")), nullptr);
+    folder.messages.clear();
+    folder.messages.answerNext(MsgAnswer::Yes);
+    QElapsedTimer waited;
+    waited.start();
+    while (folder.messages.count() < 2 && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(folder.messages.count(), 2);
+    EXPECT_TRUE(folder.messages.shown.first().text.contains(QStringLiteral("Account-20311230.mdb")));
+    EXPECT_TRUE(folder.messages.last().text.startsWith(QStringLiteral("已用2031-12-30的每日备份替换了损坏的数据文件")));
+    EXPECT_FALSE(QFileInfo::exists(pending));
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("Backup/Account-20311231.mdb"))));
+    EXPECT_EQ(QDir(folder.path(QStringLiteral("Data"))).entryList({QStringLiteral("Account.damaged-20311231-*.mdb")}).size(), 1);
+    EXPECT_NE(node(QStringLiteral("104")), nullptr);
+    EXPECT_EQ(widget<QTableView>(QStringLiteral("balanceTable"))->model()->rowCount(), 4);
+    Clock::setToday(QDate());
 }

@@ -488,7 +488,7 @@ TEST_F(LedgerGrid, TheCursorStaysOnTheEntryJustStored)
     for (const bool wholeView : {false, true}) {
         SCOPED_TRACE(wholeView ? "whole view read again" : "entries read again in place");
         if (wholeView)
-            rules->setViewRefresh([this] { pages->listRefresh(node.branch()); });
+            rules->setViewRefresh([this](qint64) { pages->listRefresh(node.branch()); });
         selectNode(QStringLiteral("101"), QStringLiteral("1"));
         grid->setFocus();
         pages->insertRecord();

@@ -375,3 +375,40 @@ TEST_F(PlanAndSide, DoubleClickEditsTheClickedCell)
     EXPECT_EQ(stored.text(0, QStringLiteral("Name")), QStringLiteral("新浪"));
     EXPECT_TRUE(stored.text(0, QStringLiteral("Description")).contains(QStringLiteral("XYZ")));
 }
+
+TEST_F(PlanAndSide, CellEditorsStopAtTheColumnsLengthAndKeepALongerOldValueWhole)
+{
+    const QString old(60, QChar(0x65E7)); // an older file's name, longer than the column's 50
+    dm->db().exec(QStringLiteral("INSERT INTO AC_Memo (ID, Name, TypeID, URL, Description, UserID) VALUES "
+                                 "(1, ?, '601', '', '', 1)"),
+                  {old});
+    dm->favourites->reopen();
+    selectNode(QStringLiteral("6"), QStringLiteral("0"));
+    RecordGrid* g = pages->favouritesGrid;
+    struct Case {
+        const char* column;
+        int most;
+        QString text;
+    } cases[] = {
+        {"Name", 60, old},
+        {"Description", 250, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QModelIndex cell = g->model()->index(0, g->columnOf(QString::fromLatin1(c.column)));
+        g->scrollTo(cell);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+        QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->maxLength(), c.most);
+        EXPECT_EQ(editor->text(), c.text);
+        key(Qt::Key_Escape);
+        dm->favourites->cancel();
+        g->setFocus();
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
+    QueryResult stored;
+    dm->db().select(QStringLiteral("SELECT Name FROM AC_Memo WHERE ID = 1"), {}, &stored);
+    EXPECT_EQ(stored.text(0, QStringLiteral("Name")), old);
+}

@@ -1,7 +1,9 @@
 // The ledger grid driven at random as a user would: new rows, changed rows
 // and deleted rows, cells typed through the grid's model, rows left with Down
 // or by the post command, now and then a row refused first. After every step
-// every ledger invariant holds and the grid shows every stored entry.
+// every ledger invariant holds and the grid shows every stored entry, as the
+// main window refreshes it: a new entry that moved no other row is kept as
+// written, and the page then shows exactly what reading it again shows.
 #include "grids_fixture.h"
 
 #include "ledgerinvariants.h"
@@ -20,6 +22,33 @@ protected:
         show();
         grid = pages->ledgerGrid;
         selectNode(QStringLiteral("1"), QStringLiteral("0"));
+        rules->setViewRefresh([this](qint64 standingEntry) {
+            dm->refresh(dm->accounts);
+            if (pages->keepPostedLedgerRow(standingEntry))
+                ++keptInPlace;
+            else
+                pages->listRefresh(node.branch());
+        });
+    }
+    // Every visible row as the grid shows it, in order, with its footers.
+    QStringList shown()
+    {
+        QStringList rows;
+        for (int r = 0; r < ledger()->recordCount(); ++r) {
+            QStringList cells;
+            for (const char* f : {"ActID", "TypeID", "ActDate", "TypeID2", "InAmount", "OutAmount", "Balance",
+                                  "RelateTypeID", "Included", "Mark"})
+            {
+                const QVariant v = ledger()->value(r, QString::fromLatin1(f));
+                cells << (v.canConvert<Money>() && !v.isNull() && v.userType() != QMetaType::QString
+                              ? QString::number(v.value<Money>().raw())
+                              : v.toString());
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        for (const char* f : {"TypeName2", "InAmount", "OutAmount"})
+            rows << grid->footerText(QString::fromLatin1(f));
+        return rows;
     }
     QModelIndex cell(const QString& column)
     {
@@ -44,6 +73,7 @@ protected:
     }
 
     RecordGrid* grid = nullptr;
+    int keptInPlace = 0;
 };
 
 TEST_F(GridRandomised, InvariantsHoldAfterEveryStepTypedIntoTheGrid)
@@ -60,7 +90,11 @@ TEST_F(GridRandomised, InvariantsHoldAfterEveryStepTypedIntoTheGrid)
         return r;
     };
     auto amountText = [&] { return QStringLiteral("%1.%2").arg(1 + pick(5000)).arg(pick(100), 2, 10, QLatin1Char('0')); };
-    auto dateText = [&] { return QDate(2026, 1, 1).addDays(pick(300)).toString(QStringLiteral("yyyy-MM-dd")); };
+    // A third of the new rows are typed in date order after the rest, as a family types its day.
+    auto dateText = [&](int step) {
+        const QDate d = pick(3) == 0 ? QDate(2026, 11, 1).addDays(step / 10) : QDate(2026, 1, 1).addDays(pick(300));
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    };
     auto leaveRow = [&] {
         grid->setFocus();
         if (pick(2) == 0)
@@ -80,7 +114,7 @@ TEST_F(GridRandomised, InvariantsHoldAfterEveryStepTypedIntoTheGrid)
             ASSERT_EQ(ledger()->state(), RecordSet::Insert);
             const QString account = accounts[pick(3)];
             const QString category = categories[pick(5)];
-            ASSERT_TRUE(type(QStringLiteral("ActDate"), dateText()));
+            ASSERT_TRUE(type(QStringLiteral("ActDate"), dateText(step)));
             ASSERT_TRUE(type(QStringLiteral("TypeName2"), category));
             ASSERT_TRUE(type(QStringLiteral("TypeName"), account));
             if (category == "200" || category == "300")
@@ -108,7 +142,7 @@ TEST_F(GridRandomised, InvariantsHoldAfterEveryStepTypedIntoTheGrid)
             const QString side = ledger()->text(QStringLiteral("TypeID2")).startsWith('2') ? QStringLiteral("OutAmount")
                                                                                            : QStringLiteral("InAmount");
             if (pick(2) == 0)
-                ASSERT_TRUE(type(QStringLiteral("ActDate"), dateText()));
+                ASSERT_TRUE(type(QStringLiteral("ActDate"), dateText(step)));
             if (pick(2) == 0)
                 ASSERT_TRUE(type(side, amountText()));
             if (pick(3) == 0)
@@ -132,10 +166,14 @@ TEST_F(GridRandomised, InvariantsHoldAfterEveryStepTypedIntoTheGrid)
         ASSERT_EQ(ledger()->state(), RecordSet::Browse)
             << (folder.messages.count() ? folder.messages.last().text.toStdString() : "");
         ASSERT_TRUE(ledgerInvariantsHold(dm->db())) << "after step " << step;
-        // The view was read again: it shows every stored entry, transfer partners too.
+        // The view shows every stored entry, transfer partners too, as a new read of it would.
         ASSERT_EQ(ledger()->recordCount(), storedRows()) << "after step " << step;
+        const QStringList before = shown();
+        pages->listRefresh(Branch::Funds);
+        ASSERT_EQ(before, shown()) << "after step " << step;
         folder.messages.clear();
     }
+    EXPECT_GT(keptInPlace, 20);
     EXPECT_GT(inserts, 100);
     EXPECT_GT(edits, 40);
     EXPECT_GT(deletes, 30);

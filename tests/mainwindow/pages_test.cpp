@@ -178,3 +178,40 @@ TEST_F(Pages, TheManualSaysWhyItCannotBeOpened)
         EXPECT_TRUE(folder.messages.shown[0].text.contains(QStringLiteral("account.html")));
     }
 }
+
+TEST_F(Pages, ANotebookPageThatCannotBeSavedStaysOnScreenWhenAnotherIsChosen)
+{
+    Clock::setToday(QDate(2026, 5, 4));
+    seedCatalogue();
+    MainWindow* w = open();
+    w->show();
+    select(QStringLiteral("8"));
+    auto* page = w->findChild<NotebookPage*>();
+    ASSERT_NE(page, nullptr);
+    typeText(page->titleEdit, QStringLiteral("第一页"));
+    ASSERT_TRUE(page->saveNow());
+    page->newPageAction->trigger();
+    typeText(page->titleEdit, QStringLiteral("第二页"));
+    ASSERT_TRUE(page->saveNow());
+    ASSERT_EQ(page->pageList->count(), 2);
+    const qint64 second = page->currentId();
+
+    // More text than a page holds: choosing the other page keeps this one
+    // on screen with the reason, and nothing typed is lost.
+    page->editor->setPlainText(QStringLiteral("一行文字\n").repeated(15000));
+    ASSERT_GT(page->editor->toHtml().size(), NotePage::kContentLength);
+    const int other = page->pageList->item(0)->data(Qt::UserRole).toLongLong() == second ? 1 : 0;
+    page->pageList->setCurrentRow(other);
+    EXPECT_EQ(page->currentId(), second);
+    EXPECT_EQ(page->titleEdit->text(), QStringLiteral("第二页"));
+    EXPECT_TRUE(page->editor->toPlainText().startsWith(QStringLiteral("一行文字")));
+    EXPECT_TRUE(page->statusLabel->text().startsWith(QStringLiteral("正文不能超过1000000个字符")))
+        << page->statusLabel->text().toStdString();
+    // Shortened, it is saved and the other page opens.
+    page->editor->setPlainText(QStringLiteral("一行文字"));
+    page->pageList->setCurrentRow(other);
+    EXPECT_NE(page->currentId(), second);
+    EXPECT_EQ(page->titleEdit->text(), QStringLiteral("第一页"));
+    EXPECT_EQ(Notebook::plainText(storedContent(second)), QStringLiteral("一行文字"));
+    Clock::setToday(QDate());
+}

@@ -38,7 +38,7 @@ TEST_F(PhoneInstall, SwitchedOnBeforeItStartsWithTheProgramAndAPostRefreshesTheV
     installPhone(*w, *dm, folder.messages);
     ASSERT_TRUE(service() && service()->isRunning());
     int refreshes = 0;
-    w->ledgerRules()->setViewRefresh([&] { ++refreshes; });
+    w->ledgerRules()->setViewRefresh([&](qint64) { ++refreshes; });
 
     ASSERT_TRUE(PhoneStore::ensureTables(*dm));
     const QString token = PhoneStore::newToken();

@@ -273,7 +273,7 @@ TEST_F(PhoneService_, TwentyPhonesPostingAtOnceBookEveryEntryExactlyOnce)
     // The desktop's ledger view is open and read again after every phone post.
     LedgerRules rules(dm.get());
     int refreshes = 0;
-    rules.setViewRefresh([&] { ++refreshes; dm->refresh(dm->entries); });
+    rules.setViewRefresh([&](qint64) { ++refreshes; dm->refresh(dm->entries); });
     QObject::connect(&service->api(), &PhoneApi::entriesWritten, &rules, &LedgerRules::refreshViews);
 
     constexpr int kPhones = 20, kEach = 50;

@@ -70,6 +70,48 @@ TEST_F(RecurringTemplatesTest, OnlyDaysWeeksMonthsOrYearsEveryOneOrMoreTimesAreW
     }
 }
 
+TEST_F(RecurringTemplatesTest, TheNoteFollowsTheLedgersRuleAndAnOlderOneStaysEditable)
+{
+    struct Case {
+        QString mark;
+        const char* message; // null: written
+    } cases[] = {
+        {QString(250, QChar(0x623F)), nullptr},
+        {QString(251, QChar(0x623F)), "收支说明不能超过250个字符（现有251个），请删减后再保存！"},
+        {QStringLiteral("房租\t押金"), "收支说明中不能有换行符、制表符等控制字符，请删除后再保存！"},
+        {QStringLiteral(" 房租"), "收支说明的开头和结尾不能是空格，请删除后再保存！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mark.left(8).toStdString());
+        RecurringTemplate t = rent();
+        t.mark = c.mark;
+        const WriteResult result = templates->add(t);
+        if (!c.message) {
+            EXPECT_TRUE(result);
+            continue;
+        }
+        EXPECT_EQ(result.outcome, WriteResult::Refused);
+        EXPECT_EQ(result.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(result.field, QStringLiteral("Mark"));
+    }
+    EXPECT_EQ(RecurringEntries::templates(*dm, 1).size(), 1);
+
+    // A template of an older file with a note the rule refuses: its other
+    // fields change, its note only to one the rule takes.
+    RecurringTemplate t = rent();
+    ASSERT_TRUE(templates->add(t));
+    const QString old = QStringLiteral("房租\t押金 ");
+    ASSERT_TRUE(dm->db().exec(QStringLiteral("UPDATE AC_Recur SET Mark = ? WHERE ID = ?"), {old, t.id}));
+    const RecurringTemplate asRead = stored(t.id);
+    RecurringTemplate changed = asRead;
+    changed.repetition = Repetition(Repetition::Months, 2);
+    ASSERT_TRUE(templates->change(asRead, changed));
+    EXPECT_EQ(stored(t.id).mark, old);
+    RecurringTemplate again = stored(t.id);
+    again.mark = old + QStringLiteral("1");
+    EXPECT_EQ(templates->change(stored(t.id), again).field, QStringLiteral("Mark"));
+}
+
 TEST_F(RecurringTemplatesTest, AChangeWorksOutTheNextDateAndSwitchesOffAFinishedTemplate)
 {
     RecurringTemplate t = rent();

@@ -39,7 +39,9 @@ TEST_F(ReminderBookTest, ChecksComeInTheirOrderAndOnlyAGoodReminderIsWritten)
     } cases[] = {
         {QDate(), QString(), -1, 0, "日期不能为空！", "DueDate"},
         {QDate(2028, 5, 1), QStringLiteral("  "), -1, 0, "说明不能为空！", "Description"},
-        {QDate(2028, 5, 1), longest + QLatin1Char('x'), -1, 0, "说明不能超过250个字！", "Description"},
+        {QDate(2028, 5, 1), longest + QLatin1Char('x'), -1, 0, "说明不能超过250个字符（现有251个），请删减后再保存！", "Description"},
+        {QDate(2028, 5, 1), QStringLiteral("体检\n带病历"), -1, 0, "说明中不能有换行符、制表符等控制字符，请删除后再保存！", "Description"},
+        {QDate(2028, 5, 1), QStringLiteral("体检 "), -1, 0, "说明的开头和结尾不能是空格，请删除后再保存！", "Description"},
         {QDate(2028, 5, 1), longest, -1, 0, "间隔必须是大于零的整数，请重新输入！", "Span"},
         {QDate(2028, 5, 1), longest, 3, -2, "间隔必须是大于零的整数，请重新输入！", "Span"},
         {QDate(2028, 5, 1), longest, -1, 1, "单位不是有效的重复方式，请重新选择！", "Type"},

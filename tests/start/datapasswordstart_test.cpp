@@ -1,11 +1,15 @@
 // The start of a family file that has a data password: asked once before
 // the sign-in window, or not at all when the keyring remembers the key.
+#include "backuprestore.h"
+#include "clock.h"
+#include "dailycopycheck.h"
 #include "datapassword.h"
 #include "ikeyring.h"
 #include "registry.h"
 #include "startup.h"
 #include "testdb.h"
 
+#include <QFileInfo>
 #include <QMap>
 #include <gtest/gtest.h>
 
@@ -78,6 +82,11 @@ protected:
             QueryResult r;
             EXPECT_TRUE(dm->db().select(QStringLiteral("SELECT UserName FROM AC_User WHERE UserID = 1"), {}, &r));
             EXPECT_EQ(r.text(0, QStringLiteral("UserName")), QStringLiteral("张三"));
+            // The day's copy, the file's bytes, reads back with the key the start learnt.
+            BackupRestore routines(dm.get(), &folder.messages, nullptr);
+            DailyCopyCheck check(dm.get(), &routines);
+            if (check.start())
+                EXPECT_TRUE(check.wait());
         }
         return result;
     }
@@ -90,6 +99,7 @@ protected:
 
 TEST_F(DataPasswordStart, AsksOnceBeforeSignInAndGivingUpEndsQuietly)
 {
+    Clock::setToday(QDate(2031, 3, 4));
     EXPECT_EQ(start(QString(), false), Startup::Result::Cancelled);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(signIns, 0);
@@ -99,6 +109,9 @@ TEST_F(DataPasswordStart, AsksOnceBeforeSignInAndGivingUpEndsQuietly)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(signIns, 1);
     EXPECT_TRUE(keyring.entries.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("Backup/Account-20310304.mdb"))));
+    EXPECT_EQ(folder.messages.count(), 0);
+    Clock::setToday(QDate());
 }
 
 TEST_F(DataPasswordStart, TheKeyringRemembersAndForgets)

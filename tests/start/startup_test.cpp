@@ -1,4 +1,6 @@
+#include "backuprestore.h"
 #include "clock.h"
+#include "dailycopycheck.h"
 #include "registry.h"
 #include "startup.h"
 #include "testdb.h"
@@ -14,6 +16,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
 struct StartRun {
     TestFolder& folder;
     int signInCalls = 0;
@@ -38,6 +47,18 @@ struct StartRun {
         Startup s(env);
         result = s.run();
         dm = s.takeDataModule();
+    }
+
+    // What the main window does once it shows: checks the copy this start
+    // made. False when there was none to check.
+    bool checkDailyCopy()
+    {
+        BackupRestore routines(dm.get(), &folder.messages, nullptr);
+        DailyCopyCheck check(dm.get(), &routines);
+        if (!check.start())
+            return false;
+        check.wait();
+        return true;
     }
 };
 
@@ -134,15 +155,6 @@ TEST_F(StartupTest, SignInThroughTheWindowRecordsTheLastUser)
     EXPECT_EQ(r.dm->currentUser, QStringLiteral("1"));
     EXPECT_EQ(r.dm->settings().lastUserId(), 1);
 }
-
-namespace {
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-} // namespace
 
 TEST_F(StartupTest, ASecondCopyOnTheSameFileIsRefusedWithOneMessage)
 {
@@ -248,8 +260,9 @@ TEST_F(StartupTest, AReadOnlyDataFileIsOneMessageAtStart)
 }
 
 // The first start of each day copies the data file into Backup/ before
-// anything is written; the newest seven copies are kept, and the per-user
-// switch turns it off.
+// anything is written: the file's bytes as they were, 0600, named once the
+// check after the window has read them back; the newest seven copies are
+// kept, and the per-user switch turns it off.
 TEST_F(StartupTest, TheFirstStartOfEachDayKeepsADatedCopy)
 {
     TestFolder f;
@@ -258,16 +271,23 @@ TEST_F(StartupTest, TheFirstStartOfEachDayKeepsADatedCopy)
     auto copies = [&] { return QDir(backup).entryList({QStringLiteral("Account-*.mdb")}, QDir::Files, QDir::Name); };
     for (int day = 1; day <= 9; ++day) {
         Clock::setToday(QDate(2031, 12, 22 + day));
+        const QString today = backup + QStringLiteral("Account-") + Clock::today().toString(QStringLiteral("yyyyMMdd"))
+                              + QStringLiteral(".mdb");
+        const QByteArray untouched = fileHash(f.databasePath());
         for (int start = 0; start < 2; ++start) {
             StartRun r{f};
             r.signInAs = QStringLiteral("1");
             r.go();
             ASSERT_EQ(r.result, Startup::Result::Ready);
+            if (start == 0)
+                EXPECT_FALSE(QFileInfo::exists(today)) << "named before its check";
+            EXPECT_EQ(r.checkDailyCopy(), start == 0);
         }
-        const QString today = backup + QStringLiteral("Account-") + Clock::today().toString(QStringLiteral("yyyyMMdd"))
-                              + QStringLiteral(".mdb");
         ASSERT_TRUE(QFileInfo::exists(today)) << day;
+        EXPECT_FALSE(QFileInfo::exists(today + QStringLiteral(".part")));
         // The copy holds the data as it was before the day's first start wrote anything.
+        EXPECT_EQ(fileHash(today), untouched);
+        EXPECT_EQ(QFileInfo(today).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         Database copy;
         ASSERT_TRUE(copy.open(today, Database::password()));
         EXPECT_TRUE(copy.hasTable(QStringLiteral("AC_List")));
@@ -526,6 +546,7 @@ TEST_F(StartupTest, TheDataFolderAndEveryFileInItAreTheUsersOnly)
     r.signInAs = QStringLiteral("1");
     r.go();
     ASSERT_EQ(r.result, Startup::Result::Ready);
+    ASSERT_TRUE(r.checkDailyCopy());
     const auto file = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
     for (const QString& name : files + QStringList{QStringLiteral("Backup/Account-20310304.mdb")})
         EXPECT_EQ(QFileInfo(f.path(name)).permissions(), file) << qPrintable(name);
@@ -533,39 +554,111 @@ TEST_F(StartupTest, TheDataFolderAndEveryFileInItAreTheUsersOnly)
         EXPECT_EQ(QFileInfo(f.path(folder)).permissions(), file | QFile::ExeOwner | QFile::ExeUser) << qPrintable(folder);
 }
 
-// Damage deep in the file, where the catalogue still reads back: the first
-// start of the day finds it while copying every page, and offers the newest
-// daily copy just the same.
-TEST_F(StartupTest, DamageDeepInTheFileIsFoundByTheDailyCopy)
+namespace {
+// Enough rows that the file has pages well past the catalogue.
+void fillPastTheCatalogue(TestFolder& f)
+{
+    auto dm = f.makeDataModule();
+    ASSERT_TRUE(dm->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                                        "INSERT INTO AC_Memo (ID, Description, UserID) SELECT i, ?, 1 FROM n"),
+                         {QString(200, QLatin1Char('x'))}));
+}
+
+// Damage where the catalogue still reads back: the file opens.
+void damageTheMiddle(TestFolder& f)
+{
+    QFile file(f.databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(file.size() / 2);
+    file.write(QByteArray(64, '\x5a'));
+}
+} // namespace
+
+// Damage deep in the file, where the catalogue still reads back: the start
+// only copies the file's bytes, and the check of that copy after the window
+// shows finds the damage. The damaged copy never becomes a daily copy (each
+// start that day copies and finds it again); the newest good daily copy is
+// offered and, when taken, put in place while the program runs, after a copy
+// of the damaged file.
+TEST_F(StartupTest, DamageDeepInTheFileIsFoundByTheDailyCopysCheck)
 {
     TestFolder f;
     seedUsers(f, 0);
-    {
-        auto dm = f.makeDataModule();
-        // Enough rows that the file has pages well past the catalogue.
-        for (int i = 1; i <= 400; ++i)
-            ASSERT_TRUE(dm->exec(QStringLiteral("INSERT INTO AC_Memo (ID, Description, UserID) VALUES (?, ?, 1)"),
-                                 {i, QString(200, QLatin1Char('x'))}));
-    }
+    fillPastTheCatalogue(f);
     ASSERT_TRUE(QDir().mkpath(f.path(QStringLiteral("Backup"))));
     ASSERT_TRUE(QFile::copy(f.databasePath(), f.path(QStringLiteral("Backup/Account-20311230.mdb"))));
-    {
-        QFile file(f.databasePath());
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.seek(file.size() / 2);
-        file.write(QByteArray(64, '\x5a'));
-    }
+    damageTheMiddle(f);
     Clock::setToday(QDate(2031, 12, 31));
-    f.messages.answerNext(MsgAnswer::Ok);
-    f.messages.answerNext(MsgAnswer::Yes);
+    const QString todays = f.path(QStringLiteral("Backup/Account-20311231.mdb"));
+    const QStringList noParts = {};
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        f.messages.clear();
+        StartRun r{f};
+        r.signInAs = QStringLiteral("1");
+        r.go();
+        ASSERT_EQ(r.result, Startup::Result::Ready);
+        const QByteArray damaged = fileHash(f.databasePath());
+        EXPECT_EQ(f.messages.count(), 0);
+        f.messages.answerNext(answer);
+        f.messages.answerNext(MsgAnswer::Ok);
+        ASSERT_TRUE(r.checkDailyCopy());
+        EXPECT_FALSE(QFileInfo::exists(todays));
+        EXPECT_EQ(QDir(f.path(QStringLiteral("Backup"))).entryList({QStringLiteral("*.part")}), noParts);
+        ASSERT_GE(f.messages.count(), 1);
+        const ShownMessage offer = f.messages.shown.first();
+        EXPECT_TRUE(offer.text.contains(QStringLiteral("已损坏"))) << qPrintable(offer.text);
+        EXPECT_TRUE(offer.text.contains(QStringLiteral("2031-12-30")));
+        EXPECT_TRUE(offer.text.contains(QStringLiteral("Account-20311230.mdb")));
+        EXPECT_EQ(offer.buttons, MsgButtons::YesNo);
+        const QStringList kept = QDir(f.path(QStringLiteral("Data"))).entryList({QStringLiteral("Account.damaged-*.mdb")});
+        if (answer == MsgAnswer::No) {
+            EXPECT_EQ(f.messages.count(), 1);
+            EXPECT_EQ(fileHash(f.databasePath()), damaged);
+            EXPECT_TRUE(kept.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(f.messages.count(), 2);
+        EXPECT_TRUE(f.messages.shown.at(1).text.contains(QStringLiteral("已用2031-12-30的每日备份替换了损坏的数据文件")))
+            << qPrintable(f.messages.shown.at(1).text);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(kept.first().startsWith(QStringLiteral("Account.damaged-20311231-")));
+        EXPECT_EQ(fileHash(f.path(QStringLiteral("Data/") + kept.first())), damaged);
+        // The program goes on with the daily copy's data, read through the same data module.
+        ASSERT_TRUE(r.dm->isConnected());
+        EXPECT_TRUE(DatabaseCopy::isWhole(r.dm->db()));
+        EXPECT_TRUE(r.dm->query(QStringLiteral("SELECT count(*) AS n FROM AC_Memo")));
+        EXPECT_EQ(r.dm->lastResult().value(0, 0).toInt(), 400);
+    }
+    // The next start of the day copies the file now in place, which is whole.
+    f.messages.clear();
     StartRun r{f};
     r.signInAs = QStringLiteral("1");
     r.go();
-    EXPECT_EQ(r.result, Startup::Result::Ready);
-    QStringList texts;
-    for (const ShownMessage& m : f.messages.shown)
-        texts << m.text;
-    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("已损坏"))) << qPrintable(texts.join(QLatin1Char('\n')));
-    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("Account-20311230.mdb")));
-    EXPECT_EQ(QDir(f.path(QStringLiteral("Data"))).entryList({QStringLiteral("Account.damaged-*.mdb")}).size(), 1);
+    ASSERT_TRUE(r.checkDailyCopy());
+    EXPECT_EQ(f.messages.count(), 0);
+    EXPECT_TRUE(QFileInfo::exists(todays));
+    Clock::setToday(QDate());
+}
+
+// Without a good daily copy, the damage is said plainly and what to do.
+TEST_F(StartupTest, DamageFoundByTheCheckWithoutADailyCopyIsSaidPlainly)
+{
+    TestFolder f;
+    seedUsers(f, 0);
+    fillPastTheCatalogue(f);
+    damageTheMiddle(f);
+    Clock::setToday(QDate(2031, 12, 31));
+    StartRun r{f};
+    r.signInAs = QStringLiteral("1");
+    r.go();
+    ASSERT_EQ(r.result, Startup::Result::Ready);
+    const QByteArray damaged = fileHash(f.databasePath());
+    ASSERT_TRUE(r.checkDailyCopy());
+    ASSERT_EQ(f.messages.count(), 1);
+    EXPECT_EQ(f.messages.last().icon, MsgIcon::Critical);
+    EXPECT_TRUE(f.messages.last().text.contains(QStringLiteral("数据文件已损坏"))) << qPrintable(f.messages.last().text);
+    EXPECT_TRUE(f.messages.last().text.contains(QStringLiteral("数据恢复")));
+    EXPECT_TRUE(QDir(f.path(QStringLiteral("Backup"))).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(fileHash(f.databasePath()), damaged);
+    Clock::setToday(QDate());
 }

@@ -100,8 +100,11 @@ TEST_F(WizardTest, NamePageRefusals)
     struct Case {
         const char* name;
         const char* message;
+        const char* description = "";
     };
     const Case cases[] = {
+        {"Ca\trol", "用户名中不能有换行符、制表符等控制字符，请删除后再保存！"},
+        {"Carol", "说明的开头和结尾不能是空格，请删除后再保存！", "出纳 "},
         {"", "用户名不能为空！"},
         {"   ", "用户名不能为空！"}, // spaces only are no name either
         {"Alice", "用户已经存在！"},
@@ -113,7 +116,7 @@ TEST_F(WizardTest, NamePageRefusals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         msg.clear();
-        page1(QString::fromUtf8(c.name), QString());
+        page1(QString::fromUtf8(c.name), QString::fromUtf8(c.description));
         ASSERT_EQ(msg.count(), 1);
         expectMessage(msg.last(), QStringLiteral("提示"), QString::fromUtf8(c.message), MsgIcon::Information);
         EXPECT_EQ(wizard->page(), 1);

@@ -337,9 +337,13 @@ TEST_F(AdministrationTest, PropertiesDialogRules)
         const char* newName;
         bool lock;
         const char* message; // nullptr: accepted
+        const char* description = nullptr; // typed over the stored one when given
     };
     const Case cases[] = {
         {"Alice", "", false, "用户名不能为空！"},
+        {"Alice", "Al\tice", false, "用户名中不能有换行符、制表符等控制字符，请删除后再保存！"},
+        {"Alice", "Alice", false, "说明中不能有换行符、制表符等控制字符，请删除后再保存！", "会计\t出纳"},
+        {"Alice", "Alice", false, "说明的开头和结尾不能是空格，请删除后再保存！", "会计 "},
         {"Alice", "Bob", false, "用户已经存在！"},
         {"Alice", "bob", false, "用户已经存在！"}, // names compare without letter case
         {"Alice", "管理员", false, "用户已经存在！"},
@@ -357,6 +361,8 @@ TEST_F(AdministrationTest, PropertiesDialogRules)
             EXPECT_EQ(p->windowTitle(), QStringLiteral("用户【") + QString::fromUtf8(c.user) + QStringLiteral("】的属性"));
             EXPECT_EQ(p->nameEdit->text(), QString::fromUtf8(c.user));
             p->nameEdit->setText(QString::fromUtf8(c.newName));
+            if (c.description)
+                p->descriptionEdit->setText(QString::fromUtf8(c.description));
             p->lockCheck->setChecked(c.lock);
             QTest::mouseClick(p->okButton, Qt::LeftButton);
             const int r = p->result();

@@ -3,8 +3,10 @@
 #include "fieldrules.h"
 #include "gridmodel.h"
 #include "lookupeditor.h"
+#include "schema.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -58,6 +60,12 @@ QWidget* GridDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem& o
     if (auto* le = qobject_cast<QLineEdit*>(w)) {
         le->setFrame(false);
         le->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // Typing stops where the column ends; a longer value stored before
+        // is shown whole, never cut by the editor.
+        auto* m = qobject_cast<const GridModel*>(i.model());
+        const int most = c && m && m->recordSet() ? Schema::declaredLength(m->recordSet()->table(), c->field) : 0;
+        if (most > 0)
+            le->setMaxLength(std::max<int>(most, i.data(Qt::EditRole).toString().size()));
     }
     return w;
 }

@@ -1178,6 +1178,26 @@ void GridPages::listRefresh(Branch b)
     }
 }
 
+bool GridPages::keepPostedLedgerRow(qint64 number)
+{
+    RecordSet* rs = dm_->entries;
+    const int row = rs->currentRow();
+    if (number <= 0 || listPageOf(node().branch()) != BranchPage::Ledger || rs->isEditing() || rs->isFiltered()
+        || rs->sort().isEmpty() || !filters.ledgerHoldsView() || row < 0
+        || rs->value(row, QStringLiteral("ActID")).toLongLong() != number || !rs->inSortOrder(row)
+        || !filters.entryInView(rs->value(row, QStringLiteral("TypeID")).toString(), number))
+        return false;
+    // A range counted from today or from the latest entries may have moved.
+    const QDate start = dm_->viewStart, end = dm_->viewEnd;
+    filters.computeDateRange(rangeCombo->currentIndex(), node());
+    if (dm_->viewStart != start || dm_->viewEnd != end)
+        return false;
+    // What follows a read of the view (footers, statistics, the count), without the read.
+    if (filters.afterLedgerQuery)
+        filters.afterLedgerQuery();
+    return true;
+}
+
 // While a ledger row the rules refused is still being typed the list cannot
 // be re-read; the choice goes back to the one in force.
 static bool keepChoiceWhileEditing(DataModule* dm, QComboBox* cb, int (Settings::*inForce)() const)

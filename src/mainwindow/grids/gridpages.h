@@ -90,6 +90,12 @@ public:
     void search();
     // The list refresh of a branch (the ledger, plan, address book or favourites).
     void listRefresh(Branch branch);
+    // After the grid posted an entry that changed no other stored row
+    // (LedgerRules::setViewRefresh): when the page still shows the same view
+    // and the kept row stands where a re-read would put it, only what follows
+    // a read of the view is done (footers, statistics, the count), and true is
+    // returned; otherwise the caller reads the page again.
+    bool keepPostedLedgerRow(qint64 number);
     // A choice in the filter bar's Included list or date-range list.
     void includedChosen(int index);
     void rangeChosen(int index);

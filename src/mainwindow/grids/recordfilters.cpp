@@ -283,6 +283,26 @@ bool RecordFilters::changeIncluded(int index)
     return ok;
 }
 
+bool RecordFilters::ledgerHoldsView() const
+{
+    const RecordSet* rs = dm_->entries;
+    return !dm_->viewCondition.isEmpty() && rs->isOpen() && rs->sql() == ledgerSql(dm_->viewCondition)
+           && rs->params() == dm_->viewParams;
+}
+
+bool RecordFilters::entryInView(const QString& account, qint64 number) const
+{
+    if (dm_->viewCondition.isEmpty())
+        return false;
+    QueryResult r;
+    const QVariantList params = QVariantList{dm_->currentUserId(), account, number} + dm_->viewParams;
+    return dm_->db().select(QStringLiteral("select count(*) AS Cnt from AC_List where UserID = ? AND TypeID = ? "
+                                           "AND ActID = ? AND ")
+                                + dm_->viewCondition,
+                            params, &r)
+           && r.size() == 1 && r.value(0, 0).toInt() == 1;
+}
+
 LedgerFooters RecordFilters::ledgerFooters()
 {
     LedgerFooters f;
@@ -291,7 +311,7 @@ LedgerFooters RecordFilters::ledgerFooters()
     // When the ledger holds the rows of the criteria, they are summed here
     // rather than asked of the database a second time after every post.
     const RecordSet* rs = dm_->entries;
-    if (rs->isOpen() && rs->sql() == ledgerSql(dm_->viewCondition) && rs->params() == dm_->viewParams) {
+    if (ledgerHoldsView()) {
         const QVariantList included = rs->storedColumn(QStringLiteral("Included"));
         const QVariantList in = rs->storedColumn(QStringLiteral("InAmount"));
         const QVariantList out = rs->storedColumn(QStringLiteral("OutAmount"));

@@ -61,6 +61,11 @@ public:
     static QString includedCondition(int index);
     // Footers: count and sums of the included entries of the current view.
     LedgerFooters ledgerFooters();
+    // The ledger record set holds the rows of the current view's criteria.
+    bool ledgerHoldsView() const;
+    // The stored entry (member's, of that account and number) meets the
+    // current view's criteria.
+    bool entryInView(const QString& account, qint64 number) const;
 
     // --- address book and favourites ------------------------------------------
     struct AddressQuery {
