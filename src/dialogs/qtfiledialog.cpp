@@ -3,19 +3,59 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSplitter>
+#include <QTreeView>
 
 static QString start(const FileDialogRequest& r)
 {
     return r.fileName.isEmpty() ? r.folder : QDir(r.folder).filePath(r.fileName);
 }
 
+void QtFileDialog::fitToFont(QFileDialog& d)
+{
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setViewMode(QFileDialog::Detail);
+    const QFontMetrics fm(d.font());
+    // The places (8 characters), a name of about 20 Chinese characters, the
+    // size, the type and the date, and a little room between them.
+    const int em = fm.horizontalAdvance(QChar(0x6C49));
+    QSize want(em * 32 + fm.horizontalAdvance(QStringLiteral("1,000.0 KiB")) + fm.horizontalAdvance(QStringLiteral("Excel spreadsheet"))
+                   + fm.horizontalAdvance(QStringLiteral("00 Dec 0000 00:00:00")),
+               fm.lineSpacing() * 26);
+    const QScreen* screen = QApplication::activeWindow() ? QApplication::activeWindow()->screen() : QApplication::primaryScreen();
+    if (screen)
+        want = want.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    d.resize(want.expandedTo(d.minimumSizeHint()));
+    // The places on the left show their names.
+    if (auto* split = d.findChild<QSplitter*>(QStringLiteral("splitter")); split && split->count() == 2)
+        split->setSizes({em * 8, want.width()});
+    // The name takes the room the size, type and date leave; those show whole.
+    if (auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* h = view->header();
+        h->setStretchLastSection(false);
+        h->setSectionResizeMode(QHeaderView::ResizeToContents);
+        h->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
+int QtFileDialog::exec(QFileDialog& d)
+{
+    fitToFont(d);
+    return run ? run(d) : d.exec();
+}
+
 QString QtFileDialog::openFile(const FileDialogRequest& r)
 {
-    QString chosen = r.filterChoice;
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start(r), r.filter, &chosen);
+    QFileDialog d(QApplication::activeWindow(), r.title, start(r), r.filter);
+    d.setFileMode(QFileDialog::ExistingFile);
+    if (!r.filterChoice.isEmpty())
+        d.selectNameFilter(r.filterChoice);
+    const bool accepted = exec(d) == QDialog::Accepted && !d.selectedFiles().isEmpty();
     if (r.chosenFilter)
-        *r.chosenFilter = chosen;
-    return path;
+        *r.chosenFilter = d.selectedNameFilter();
+    return accepted ? d.selectedFiles().first() : QString();
 }
 
 QString QtFileDialog::saveFile(const FileDialogRequest& r)
@@ -29,7 +69,7 @@ QString QtFileDialog::saveFile(const FileDialogRequest& r)
         d.selectFile(r.fileName);
     if (!r.filterChoice.isEmpty())
         d.selectNameFilter(r.filterChoice);
-    const bool accepted = d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty();
+    const bool accepted = exec(d) == QDialog::Accepted && !d.selectedFiles().isEmpty();
     if (r.chosenFilter)
         *r.chosenFilter = d.selectedNameFilter();
     return accepted ? d.selectedFiles().first() : QString();
@@ -37,5 +77,9 @@ QString QtFileDialog::saveFile(const FileDialogRequest& r)
 
 QString QtFileDialog::chooseFolder(const QString& title, const QString& folder)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+    QFileDialog d(QApplication::activeWindow(), title, folder);
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly);
+    const bool accepted = exec(d) == QDialog::Accepted && !d.selectedFiles().isEmpty();
+    return accepted ? d.selectedFiles().first() : QString();
 }

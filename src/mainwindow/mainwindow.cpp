@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 #include "notebookpage.h"
+#include "hintlabel.h"
+#include "toolbarbox.h"
 #include "welcomepanel.h"
 #include "fileopener.h"
 #include "clock.h"
@@ -639,17 +641,13 @@ void MainWindow::buildToolbar()
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
     toolBar->toggleViewAction()->setVisible(false);
-    auto* box = new QWidget(toolBar);
-    auto* rows = new QVBoxLayout(box);
-    rows->setContentsMargins(2, 1, 2, 1);
-    rows->setSpacing(0);
+    toolbarBox_ = new ToolbarBox(toolBar);
+    ToolbarBox* box = toolbarBox_;
     struct Item { QAction* a; const char* caption; const char* hint; };
     auto addRow = [&](std::initializer_list<Item> items) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(0);
         for (const Item& it : items) {
             if (!it.a) {
-                row->addWidget(separator(box));
+                box->addItem(separator(box));
                 continue;
             }
             auto* b = new QToolButton(box);
@@ -669,10 +667,9 @@ void MainWindow::buildToolbar()
                 b->setIcon(a->icon());
             });
             buttons_.insert(a->objectName(), b);
-            row->addWidget(b);
+            box->addItem(b);
         }
-        row->addStretch(1);
-        rows->addLayout(row);
+        box->endRow();
     };
     addRow({{addCategoryAction, nullptr, "新增分类"},
             {editCategoryAction, nullptr, "修改分类"},
@@ -693,6 +690,7 @@ void MainWindow::buildToolbar()
             {taxAction, nullptr, nullptr},
             {nullptr, nullptr, nullptr},
             {exitAction, "退出", "退出程序"}});
+    box->fitToFont();
     toolBar->addWidget(box);
     addToolBar(Qt::TopToolBarArea, toolBar);
 }
@@ -707,14 +705,13 @@ void MainWindow::buildStatusBar()
     setStatusBar(statusLine);
     const int widths[] = {0, 100, 150, 170};
     for (int i = 0; i < 4; ++i) {
-        auto* l = new QLabel(statusLine);
+        QLabel* l = i == 0 ? new HintLabel(statusLine) : new QLabel(statusLine);
         l->setObjectName(QStringLiteral("statusPanels%1").arg(i));
         l->setFrameShape(QFrame::StyledPanel);
         l->setFrameShadow(QFrame::Sunken);
         l->setContentsMargins(2, 0, 2, 0);
         if (i == 0) {
             l->setMinimumWidth(10);
-            l->setWordWrap(true);
             statusLine->addWidget(l, 1);
         } else {
             l->setFixedWidth(widths[i]);
@@ -724,7 +721,7 @@ void MainWindow::buildStatusBar()
         }
         statusPanels[i] = l;
     }
-    statusPanels[0]->setText(QStringLiteral(" 你不理财，财不理你。理财记帐从《Zelko家庭理财》开始！"));
+    setStatusText(0, QStringLiteral(" 你不理财，财不理你。理财记帐从《Zelko家庭理财》开始！"));
 }
 
 // The user's panel is 150 px: a long name is elided in the middle so "】" stays.
@@ -735,11 +732,18 @@ void MainWindow::showUserName(const QString& text)
     panel->setToolTip(text);
 }
 
-QString MainWindow::statusText(int panel) const { return panel >= 0 && panel < 4 ? statusPanels[panel]->text() : QString(); }
+QString MainWindow::statusText(int panel) const
+{
+    if (panel == 0)
+        return static_cast<HintLabel*>(statusPanels[0])->hint();
+    return panel > 0 && panel < 4 ? statusPanels[panel]->text() : QString();
+}
 
 void MainWindow::setStatusText(int panel, const QString& text)
 {
-    if (panel >= 0 && panel < 4)
+    if (panel == 0)
+        static_cast<HintLabel*>(statusPanels[0])->setHint(text);
+    else if (panel > 0 && panel < 4)
         statusPanels[panel]->setText(text);
 }
 
@@ -1033,17 +1037,13 @@ void MainWindow::applyFont(const QFont& f)
 void MainWindow::fitToFont()
 {
     // Toolbar buttons hold their caption under the icon at any font size.
-    for (QToolButton* b : std::as_const(buttons_)) {
-        b->setMinimumSize(0, 0);
-        b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        const QSize hint = b->sizeHint();
-        b->setFixedSize(std::max(55, hint.width()), std::max(51, hint.height()));
-    }
+    toolbarBox_->fitToFont();
     // The panel headings keep their caption's height when the panels are squeezed.
     for (QLabel* h : {treeHeading, balanceHeading})
         h->setMinimumHeight(std::max(22, QFontMetrics(h->font()).height() + 6));
     // Status panels 1-3 are as wide as what they show; panel 0 takes the rest
-    // and wraps its hint onto a second line when the window is narrow.
+    // and wraps its hint onto a second line when the window is narrow (its
+    // whole text in the tooltip where even two lines are too few).
     const QFontMetrics fm(statusLine->font());
     const int pad = 2 * fm.averageCharWidth() + 8;
     statusPanels[1]->setFixedWidth(std::max(100, fm.horizontalAdvance(QStringLiteral("记录数：0000000")) + pad));

@@ -23,6 +23,7 @@ class GridPages;
 class LedgerRules;
 class NotebookPage;
 class WelcomePanel;
+class ToolbarBox;
 class CategoryTree;
 class IDesktop;
 class IFileDialog;
@@ -91,6 +92,7 @@ public:
     // other parts extend), "treeMenu", "recordMenu", "settingsMenu", "skinMenu", ...
     QMenu* menu(const QString& objectName) const;
     QToolButton* toolButton(const QString& actionName) const;
+    ToolbarBox* toolbarBox() const { return toolbarBox_; }
 
     // The work of a command built elsewhere, keyed by action object name
     // ("insertRecord", "backup", ...) or menu role ("Options", "About",
@@ -228,6 +230,7 @@ private:
 
     // --- regions ------------------------------------------------------------
     QToolBar* toolBar;
+    ToolbarBox* toolbarBox_;
     QStatusBar* statusLine;
     QLabel* statusPanels[4];
     QSplitter* mainSplitter;       // leftPanel | clientArea

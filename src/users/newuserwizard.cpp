@@ -52,9 +52,17 @@ NewUserWizard::NewUserWizard(DataModule* dm, IMessageBox* msg, QTreeWidget* list
     backButton = new QPushButton(QStringLiteral("< 上一步"), this);
     nextButton = new QPushButton(QStringLiteral("下一步 >"), this);
     cancelButton = new QPushButton(QStringLiteral("取  消"), this);
-    backButton->setGeometry(190, 240, 75, 25);
-    nextButton->setGeometry(265, 240, 75, 25);
-    cancelButton->setGeometry(352, 240, 75, 25);
+    // The buttons keep their places while their captions fit; at larger
+    // fonts they grow to the left and the window grows downwards.
+    const QFontMetrics fm = cancelButton->fontMetrics();
+    const int height = std::max(25, fm.height() + 8);
+    int right = 427;
+    for (QPushButton* b : {cancelButton, nextButton, backButton}) {
+        const int w = std::max(75, fm.horizontalAdvance(b->text()) + 2 * fm.horizontalAdvance(QChar(0x6C49)));
+        b->setGeometry(right - w, 240, w, height);
+        right -= w + (b == cancelButton ? 12 : 0);
+    }
+    setFixedSize(437, 246 + height);
     for (QPushButton* b : {backButton, nextButton, cancelButton})
         b->setAutoDefault(false);
 

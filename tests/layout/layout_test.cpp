@@ -1,6 +1,6 @@
 // Every window at 9, 12 and 16 pt, the main window at 1024x768: no label,
 // button, tool button, title, tab, header or amount and date cell has its text cut.
-#include "mainwindow/mainfixture.h"
+#include "layoutfixture.h"
 
 #include "aboutbox.h"
 #include "accountdetailsdialog.h"
@@ -17,29 +17,24 @@
 #include "optionsdialog.h"
 #include "progressdialog.h"
 #include "remindersinstall.h"
+#include "toolbarbox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
-namespace {
-const QDate kToday(2026, 12, 31);
-}
-
-class Layout : public MainFixture, public ::testing::WithParamInterface<int> {
+class Layout : public LayoutFixture {
 protected:
     void SetUp() override
     {
-        MainFixture::SetUp();
-        Clock::setToday(kToday);
-        appFont = QApplication::font();
-        QFont f = appFont;
-        f.setFamilies({QStringLiteral("Noto Sans CJK SC"), appFont.family()});
-        f.setPointSize(GetParam());
-        QApplication::setFont(f);
-        font = f;
+        LayoutFixture::SetUp();
         seedCatalogue();
         // Wide values: the longest dates, balances in the millions.
         for (int i = 0; i < 12; ++i)
@@ -53,12 +48,6 @@ protected:
         dm->settings().setToolbarShown(true);
         dm->exec(QStringLiteral("INSERT INTO AC_Alert VALUES (1, '2026-12-28', '交物业费', 3, 1, '2026-12-28', 1)"));
     }
-    void TearDown() override
-    {
-        MainFixture::TearDown();
-        QApplication::setFont(appFont);
-        Clock::setToday(QDate());
-    }
     void openWhole()
     {
         open();
@@ -71,29 +60,6 @@ protected:
         win->resize(1024, 768);
         settle();
     }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QTest::qWait(10);
-        }
-    }
-    // With LAYOUT_SHOT_DIR set, each window checked is also saved as a picture.
-    void shoot(QWidget* w, const QString& what)
-    {
-        const QString dir = qEnvironmentVariable("LAYOUT_SHOT_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(QStringLiteral("%1/%2-%3pt.png").arg(dir, what).arg(GetParam()));
-    }
-    void expectNothingCut(QWidget* w, const char* what)
-    {
-        shoot(w, QString::fromUtf8(what).replace(QLatin1Char(' '), QLatin1Char('-')));
-        const QStringList cut = clippedTexts(w);
-        EXPECT_TRUE(cut.isEmpty()) << what << " at " << GetParam() << " pt:\n  "
-                                   << cut.join(QStringLiteral("\n  ")).toStdString();
-    }
-
-    QFont appFont, font;
 };
 
 TEST_P(Layout, MainWindowPagesAt1024x768)
@@ -103,16 +69,13 @@ TEST_P(Layout, MainWindowPagesAt1024x768)
         const char* node;
         const char* page;
     } pages[] = {{"101", "ledger"}, {"1", "funds"}, {"4", "plan"}, {"5", "address book"}, {"6", "favourites"},
-                 {"9", "calendar"}};
+                 {"7", "family"}, {"8", "notebook"}, {"9", "calendar"}};
     for (const auto& p : pages) {
         select(QString::fromLatin1(p.node));
         settle();
         expectNothingCut(win.get(), p.page);
         EXPECT_LE(win->width(), 1024) << p.page;
-        // At 16 pt the toolbar, the calendar page and the status line together
-        // need about 840 pixels: the height of 768 holds up to 12 pt.
-        if (GetParam() <= 12)
-            EXPECT_LE(win->height(), 768) << p.page;
+        EXPECT_LE(win->height(), 768) << p.page;
     }
     // Each statistics tab of the ledger page, with its chart.
     select(QStringLiteral("101"));
@@ -123,6 +86,87 @@ TEST_P(Layout, MainWindowPagesAt1024x768)
         tabs->setCurrentIndex(i);
         settle();
         expectNothingCut(tabs->widget(i), tabs->tabText(i).toUtf8().constData());
+    }
+}
+
+// Every toolbar command stays at hand: a button in view, or an item of the
+// "更多" menu that does what the button does. The hint on the status line
+// keeps to two lines, its whole text in the tooltip when shortened.
+TEST_P(Layout, ToolbarAndStatusLineReflowWithoutLosingAnything)
+{
+    openWhole();
+    ToolbarBox* box = win->toolbarBox();
+    EXPECT_EQ(box->oneRow(), GetParam() > 12);
+    const QList<QToolButton*> hidden = box->hiddenButtons();
+    EXPECT_EQ(box->moreButton()->isVisible(), !hidden.isEmpty());
+    if (GetParam() == 16)
+        ASSERT_FALSE(hidden.isEmpty());
+    for (QToolButton* b : win->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^Button"))))
+        if (b != box->moreButton())
+            EXPECT_TRUE(b->isVisible() || hidden.contains(b)) << b->text().toStdString();
+    QMenu* menu = box->moreMenu();
+    emit menu->aboutToShow();
+    QStringList offered;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            offered << a->text();
+    QStringList expected;
+    for (QToolButton* b : hidden)
+        expected << b->text();
+    EXPECT_EQ(offered, expected);
+    if (!hidden.isEmpty()) {
+        QToolButton* last = hidden.last(); // 退出 comes last
+        int clicks = 0;
+        QObject::disconnect(last, &QToolButton::clicked, nullptr, nullptr); // not really leave
+        QObject::connect(last, &QToolButton::clicked, [&] { ++clicks; });
+        menu->actions().constLast()->trigger();
+        EXPECT_EQ(clicks, 1);
+    }
+    // A narrower window: more of them wait behind "更多", none is cut.
+    if (box->oneRow()) {
+        win->resize(800, 768);
+        settle();
+        EXPECT_GT(box->hiddenButtons().size(), hidden.size());
+        EXPECT_TRUE(box->moreButton()->isVisible());
+        const QStringList cut = clippedTexts(box);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
+
+    const QString hint = win->statusText(0);
+    auto* panel = win->findChild<QLabel*>(QStringLiteral("statusPanels0"));
+    ASSERT_TRUE(panel);
+    const QFontMetrics fm = panel->fontMetrics();
+    EXPECT_LE(panel->height(), 2 * fm.lineSpacing() + 2 * panel->frameWidth() + 4);
+    if (panel->text() != hint) {
+        EXPECT_EQ(panel->toolTip(), hint);
+        EXPECT_TRUE(hint.startsWith(panel->text()) || panel->text().endsWith(QChar(0x2026)));
+    }
+    win->resize(1024, 768);
+    settle();
+}
+
+// The notebook's commands at any width: a button in view, or behind the
+// toolbar's "»" once the page is too narrow for all of them.
+TEST_P(Layout, NotebookToolbarKeepsEveryCommandAtHand)
+{
+    openWhole();
+    select(QStringLiteral("8"));
+    auto* bar = win->findChild<QToolBar*>(QStringLiteral("notebookToolBar"));
+    ASSERT_TRUE(bar);
+    for (int width : {1024, 860}) {
+        win->resize(width, 768);
+        settle();
+        EXPECT_LE(win->width(), width);
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        int hidden = 0;
+        for (QAction* a : bar->actions()) {
+            QWidget* w = bar->widgetForAction(a);
+            if (!a->isSeparator() && w && !w->isVisible())
+                ++hidden;
+        }
+        EXPECT_EQ(more && more->isVisible(), hidden > 0) << width;
+        const QStringList cut = clippedTexts(bar->parentWidget());
+        EXPECT_TRUE(cut.isEmpty()) << width << ":\n" << cut.join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -169,6 +213,4 @@ TEST_P(Layout, DialogsOfTheMainWindow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FontSizes, Layout, ::testing::Values(9, 12, 16), [](const auto& info) {
-    return std::to_string(info.param) + "pt";
-});
+INSTANTIATE_TEST_SUITE_P(FontSizes, Layout, ::testing::Values(9, 12, 16), fontSizeName);

@@ -91,6 +91,9 @@ void checkCells(QTableView* v, QStringList* out)
 {
     if (!v->model() || v->model()->rowCount() == 0)
         return;
+    // A grid too short to show even its first row whole.
+    if (v->viewport()->height() + 1 < v->rowHeight(0))
+        *out << describe(v, QStringLiteral("(row height %1 in %2)").arg(v->rowHeight(0)).arg(v->viewport()->height()));
     const QVariantList elided = v->property("elidedColumns").toList();
     const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
     const int rows = std::min(v->model()->rowCount(), 60);
@@ -116,7 +119,8 @@ void checkCells(QTableView* v, QStringList* out)
 
 void checkCombo(QComboBox* cb, QStringList* out)
 {
-    if (cb->currentText().isEmpty() || cb->isEditable())
+    // A file dialog's folder list shortens the middle of a long path on purpose.
+    if (cb->currentText().isEmpty() || cb->isEditable() || cb->objectName() == QLatin1String("lookInCombo"))
         return;
     QStyleOptionComboBox o;
     o.initFrom(cb);
@@ -186,6 +190,16 @@ QStringList clippedTexts(QWidget* root)
             if (tb->toolButtonStyle() != Qt::ToolButtonIconOnly && !tb->text().isEmpty()
                 && (tb->sizeHint().width() > tb->width() + 1 || tb->sizeHint().height() > tb->height() + 1))
                 out << describe(tb, tb->text());
+        } else if (auto* pb = qobject_cast<QPushButton*>(w)) {
+            // The caption and the style's margins (not the style's smallest
+            // button width, which a designed button may go below).
+            QString text = pb->text();
+            text.remove(QLatin1Char('&'));
+            const int margin = pb->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, pb)
+                               + 2 * pb->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pb);
+            const int icon = pb->icon().isNull() ? 0 : pb->iconSize().width() + 4;
+            if (!text.isEmpty() && pb->fontMetrics().horizontalAdvance(text) + icon + margin > pb->width() + 1)
+                out << describe(pb, pb->text());
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (!b->text().isEmpty() && b->sizeHint().width() > b->width() + 1)
                 out << describe(b, b->text());
@@ -194,9 +208,14 @@ QStringList clippedTexts(QWidget* root)
                 out << describe(g, g->title());
         } else if (auto* t = qobject_cast<QTabBar*>(w)) {
             const int space = t->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, t);
-            for (int i = 0; i < t->count(); ++i)
-                if (t->isTabVisible(i) && t->fontMetrics().horizontalAdvance(t->tabText(i)) + space / 2 > t->tabRect(i).width())
+            // Tabs on the left or right stand on end: their text runs along their height.
+            const bool upright = t->shape() == QTabBar::RoundedWest || t->shape() == QTabBar::RoundedEast
+                                 || t->shape() == QTabBar::TriangularWest || t->shape() == QTabBar::TriangularEast;
+            for (int i = 0; i < t->count(); ++i) {
+                const QRect r = t->tabRect(i);
+                if (t->isTabVisible(i) && t->fontMetrics().horizontalAdvance(t->tabText(i)) + space / 2 > (upright ? r.height() : r.width()))
                     out << describe(t, t->tabText(i));
+            }
         } else if (auto* h = qobject_cast<QHeaderView*>(w)) {
             checkHeader(h, &out);
         } else if (auto* v = qobject_cast<QTableView*>(w)) {

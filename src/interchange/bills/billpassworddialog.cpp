@@ -25,5 +25,6 @@ BillPasswordDialog::BillPasswordDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(box);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    setFixedWidth(380);
+    // Each line of the text on one line at any font size.
+    setFixedWidth(std::max(380, QFontMetrics(text->font()).horizontalAdvance(QChar(0x6C49)) * 28));
 }

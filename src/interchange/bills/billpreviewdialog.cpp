@@ -262,6 +262,13 @@ void BillPreviewDialog::fillEntries()
             finding->setForeground(QColor(0xB0, 0x40, 0x00));
         entriesTable->setRowHeight(r, rowHeight(this));
     }
+    // What the import found about a row is read whole (the table scrolls).
+    QHeaderView* h = entriesTable->horizontalHeader();
+    int findingWidth = h->sectionSize(FindingColumn);
+    for (int r = 0; r < entriesTable->rowCount(); ++r)
+        findingWidth = std::max(findingWidth, QFontMetrics(entriesTable->font()).horizontalAdvance(
+                                                  entriesTable->item(r, FindingColumn)->text()) + em(this));
+    h->resizeSection(FindingColumn, findingWidth);
     filling_ = false;
     updateSummary();
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -163,7 +164,10 @@ StatementMappingDialog::StatementMappingDialog(DataModule& dm, IMessageBox& mess
             updateRead();
         });
 
-    resize(em * 52, fm.height() * 34);
+    QSize size(em * 52, fm.height() * 34);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+    resize(size.expandedTo(minimumSizeHint()));
     updateRead();
 }
 

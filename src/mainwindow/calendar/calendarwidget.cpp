@@ -156,7 +156,7 @@ QSize CalendarWidget::minimumSizeHint() const
 {
     const int line = fontMetrics().height();
     return QSize(std::max(360, 7 * fontMetrics().horizontalAdvance(QStringLiteral("星期一")) + 14),
-                 std::max(240, 44 + 24 + 6 * line * 3 / 2));
+                 std::max(240, 44 + 24 + 6 * line * 5 / 4));
 }
 
 
@@ -275,6 +275,12 @@ void CalendarWidget::paintEvent(QPaintEvent*)
     // The lines under the day number follow the chosen font, a little smaller.
     QFont subFont = font();
     subFont.setPointSizeF(std::max(8.0, font().pointSizeF() * 0.85));
+    // Where the rows are too short for the day number over a line at that
+    // size (large fonts on a low screen), the line shrinks until both fit.
+    const int rowHeight = g.height() / 6;
+    subFont.setPixelSize(QFontInfo(subFont).pixelSize());
+    while (subFont.pixelSize() > 9 && 2 * QFontMetrics(subFont).height() + 4 > rowHeight)
+        subFont.setPixelSize(subFont.pixelSize() - 1);
     const QDate now = today();
     for (int i = 0; i < 42; ++i) {
         const QDate d = firstShown().addDays(i);

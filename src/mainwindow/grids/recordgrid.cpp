@@ -116,6 +116,17 @@ void RecordGrid::setColumns(const QVector<GridColumn>& c)
     footer_->update();
 }
 
+QSize RecordGrid::minimumSizeHint() const
+{
+    const QSize s = QTableView::minimumSizeHint();
+    int h = 2 * frameWidth() + verticalHeader()->defaultSectionSize() + horizontalScrollBar()->sizeHint().height();
+    if (!horizontalHeader()->isHidden())
+        h += horizontalHeader()->sizeHint().height();
+    if (footerOn_)
+        h += footer_->sizeHint().height();
+    return {s.width(), std::max(s.height(), h)};
+}
+
 void RecordGrid::sizeHintsFromColumns()
 {
     for (int i = 0; i < model_->columns().size(); ++i)

@@ -87,6 +87,11 @@ signals:
     // Cell editing switched on (true) or back to row selection (false).
     void editingModeChanged(bool editing);
 
+public:
+    // Never so short that a row is cut: the titles, one whole row, the
+    // footer and the scroll bar at the current font.
+    QSize minimumSizeHint() const override;
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* e) override;
