@@ -1,5 +1,7 @@
 #include "qtfiledialog.h"
 
+#include "filelistcolumns.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -17,12 +19,15 @@ void QtFileDialog::fitToFont(QFileDialog& d)
 {
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setViewMode(QFileDialog::Detail);
+    if (!dynamic_cast<FileListColumns*>(d.proxyModel()))
+        d.setProxyModel(new FileListColumns(&d));
     const QFontMetrics fm(d.font());
     // The places (8 characters), a name of about 20 Chinese characters, the
     // size, the type and the date, and a little room between them.
     const int em = fm.horizontalAdvance(QChar(0x6C49));
-    QSize want(em * 32 + fm.horizontalAdvance(QStringLiteral("1,000.0 KiB")) + fm.horizontalAdvance(QStringLiteral("Excel spreadsheet"))
-                   + fm.horizontalAdvance(QStringLiteral("00 Dec 0000 00:00:00")),
+    QSize want(em * 32 + fm.horizontalAdvance(FileListColumns::sizeText(1023 * 1024))
+                   + fm.horizontalAdvance(QStringLiteral("XLSX 文件"))
+                   + fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00")),
                fm.lineSpacing() * 26);
     const QScreen* screen = QApplication::activeWindow() ? QApplication::activeWindow()->screen() : QApplication::primaryScreen();
     if (screen)

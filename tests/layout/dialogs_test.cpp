@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -169,6 +170,9 @@ TEST_P(DialogLayout, FileDialogsShowTheirDatesWhole)
             for (int r = 0; r < view->model()->rowCount(root); ++r) {
                 const QString text = view->model()->index(r, c, root).data().toString();
                 EXPECT_GE(view->columnWidth(c), fm.horizontalAdvance(text)) << text.toStdString();
+                // Sizes, types and dates in Chinese, whatever the desktop's language.
+                static const QRegularExpression word(QStringLiteral("[a-z]{2,}"));
+                EXPECT_FALSE(text.contains(word)) << text.toStdString();
             }
         }
         expectNothingCut(&d, names[(shown - 1) % 3]);
