@@ -51,14 +51,7 @@ protected:
         seedCatalogue();
         addUserRow(dm->db(), 2, QStringLiteral("王小明"), QString(), false, QStringLiteral("上大学的儿子"));
     }
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = folder.path(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString writeFile(const QString& name, const QByteArray& bytes) { return folder.writeFile(name, bytes); }
     // Each page of a window with tabs.
     void expectEveryTabFits(QWidget* w, QTabWidget* tabs, const std::string& what)
     {

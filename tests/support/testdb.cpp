@@ -4,6 +4,7 @@
 #include "schema.h"
 
 #include <QDir>
+#include <QFile>
 
 TestFolder::TestFolder(bool withDatabase)
 {
@@ -45,4 +46,13 @@ void storeSetting(Database& db, const Settings::Entry& setting, const QString& t
 {
     db.exec(QStringLiteral("DELETE FROM AC_Setting WHERE SettingID = ?"), {setting.number});
     db.exec(QStringLiteral("INSERT INTO AC_Setting VALUES (?, ?, '', 0)"), {setting.number, text});
+}
+
+QString TestFolder::writeFile(const QString& relative, const QByteArray& bytes) const
+{
+    const QString file = path(relative);
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return file;
 }

@@ -16,6 +16,8 @@ public:
     QString programFolder() const; // ends with '/'
     QString databasePath() const { return programFolder() + QStringLiteral("Data/Account.mdb"); }
     QString path(const QString& relative) const { return programFolder() + relative; }
+    // Writes bytes to a file of the folder; its path.
+    QString writeFile(const QString& relative, const QByteArray& bytes) const;
 
     // A data module connected to this folder's database, with fakes.
     std::unique_ptr<DataModule> makeDataModule();

@@ -36,14 +36,7 @@ protected:
         command = installBillImport(*win, *dm, folder.messages, files, desktop);
         select(QStringLiteral("101"));
     }
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = folder.path(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString writeFile(const QString& name, const QByteArray& bytes) { return folder.writeFile(name, bytes); }
     int entries() { return scalar(QStringLiteral("SELECT count(*) FROM AC_List")).toInt(); }
     // Chooses the account for every payment method of the preview.
     void mapEveryMethod(BillPreviewDialog* d, const QString& account)

@@ -33,14 +33,7 @@ protected:
         command = installStatementImport(*win, *dm, folder.messages, files);
         select(QStringLiteral("101"));
     }
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = folder.path(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString writeFile(const QString& name, const QByteArray& bytes) { return folder.writeFile(name, bytes); }
     // A layout no bank known here writes.
     QByteArray unknownLayout(const QString& month, const QString& amount)
     {
