@@ -276,7 +276,8 @@ TEST_F(PhoneService_, TwentyPhonesPostingAtOnceBookEveryEntryExactlyOnce)
     rules.setViewRefresh([&](qint64) { ++refreshes; dm->refresh(dm->entries); });
     QObject::connect(&service->api(), &PhoneApi::entriesWritten, &rules, &LedgerRules::refreshViews);
 
-    constexpr int kPhones = 20, kEach = 50;
+    // 1,000 entries: 50 a phone, sent in 55 requests of which every eleventh repeats the one before.
+    constexpr int kPhones = 20, kEach = 55;
     QStringList tokens;
     for (int i = 0; i < kPhones; ++i)
         tokens << pair();
@@ -291,7 +292,7 @@ TEST_F(PhoneService_, TwentyPhonesPostingAtOnceBookEveryEntryExactlyOnce)
             return;
         }
         QJsonObject body = expense(QStringLiteral("load-%1-%2").arg(phone).arg(n), QStringLiteral("1.%1").arg(n % 100));
-        if (n % 10 == 9) { // now and then a retry of the one before
+        if (n % 11 == 10) { // now and then a retry of the one before
             body = expense(QStringLiteral("load-%1-%2").arg(phone).arg(n - 1), QStringLiteral("1.%1").arg((n - 1) % 100));
         }
         QNetworkRequest rq(QUrl(base() + QStringLiteral("api/entries")));
@@ -317,8 +318,7 @@ TEST_F(PhoneService_, TwentyPhonesPostingAtOnceBookEveryEntryExactlyOnce)
     loop.exec();
     ASSERT_EQ(finished, kPhones);
     EXPECT_EQ(failed, 0);
-    // Every tenth post repeated the one before: 45 distinct entries a phone.
-    EXPECT_EQ(entryCount(), kPhones * (kEach - kEach / 10));
+    EXPECT_EQ(entryCount(), 1000);
     QueryResult ids;
     dm->db().select(QStringLiteral("SELECT count(DISTINCT PostID) AS N, count(DISTINCT ActID) AS E FROM AC_PhonePost"), {}, &ids);
     EXPECT_EQ(ids.integer(0, "N"), entryCount());
