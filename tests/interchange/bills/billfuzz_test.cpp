@@ -5,6 +5,7 @@
 // their XML in the ways that once took the stack or the memory.
 // ZELKO_MUTATION_INPUTS sets the number of crafted inputs (100000 for a
 // long run).
+#include "bytemutation.h"
 #include "billarchive.h"
 #include "billfixtures.h"
 #include "billimport.h"
@@ -37,22 +38,11 @@ TEST(BillFuzz, MutatedBillsNeverCrashOrHang)
 
     const QList<QByteArray> seeds{alipayBill(), alipayWebBill(), weChatBill(), weChatBill(weChatRows(), false, true)};
     QRandomGenerator random(20250401); // fixed: a failure can be replayed
-    const QByteArray tokens[] = {",", "\"", "\n", "\r", "\t", "¥", "/", "-", "收/支", "退款成功", "服务费¥", "\xEF\xBB\xBF",
+    const QList<QByteArray> tokens = {",", "\"", "\n", "\r", "\t", "¥", "/", "-", "收/支", "退款成功", "服务费¥", "\xEF\xBB\xBF",
                                  "\xFF\xFE", "99999999999999999999", "1e308", "2025-02-30"};
     int refused = 0, read = 0;
     for (int round = 0; round < 400; ++round) {
-        QByteArray b = seeds.at(round % seeds.size());
-        const int edits = 1 + int(random.bounded(8));
-        for (int k = 0; k < edits && !b.isEmpty(); ++k) {
-            const int at = int(random.bounded(b.size()));
-            switch (random.bounded(5)) {
-            case 0: b[at] = char(random.bounded(256)); break;
-            case 1: b.truncate(at); break;
-            case 2: b.insert(at, tokens[random.bounded(int(std::size(tokens)))]); break;
-            case 3: b.remove(at, int(random.bounded(40))); break;
-            case 4: b.insert(at, b.mid(int(random.bounded(b.size())), int(random.bounded(200)))); break;
-            }
-        }
+        const QByteArray b = mutatedBytes(seeds.at(round % seeds.size()), random, tokens);
         Bill bill;
         QString error;
         if (!BillReader::read(b, &bill, &error)) {

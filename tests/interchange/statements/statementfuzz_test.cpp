@@ -2,6 +2,7 @@
 // and spliced, then read, mapped and planned as the import does. Nothing may
 // crash or hang, and a statement cut anywhere never yields a row with an
 // amount the bank did not write: a row cut short is refused.
+#include "bytemutation.h"
 #include "statementtestbase.h"
 
 #include <QRandomGenerator>
@@ -46,22 +47,11 @@ TEST_F(StatementFuzz, MutatedStatementsNeverCrashOrHang)
 {
     QRandomGenerator random(20240401); // fixed: a failure can be replayed
     const QList<QByteArray> all = seeds();
-    const QByteArray tokens[] = {",", "\"", "\n", "\r", "\t", "-", "(", ")", "¥", "\xEF\xBB\xBF", "\xFF\xFE", "\0\0",
+    const QList<QByteArray> tokens = {",", "\"", "\n", "\r", "\t", "-", "(", ")", "¥", "\xEF\xBB\xBF", "\xFF\xFE", "\0\0",
                                  "99999999999999999999", "1e308", "2024-02-30", "02/30", "交易日期", "金额", "借", "贷"};
     int read = 0;
     for (int round = 0; round < 400; ++round) {
-        QByteArray b = all.at(round % all.size());
-        const int edits = 1 + int(random.bounded(8));
-        for (int k = 0; k < edits && !b.isEmpty(); ++k) {
-            const int at = int(random.bounded(b.size()));
-            switch (random.bounded(5)) {
-            case 0: b[at] = char(random.bounded(256)); break;
-            case 1: b.truncate(at); break;
-            case 2: b.insert(at, tokens[random.bounded(int(std::size(tokens)))]); break;
-            case 3: b.remove(at, int(random.bounded(40))); break;
-            case 4: b.insert(at, b.mid(int(random.bounded(b.size())), int(random.bounded(200)))); break;
-            }
-        }
+        const QByteArray b = mutatedBytes(all.at(round % all.size()), random, tokens);
         const StatementRows rows = run(b);
         read += !rows.rows.isEmpty();
         for (const StatementRow& r : rows.rows) {
